@@ -1,0 +1,2 @@
+// The `horde` command.
+int main() { return 0; }

@@ -1,0 +1,204 @@
+// A world runs one scene at a time: its objects, frame loop, routines, services, time and chance.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Service.h"
+#include "platform/core/Time.h"
+
+namespace horde {
+
+class Store;
+
+struct WorldOptions {
+    uint64_t seed = 1;
+    double fixedFrameTime = 1.0 / 60.0;  // frame time of step() without an argument
+};
+
+// Everything runs on the thread that calls step(). Two worlds share nothing but the scene
+// registry and, if given the same one, the store.
+class World {
+public:
+    World(const SceneRegistry& scenes, Store& store, WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects -------------------------------------------------------------------------
+    // A new object, active, at the origin (under `parent` if given). Created during a frame,
+    // its components get awake()/onEnable() as they are added; inside a template or scene
+    // build they get them when the build ends.
+    GameObject& createObject(std::string name = "GameObject", GameObject* parent = nullptr);
+    // Runs the template's recipe, places the root, then delivers creation calls to the tree.
+    // An empty template throws MissingReference.
+    GameObject& instantiate(const Template& t, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
+    // Removal at the end of this frame, or once `delaySeconds` of game time have passed.
+    void destroy(GameObject& obj, float delaySeconds = 0);
+    void destroy(Component& c);
+    // Keeps the object's root (and its tree) across scene loads.
+    void dontDestroyOnLoad(GameObject& obj);
+
+    // First object active in the hierarchy with this name (creation order), or nullptr.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto& o : objects_)
+            if (o && o->activeInHierarchy() && !o->destroyed())
+                if (auto p = o->getComponent<T>()) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o && o->activeInHierarchy() && !o->destroyed())
+                for (T* p : o->getComponents<T>()) out.push_back(p);
+        return out;
+    }
+    // Every live object in creation order (for services, the renderer and diagnostics).
+    std::vector<GameObject*> objects() const;
+    size_t objectCount() const;
+
+    // --- scenes --------------------------------------------------------------------------
+    // Requests take effect at the end of the frame; an unknown name is reported on stderr and
+    // ignored. openScene() builds at once (start-up, tests).
+    void loadScene(std::string_view name);
+    void loadScene(int index);
+    void reloadScene();
+    bool openScene(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    const SceneRegistry& scenes() const { return scenes_; }
+
+    // --- frame ---------------------------------------------------------------------------
+    void step();                    // fixed frame time
+    void step(double frameSeconds); // measured frame time (the window clamps it)
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) step();
+    }
+    void runFor(double seconds);  // fixed frames until the game clock has advanced by `seconds`
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Store& store() { return store_; }
+
+    // Runs `f` as an engine-to-game call: a MissingReference ends it silently, any other
+    // exception is reported on stderr and ends it. Returns whether it completed.
+    bool guard(const char* what, const std::function<void()>& f);
+
+    // Hash of positions, rotations, active flags, names and component state (hashState).
+    uint64_t stateHash() const;
+
+    template <class S>
+    S& service() {
+        auto it = serviceIndex_.find(std::type_index(typeid(S)));
+        if (it != serviceIndex_.end()) return static_cast<S&>(*it->second);
+        auto s = std::make_unique<S>(*this);
+        S& ref = *s;
+        addService(std::type_index(typeid(S)), std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* findService() const {
+        auto it = serviceIndex_.find(std::type_index(typeid(S)));
+        return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    bool inFrame() const { return inFrame_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct RoutineEntry {
+        uint64_t seq;
+        Routine::Handle handle;
+        Component* owner;
+        std::shared_ptr<LifeAnchor> ownerAnchor;
+        uint32_t epoch;
+        std::string name;
+        double resumeAt = 0;
+        uint64_t suspendedFrame = 0;
+        bool running = false;
+        bool dead = false;  // stopped; its frame is destroyed once it is not running
+        bool valid() const {
+            return handle && !dead && ownerAnchor->alive && owner->routineEpoch_ == epoch;
+        }
+    };
+    struct PendingDestroy {
+        Ref<GameObject> obj;
+        double dueAt;
+    };
+
+    class BuildBatch;
+
+    void addService(std::type_index key, std::unique_ptr<Service> s);
+    void componentAttached(GameObject& o, Component& c);
+    void deliverCreation(GameObject& o);          // awake + onEnable for one object
+    void activeChanged(GameObject& o, bool nowActive);
+    void callAwake(Component& c);
+    void callEnable(Component& c);
+    void callDisable(Component& c);
+
+    void startRoutine(Component& c, Routine r, std::string name);
+    void stopRoutines(Component& c, std::string_view name, bool all);
+    int countRoutines(const Component& c, std::string_view name) const;
+    void resume(RoutineEntry& e);  // runs the routine to its next wait or its end
+    void endRoutinesOf(GameObject& o);
+    void finishRoutine(RoutineEntry& e);
+
+    void runStarts();
+    void runUpdates();
+    void runRoutines();
+    void endOfFrame();
+    void destroyNow(GameObject& o);
+    void compact();
+    void buildScene(const SceneRegistry::Entry& e);
+
+    const SceneRegistry& scenes_;
+    Store& store_;
+    WorldOptions options_;
+    Time time_;
+    Random random_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
+    std::vector<Component*> components_;                // creation order; null once freed
+    std::vector<Component*> pendingStart_;  // awoken, start() not yet run
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;  // start order; pointer-stable
+    std::vector<std::unique_ptr<GameObject>> graveyard_;   // destroyed, freed at compaction
+    std::vector<std::unique_ptr<Component>> graveyardComponents_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    std::vector<GameObject*> batchObjects_;
+    int batchDepth_ = 0;
+    uint64_t nextOrder_ = 1;
+    uint64_t nextRoutineSeq_ = 1;
+    bool inFrame_ = false;
+    bool needsCompact_ = false;
+
+    std::optional<int> pendingScene_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+
+    std::unordered_map<std::type_index, Service*> serviceIndex_;
+    std::vector<std::unique_ptr<Service>> services_;  // phase order
+};
+
+}  // namespace horde

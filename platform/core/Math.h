@@ -64,6 +64,13 @@ inline constexpr Vec3 cross(Vec3 a, Vec3 b) {
 inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
 inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
+// A half-line: origin and unit direction.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+    Vec3 at(float d) const { return origin + direction * d; }
+};
+
 // Unit quaternion. Angles are in degrees at the API, as the game's tuning values are.
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;

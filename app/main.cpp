@@ -1,2 +1,122 @@
-// The `horde` command.
-int main() { return 0; }
+// The `horde` command: parses the command line and runs what it asks for.
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Demo.h"
+#include "app/Paths.h"
+#include "platform/store/Store.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Horde: a first-person zombie shooter.
+
+Usage: horde [options] [command]
+
+Commands:
+  demo            run the headless engine demo scene and report what happened (the default
+                  while the game's window and scenes are being built)
+  prefs           list the saved keys and their values
+  help            show this text
+
+Not built yet: play (the game in a window), sim (headless autopilot), script FILE.
+
+Options:
+  --data-dir DIR  keep saves in DIR (default: $XDG_DATA_HOME/horde, else ~/.local/share/horde)
+  --seed N        seed of the world's random generator (default 1)
+  --seconds N     game seconds the demo runs (default 10, at most 3600)
+  -h, --help      show this text
+)";
+
+int usageError(const std::string& msg) {
+    std::cerr << "horde: " << msg << "\nTry 'horde --help'.\n";
+    return 2;
+}
+
+template <class T>
+std::optional<T> parseNumber(std::string_view s) {
+    T v{};
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+int listPrefs(horde::Store& store) {
+    auto entries = store.entries();
+    if (entries.empty()) {
+        std::cout << "no saved keys in " << store.path().string() << "\n";
+        return 0;
+    }
+    for (auto& e : entries) {
+        char buf[64];
+        if (e.isFloat)
+            std::snprintf(buf, sizeof buf, "%.9g", e.value);
+        else
+            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(e.value));
+        std::cout << e.key << " (" << (e.isFloat ? "float" : "int") << ") = " << buf << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::filesystem::path dataDir;
+    horde::app::DemoOptions demo;
+    std::string command;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (a == "-h" || a == "--help" || a == "help") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--data-dir") {
+            auto v = value();
+            if (!v || v->empty()) return usageError("--data-dir needs a folder");
+            dataDir = std::filesystem::path(*v);
+        } else if (a == "--seed") {
+            auto v = value();
+            auto n = v ? parseNumber<unsigned long long>(*v) : std::nullopt;
+            if (!n) return usageError("--seed needs a whole number of 0 or more");
+            demo.seed = *n;
+        } else if (a == "--seconds") {
+            auto v = value();
+            auto n = v ? parseNumber<int>(*v) : std::nullopt;
+            if (!n || *n < 1 || *n > 3600) return usageError("--seconds needs a whole number from 1 to 3600");
+            demo.seconds = *n;
+        } else if (!a.empty() && a[0] == '-') {
+            return usageError("unknown option '" + std::string(a) + "'");
+        } else if (command.empty()) {
+            command = a;
+        } else {
+            return usageError("unexpected argument '" + std::string(a) + "'");
+        }
+    }
+    if (command.empty()) command = "demo";
+    if (command == "play" || command == "sim" || command == "script") {
+        std::cerr << "horde: '" << command
+                  << "' is not built yet; 'horde demo' runs the engine headless.\n";
+        return 2;
+    }
+    if (command != "demo" && command != "prefs") return usageError("unknown command '" + command + "'");
+
+    if (dataDir.empty()) dataDir = horde::app::defaultDataDir();
+    if (dataDir.empty()) return usageError("no HOME or XDG_DATA_HOME: give the save folder with --data-dir");
+
+    if (command == "prefs") {
+        horde::Store store(dataDir);
+        return listPrefs(store);
+    }
+    // The demo does not touch the saves.
+    auto store = horde::Store::inMemory();
+    return horde::app::runDemo(*store, demo, std::cout);
+}

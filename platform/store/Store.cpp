@@ -1,0 +1,424 @@
+// SQLite-backed horde::Store: opening, damage recovery and the in-memory fallback.
+#include "platform/store/Store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace horde {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 200;
+// SQLite binds NaN as NULL, which the NOT NULL column rejects, so NaN is stored as this text.
+constexpr std::string_view kNanText = "nan";
+
+struct Value {
+    bool isFloat;
+    double number;  // an int or a float, both held exactly
+};
+
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
+// Decodes one row; nullopt for rows no getter would return (unknown type, wrong storage class,
+// int out of range), which can only come from a file edited by hand or by another program.
+std::optional<Value> decode(sqlite3_stmt* st, int typeCol, int valueCol) {
+    const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(st, typeCol));
+    if (typeText == nullptr) return std::nullopt;
+    const std::string_view type(typeText, static_cast<size_t>(sqlite3_column_bytes(st, typeCol)));
+    const int storage = sqlite3_column_type(st, valueCol);
+    if (type == "int") {
+        if (storage != SQLITE_INTEGER) return std::nullopt;
+        const sqlite3_int64 v = sqlite3_column_int64(st, valueCol);
+        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+        return Value{false, static_cast<double>(v)};
+    }
+    if (type == "float") {
+        if (storage == SQLITE_FLOAT) {
+            return Value{
+                true, static_cast<double>(static_cast<float>(sqlite3_column_double(st, valueCol)))};
+        }
+        if (storage == SQLITE_INTEGER) {
+            return Value{
+                true, static_cast<double>(static_cast<float>(sqlite3_column_int64(st, valueCol)))};
+        }
+        if (storage == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, valueCol));
+            if (t != nullptr && std::string_view(t) == kNanText) {
+                return Value{true, std::numeric_limits<double>::quiet_NaN()};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Runs every row of one statement; the first column of the first row goes to firstRow.
+int runQuery(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (first && firstRow != nullptr) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            *firstRow = t != nullptr ? t : "";
+        }
+        first = false;
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads every decodable row of the prefs table into `into`. Returns an SQLite result code.
+int readAll(sqlite3* db, ValueMap& into) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (k == nullptr) continue;
+        if (auto v = decode(st, 1, 2)) {
+            into.insert_or_assign(std::string(k, static_cast<size_t>(sqlite3_column_bytes(st, 0))),
+                                  *v);
+        }
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads the prefs table of a file this process must not change. Returns false if unreadable.
+bool readFileUntouched(const fs::path& file, ValueMap& into, bool immutable) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
+            uri += static_cast<char>(c);
+        } else {
+            char esc[4];
+            std::snprintf(esc, sizeof esc, "%%%02X", c);
+            uri += esc;
+        }
+    }
+    uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    sqlite3* ro = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(ro, kBusyTimeoutMs);
+        ok = readAll(ro, into) == SQLITE_OK;
+    }
+    sqlite3_close_v2(ro);
+    return ok;
+}
+
+std::string timestampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Renames without ever replacing an existing target. Returns 0 or an errno value.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot rename atomically without replacing: check first (racy, but a
+    // second copy of the game recovering the same file in the same second is the only loser).
+    std::error_code ec;
+    if (fs::exists(to, ec) || ec) return EEXIST;
+    fs::rename(from, to, ec);
+    return ec ? ec.value() : 0;
+}
+
+enum class Health { ok, damaged, unusable };
+
+struct OpenResult {
+    Health health;
+    std::string reason;
+};
+
+OpenResult failure(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        return {Health::damaged, sqlite3_errstr(rc)};
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return {Health::unusable, "it is locked, probably by another running copy of the game"};
+    }
+    if (primary == SQLITE_READONLY) {
+        return {Health::unusable, "the file or its folder is read-only"};
+    }
+    std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (const int sys = db != nullptr ? sqlite3_system_errno(db) : 0; sys != 0) {
+        reason += std::string(": ") + std::strerror(sys);
+    }
+    return {Health::unusable, reason};
+}
+
+}  // namespace
+
+// Every value lives in `values`, loaded whole at open (a prefs file is small): reads never touch
+// the file, which keeps them cheap enough for per-frame use and free of I/O errors. Writes go to
+// the file first while it is writable, then to `values` whatever happened.
+struct Store::Impl {
+    fs::path file;  // empty for in-memory
+    sqlite3* db = nullptr;
+    sqlite3_stmt* putStmt = nullptr;
+    bool writable = false;  // db accepts writes; cleared for good on the first failed write
+    ValueMap values;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() { close(); }
+
+    void close(bool checkpoint = true) {
+        sqlite3_finalize(putStmt);
+        putStmt = nullptr;
+        if (db != nullptr) {
+            if (!checkpoint) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        writable = false;
+    }
+
+    void openFile(const fs::path& dataDir) {
+        file = dataDir / "prefs.db";
+        std::error_code ec;
+        fs::create_directories(dataDir, ec);
+        if (ec) {
+            reportUnusable("cannot create the folder " + dataDir.string() + ": " + ec.message());
+            return;
+        }
+        OpenResult r = tryOpen();
+        if (r.health == Health::damaged) {
+            // A damaged file's WAL must not be checkpointed into it: it is kept as found.
+            close(/*checkpoint=*/false);
+            if (!moveAside()) return;
+            r = tryOpen();
+        }
+        if (r.health != Health::ok) {
+            close();
+            reportUnusable(r.reason);
+            loadReadOnly();
+        }
+    }
+
+    OpenResult tryOpen() {
+        int rc =
+            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return failure(db, rc);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+        std::string check;
+        if ((rc = runQuery(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return failure(db, rc);
+        if (check != "ok") return {Health::damaged, "quick_check: " + check};
+        if (OpenResult r = checkTableShape(); r.health != Health::ok) return r;
+
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            return {Health::unusable, "the file or its folder is read-only"};
+        }
+        std::string mode;
+        if ((rc = runQuery(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
+            return failure(db, rc);
+        }
+        if (mode != "wal") {
+            return {Health::unusable, "cannot use a write-ahead log (journal mode " + mode + ")"};
+        }
+        if ((rc = runQuery(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failure(db, rc);
+        rc = runQuery(db,
+                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, "
+                      "value NOT NULL)");
+        if (rc != SQLITE_OK) return failure(db, rc);
+        // Take the write lock once now, so a file that cannot be written is found at open time
+        // rather than at the first set.
+        if ((rc = runQuery(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return failure(db, rc);
+        if ((rc = runQuery(db, "COMMIT")) != SQLITE_OK) {
+            runQuery(db, "ROLLBACK");
+            return failure(db, rc);
+        }
+
+        rc = sqlite3_prepare_v3(
+            db,
+            "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+            -1, SQLITE_PREPARE_PERSISTENT, &putStmt, nullptr);
+        // The shape was checked, so a plain error here still means a table we cannot use.
+        if ((rc & 0xff) == SQLITE_ERROR) return {Health::damaged, sqlite3_errmsg(db)};
+        if (rc != SQLITE_OK) return failure(db, rc);
+        if ((rc = readAll(db, values)) != SQLITE_OK) {
+            values.clear();
+            return failure(db, rc);
+        }
+        writable = true;
+        return {Health::ok, {}};
+    }
+
+    // A prefs object that is not a table with exactly (key PRIMARY KEY, type, value) is damage.
+    OpenResult checkTableShape() {
+        std::string kind;
+        int rc = runQuery(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE",
+                          &kind);
+        if (rc != SQLITE_OK) return failure(db, rc);
+        if (kind.empty()) return {Health::ok, {}};
+        if (kind != "table") return {Health::damaged, "prefs is a " + kind + ", not a table"};
+
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid",
+                                -1, &st, nullptr);
+        if (rc != SQLITE_OK) return failure(db, rc);
+        static constexpr std::pair<std::string_view, int> kColumns[] = {
+            {"key", 1}, {"type", 0}, {"value", 0}};
+        size_t n = 0;
+        bool shapeOk = true;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (n >= std::size(kColumns) || name == nullptr || kColumns[n].first != name ||
+                kColumns[n].second != sqlite3_column_int(st, 1)) {
+                shapeOk = false;
+            }
+            ++n;
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return failure(db, rc);
+        if (!shapeOk || n != std::size(kColumns)) {
+            return {Health::damaged, "the prefs table has the wrong columns"};
+        }
+        return {Health::ok, {}};
+    }
+
+    // Moves the damaged file (and its side files, which would otherwise be replayed into the fresh
+    // file) aside. False, with the store left in memory mode, when that is impossible.
+    bool moveAside() {
+        const std::string base = file.string() + ".corrupt-" + timestampNow();
+        fs::path kept;
+        int err = EEXIST;
+        for (int n = 0; err == EEXIST && n < 10000; ++n) {
+            kept = n == 0 ? base : base + "-" + std::to_string(n);
+            err = renameNoReplace(file, kept);
+        }
+        if (err != 0) {
+            std::cerr << "horde: the save file " << file.string()
+                      << " was damaged and could not be moved aside (" << std::strerror(err)
+                      << "); settings will be kept only until the game exits\n";
+            return false;
+        }
+        for (const char* side : {"-wal", "-shm", "-journal"}) {
+            const fs::path from = file.string() + side;
+            std::error_code ec;
+            if (!fs::exists(from, ec)) continue;
+            if (renameNoReplace(from, kept.string() + side) != 0) fs::remove(from, ec);
+        }
+        std::cerr << "horde: the save file " << file.string() << " was damaged; kept it as "
+                  << kept.string() << " and started a fresh one\n";
+        return true;
+    }
+
+    void reportUnusable(const std::string& reason) const {
+        std::cerr << "horde: cannot use the save file " << file.string() << " (" << reason
+                  << "); settings will be kept only until the game exits\n";
+    }
+
+    // Memory mode: still offer what the file holds, if it can be read at all, without changing it.
+    // A WAL file in a folder we cannot write has no usable -shm, so plain read-only opening fails;
+    // it is then read as immutable, which sees the main file as last checkpointed.
+    void loadReadOnly() {
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) return;
+        if (!readFileUntouched(file, values, false)) readFileUntouched(file, values, true);
+    }
+
+    void reportWriteFailure() const {
+        std::cerr << "horde: could not write to the save file " << file.string() << " ("
+                  << sqlite3_errmsg(db)
+                  << "); settings changed from now on will be kept only until the game exits\n";
+    }
+
+    void put(std::string_view key, Value v) {
+        if (writable) {
+            sqlite3_bind_text(putStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_text(putStmt, 2, v.isFloat ? "float" : "int", -1, SQLITE_STATIC);
+            if (!v.isFloat) {
+                sqlite3_bind_int64(putStmt, 3, static_cast<sqlite3_int64>(v.number));
+            } else if (std::isnan(v.number)) {
+                sqlite3_bind_text(putStmt, 3, kNanText.data(), static_cast<int>(kNanText.size()),
+                                  SQLITE_STATIC);
+            } else {
+                sqlite3_bind_double(putStmt, 3, v.number);
+            }
+            const int rc = sqlite3_step(putStmt);
+            sqlite3_reset(putStmt);
+            sqlite3_clear_bindings(putStmt);
+            if (rc != SQLITE_DONE) {
+                reportWriteFailure();
+                // Later writes stay in memory: each retry against a locked file would stall for
+                // the busy timeout, and a run half in the file is harder to reason about.
+                writable = false;
+            }
+        }
+        values.insert_or_assign(std::string(key), v);
+    }
+
+    std::optional<Value> get(std::string_view key) const {
+        if (auto it = values.find(key); it != values.end()) return it->second;
+        return std::nullopt;
+    }
+};
+
+Store::Store() : impl_(std::make_unique<Impl>()) {}
+
+Store::Store(const fs::path& dataDir) : Store() { impl_->openFile(dataDir); }
+
+std::unique_ptr<Store> Store::inMemory() { return std::unique_ptr<Store>(new Store()); }
+
+Store::~Store() = default;
+Store::Store(Store&&) noexcept = default;
+Store& Store::operator=(Store&&) noexcept = default;
+
+int Store::getInt(std::string_view key, int defaultValue) const {
+    const auto v = impl_->get(key);
+    return v && !v->isFloat ? static_cast<int>(v->number) : defaultValue;
+}
+
+float Store::getFloat(std::string_view key, float defaultValue) const {
+    const auto v = impl_->get(key);
+    return v && v->isFloat ? static_cast<float>(v->number) : defaultValue;
+}
+
+void Store::setInt(std::string_view key, int value) {
+    impl_->put(key, Value{false, static_cast<double>(value)});
+}
+
+void Store::setFloat(std::string_view key, float value) {
+    impl_->put(key, Value{true, static_cast<double>(value)});
+}
+
+bool Store::persistent() const { return impl_->writable; }
+
+fs::path Store::path() const { return impl_->file; }
+
+std::vector<Store::Entry> Store::entries() const {
+    std::vector<Entry> out;
+    out.reserve(impl_->values.size());
+    for (const auto& [k, v] : impl_->values) out.push_back(Entry{k, v.isFloat, v.number});
+    return out;
+}
+
+}  // namespace horde

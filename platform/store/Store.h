@@ -1,0 +1,65 @@
+// Persistent key-value store for preferences and small saved numbers, kept in <dataDir>/prefs.db.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horde {
+
+// Each set* is committed on its own before it returns, so the value survives the process being
+// killed. Trouble with the file (damaged, unwritable, locked, disk full) never throws and never
+// crashes: it is reported once on stderr and the store carries on holding values in memory.
+// Values are read into memory at open and reads never touch the file, so changes another program
+// makes to the file while this Store is open are not seen.
+// Single-threaded: one Store must not be used from two threads at once.
+class Store {
+public:
+    // Opens or creates <dataDir>/prefs.db, creating missing folders.
+    // - A damaged file (not SQLite, failing quick_check, or a prefs table of the wrong shape) is
+    //   renamed to prefs.db.corrupt-<YYYYmmdd-HHMMSS>[-n], never overwriting an earlier one, and a
+    //   fresh file is started.
+    // - A file or folder that cannot be opened or written (read-only, permissions, held locked for
+    //   more than ~200 ms by another program) is left untouched; values already in it are still
+    //   readable when the file can be read, and new values live in memory for this run only.
+    explicit Store(const std::filesystem::path& dataDir);
+    // No file at all: for tests and headless runs that must not touch saves.
+    static std::unique_ptr<Store> inMemory();
+    ~Store();
+
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    // A moved-from Store may only be destroyed or assigned to.
+    Store(Store&&) noexcept;
+    Store& operator=(Store&&) noexcept;
+
+    // A key stored with the other type, or absent, gives defaultValue.
+    int getInt(std::string_view key, int defaultValue) const;
+    float getFloat(std::string_view key, float defaultValue) const;
+    // Replaces the key whatever type it had. Any float is kept bit-exact, NaN and -0 included
+    // (NaN payloads are not kept).
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+
+    // True while writes reach the file; false for in-memory stores and after any write failure.
+    bool persistent() const;
+    // The database file; empty for an in-memory store.
+    std::filesystem::path path() const;
+
+    struct Entry {
+        std::string key;
+        bool isFloat;
+        double value;  // exact for both types
+    };
+    // Every readable key in key order (byte order of the UTF-8 key).
+    std::vector<Entry> entries() const;
+
+private:
+    struct Impl;
+    Store();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace horde

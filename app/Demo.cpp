@@ -96,7 +96,9 @@ int runDemo(Store& store, const DemoOptions& options, std::ostream& out) {
         w.createObject("Guard").addComponent<Guard>().tally = &tally;
     });
 
-    World world(scenes, store, WorldOptions{options.seed});
+    WorldOptions wo;
+    wo.seed = options.seed;
+    World world(scenes, store, wo);
     if (!world.openScene("Demo")) return 1;
     out << "Demo scene: walkers leave a gate every 0.5 s on a 20 m ring and walk to the centre;\n"
            "a guard there removes the nearest walker within 8 m once a second.\n"

@@ -9,6 +9,7 @@
 
 #include "app/Demo.h"
 #include "app/Paths.h"
+#include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 
 namespace {
@@ -21,12 +22,15 @@ Commands:
   demo            run the headless engine demo scene and report what happened (the default
                   while the game's window and scenes are being built)
   prefs           list the saved keys and their values
+  settings        show every setting, its value and where the settings file is
   help            show this text
 
 Not built yet: play (the game in a window), sim (headless autopilot), script FILE.
 
 Options:
   --data-dir DIR  keep saves in DIR (default: $XDG_DATA_HOME/horde, else ~/.local/share/horde)
+  --settings FILE read settings from FILE (default: $XDG_CONFIG_HOME/horde/settings.toml,
+                  else ~/.config/horde/settings.toml); see 'horde settings'
   --seed N        seed of the world's random generator (default 1)
   --seconds N     game seconds the demo runs (default 10, at most 3600)
   -h, --help      show this text
@@ -43,6 +47,19 @@ std::optional<T> parseNumber(std::string_view s) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     return v;
+}
+
+int showSettings(const std::filesystem::path& file, const horde::Settings& s) {
+    std::cout << "settings file: " << (file.empty() ? std::string("(none)") : file.string()) << "\n";
+    for (auto& k : horde::Settings::known()) {
+        const auto& v = s.values().at(k.key);
+        std::string shown;
+        if (auto* b = std::get_if<bool>(&v)) shown = *b ? "true" : "false";
+        else if (auto* n = std::get_if<long long>(&v)) shown = std::to_string(*n);
+        else shown = "\"" + std::get<std::string>(v) + "\"";
+        std::cout << "  " << k.key << " = " << shown << "    # " << k.meaning << "\n";
+    }
+    return 0;
 }
 
 int listPrefs(horde::Store& store) {
@@ -67,6 +84,7 @@ int listPrefs(horde::Store& store) {
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     std::filesystem::path dataDir;
+    std::filesystem::path settingsFile;
     horde::app::DemoOptions demo;
     std::string command;
 
@@ -83,6 +101,10 @@ int main(int argc, char** argv) {
             auto v = value();
             if (!v || v->empty()) return usageError("--data-dir needs a folder");
             dataDir = std::filesystem::path(*v);
+        } else if (a == "--settings") {
+            auto v = value();
+            if (!v || v->empty()) return usageError("--settings needs a file");
+            settingsFile = std::filesystem::path(*v);
         } else if (a == "--seed") {
             auto v = value();
             auto n = v ? parseNumber<unsigned long long>(*v) : std::nullopt;
@@ -107,7 +129,15 @@ int main(int argc, char** argv) {
                   << "' is not built yet; 'horde demo' runs the engine headless.\n";
         return 2;
     }
-    if (command != "demo" && command != "prefs") return usageError("unknown command '" + command + "'");
+    if (command != "demo" && command != "prefs" && command != "settings")
+        return usageError("unknown command '" + command + "'");
+
+    if (settingsFile.empty()) settingsFile = horde::app::defaultSettingsFile();
+    std::vector<std::string> problems;
+    auto settings = std::make_shared<const horde::Settings>(
+        settingsFile.empty() ? horde::Settings() : horde::Settings::load(settingsFile, problems));
+    for (auto& p : problems) std::cerr << "horde: " << p << "\n";
+    if (command == "settings") return showSettings(settingsFile, *settings);
 
     if (dataDir.empty()) dataDir = horde::app::defaultDataDir();
     if (dataDir.empty()) return usageError("no HOME or XDG_DATA_HOME: give the save folder with --data-dir");

@@ -39,7 +39,11 @@ private:
 };
 
 World::World(const SceneRegistry& scenes, Store& store, WorldOptions options)
-    : scenes_(scenes), store_(store), options_(options), random_(options.seed) {}
+    : scenes_(scenes),
+      store_(store),
+      options_(options),
+      settings_(options.settings ? options.settings : std::make_shared<const Settings>()),
+      random_(options.seed) {}
 
 World::~World() {
     for (size_t i = 0; i < objects_.size(); ++i)

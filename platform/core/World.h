@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Service.h"
 #include "platform/core/Time.h"
+#include "platform/settings/Settings.h"
 
 namespace horde {
 
@@ -27,6 +28,7 @@ class Store;
 struct WorldOptions {
     uint64_t seed = 1;
     double fixedFrameTime = 1.0 / 60.0;  // frame time of step() without an argument
+    std::shared_ptr<const Settings> settings;  // outside addresses, display; defaults when null
 };
 
 // Everything runs on the thread that calls step(). Two worlds share nothing but the scene
@@ -98,6 +100,7 @@ public:
     const Time& time() const { return time_; }
     Random& random() { return random_; }
     Store& store() { return store_; }
+    const Settings& settings() const { return *settings_; }
 
     // Runs `f` as an engine-to-game call: a MissingReference ends it silently, any other
     // exception is reported on stderr and ends it. Returns whether it completed.
@@ -175,6 +178,7 @@ private:
     const SceneRegistry& scenes_;
     Store& store_;
     WorldOptions options_;
+    std::shared_ptr<const Settings> settings_;
     Time time_;
     Random random_;
 

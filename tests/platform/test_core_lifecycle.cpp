@@ -345,7 +345,9 @@ TEST_F(EngineFrame, SameSeedSameRunSameHash) {
         }
     };
     auto run = [&](uint64_t seed) {
-        World w(scenes, *store, WorldOptions{seed});
+        WorldOptions wo;
+        wo.seed = seed;
+        World w(scenes, *store, wo);
         for (int i = 0; i < 20; ++i) w.createObject("z" + std::to_string(i)).addComponent<Wander>();
         w.run(120);
         return w.stateHash();

@@ -1,0 +1,58 @@
+// An RGBA picture in memory, and the decoder for PNG and JPEG bytes (safe on hostile input).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace horde {
+
+// 8-bit RGBA, straight (not premultiplied) alpha, rows from the top of the picture down,
+// no padding: pixel (x, y) starts at rgba[(y * width + x) * 4].
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    // A width x height picture of one colour (components 0..255).
+    static Picture solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+// Pictures are shared, never changed after decoding: widgets hold them by this handle.
+using PictureRef = std::shared_ptr<const Picture>;
+
+struct PictureLimits {
+    int maxWidth = 4096;
+    int maxHeight = 4096;
+    size_t maxInputBytes = 16u << 20;  // 16 MiB of encoded data
+};
+
+enum class PictureError {
+    None,
+    NotAPicture,  // neither a PNG nor a JPEG signature
+    Truncated,    // the data ends before the picture does
+    Malformed,    // the libraries refused the data
+    TooLarge,     // over the limits (input bytes or pixel dimensions)
+    Unsupported,  // a well-formed picture in a form the game does not show (e.g. CMYK JPEG)
+};
+
+struct DecodedPicture {
+    PictureRef picture;  // set exactly when error == None
+    PictureError error = PictureError::None;
+    std::string message;  // for the log: what the decoder refused, in plain words
+    explicit operator bool() const { return error == PictureError::None; }
+};
+
+// Decodes PNG (any bit depth, palette, grey, alpha, interlaced) or baseline/progressive JPEG
+// (grey or colour) into RGBA. Never throws for bad data and never reads outside `bytes`; the
+// memory it takes is bounded by the limits (about 4 bytes per pixel plus the libraries' own
+// working buffers). Cost: linear in the pixel count.
+DecodedPicture decodePicture(std::span<const uint8_t> bytes, const PictureLimits& limits = {});
+
+const char* pictureErrorName(PictureError e);
+
+}  // namespace horde

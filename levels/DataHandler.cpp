@@ -1,0 +1,14 @@
+// The cross-scene record's carrier object.
+#include "levels/DataHandler.h"
+
+#include "platform/core/World.h"
+
+namespace horde {
+
+void DataHandler::awake() {
+    dataHandler = world().find("DataHandler");
+    if (dataHandler) world().destroy(gameObject());
+    world().dontDestroyOnLoad(gameObject());
+}
+
+}  // namespace horde

@@ -1,0 +1,174 @@
+// The level controller.
+#include "levels/SceneController.h"
+
+#include <limits>
+
+#include "levels/DataHandler.h"
+#include "levels/LevelTable.h"
+#include "levels/SavedKeys.h"
+#include "menus/MoneySystem.h"
+#include "menus/Statistics.h"
+#include "online/OnlineNotifications.h"
+#include "platform/core/World.h"
+#include "platform/text/NumberText.h"
+
+namespace horde {
+
+namespace {
+
+constexpr double kCheckSeconds = 1.0;     // kill check period, game time
+constexpr double kHideAfterWin = 3.0;     // win display to weapons hidden
+constexpr double kHideAfterDeath = 1.2;   // death display to weapons hidden
+constexpr const char* kMainMenu = "MainMenu";
+
+// The fraction dropped towards zero. A float beyond the int range would make the plain cast
+// undefined, so such a reward is held at the range's end (NaN pays nothing).
+int dropFraction(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+void handOnLevelReached() {
+    SceneController::dustLevelToUnlock = DataHandler::levelNumber;
+    SceneController::jungleLevelToUnlock = DataHandler::levelNumber - 30;
+    SceneController::cityLevelToUnlock = DataHandler::levelNumber - 50;
+}
+
+}  // namespace
+
+void SceneController::awake() {
+    const int level = DataHandler::levelNumber;
+    const LevelRow* row = findLevelRow(level);
+    if (!row) return;  // outside the table: the configuration stays as the last level left it
+    zombie1number = row->kinds[0].number;
+    zombie1time = row->kinds[0].time;
+    zombie2number = row->kinds[1].number;
+    zombie2time = row->kinds[1].time;
+    zombie3number = row->kinds[2].number;
+    zombie3time = row->kinds[2].time;
+    zombie4number = row->kinds[3].number;
+    zombie4time = row->kinds[3].time;
+    zombie5number = row->kinds[4].number;
+    zombie5time = row->kinds[4].time;
+    if (row->dustAreaNumber != 0) dustAreaNumber = row->dustAreaNumber;
+    targetKills = static_cast<float>(row->targetKills);
+    // Level 10 opens the Jungle and City maps as soon as it loads, won or not.
+    if (level == 10) keys::write(world().store(), keys::unlockleveltenindust, 1);
+}
+
+void SceneController::start() {
+    score = 0;
+    reward = 0;
+    totalDamage = 0;
+    temporaryKills = 0;
+    paid_ = false;
+    startRoutine(SlowUpdate(), "SlowUpdate");
+}
+
+Routine SceneController::SlowUpdate() {
+    for (;;) {
+        co_await WaitSeconds{kCheckSeconds};
+        killsText->text = floatText(temporaryKills);
+        if (temporaryKills >= targetKills) Win();
+    }
+}
+
+void SceneController::Win() {
+    winPanel->setActive(true);
+    startRoutine(HideWeaponsWin(), "HideWeaponsWin");
+    SetStatistics();
+    myReward = dropFraction(reward);
+}
+
+Routine SceneController::HideWeaponsWin() {
+    co_await WaitSeconds{kHideAfterWin};
+    weapons->setActive(false);
+    cameraUI->setActive(true);
+    winPanelPanel->setActive(true);
+}
+
+void SceneController::Die() {
+    diePanel->setActive(true);
+    startRoutine(HideWeapons(), "HideWeapons");
+}
+
+Routine SceneController::HideWeapons() {
+    co_await WaitSeconds{kHideAfterDeath};
+    weapons->setActive(false);
+    cameraUI->setActive(true);
+}
+
+void SceneController::SetStatistics() {
+    enemyKilledText->text = floatText(temporaryKills);
+    totalDamageText->text = floatText(totalDamage);
+    score = totalDamage + temporaryKills * 20.0f;
+    scoreText->text = floatText(score);
+    reward = score / 15.0f - 0.4f;
+    rewardText->text = patternZero(reward);
+}
+
+void SceneController::ApplyStatistics() {
+    if (paid_) return;  // a second tap on the win display must not pay the level again
+    paid_ = true;
+    Store& store = world().store();
+    // The totals in memory are only right once loaded; adding to unloaded zeros and saving
+    // would wipe the career.
+    if (!Statistics::totalsLoaded) Statistics::LoadTotals(store);
+    Statistics::totalScore += score;
+    Statistics::totalDamage += totalDamage;
+    Statistics::totalKills += temporaryKills;
+    MoneySystem::AddMoney(world(), myReward);
+    keys::write(store, keys::score, Statistics::totalScore);
+    keys::write(store, keys::damage, Statistics::totalDamage);
+    keys::write(store, keys::kills, Statistics::totalKills);
+}
+
+void SceneController::HomeButton() {
+    DataHandler::levelNumber += 1;
+    handOnLevelReached();
+    world().loadScene(kMainMenu);
+}
+
+void SceneController::NextLevel() {
+    DataHandler::levelNumber += 1;
+    world().reloadScene();
+    handOnLevelReached();
+}
+
+void SceneController::HomeFakeButtonHere() {
+    if (!OnlineNotifications::ready) return HomeButton();
+    changer = 0;
+    NotificationPanel->setActive(true);
+}
+
+void SceneController::NextlevelFakeButtonHere() {
+    if (!OnlineNotifications::ready) return NextLevel();
+    changer = 1;
+    NotificationPanel->setActive(true);
+}
+
+void SceneController::RestartFakeButton() {
+    if (!OnlineNotifications::ready) return world().reloadScene();
+    changer = 2;
+    NotificationPanel->setActive(true);
+}
+
+void SceneController::HomeLoseFakeButtonHere() {
+    if (!OnlineNotifications::ready) return world().loadScene(kMainMenu);
+    changer = 3;
+    NotificationPanel->setActive(true);
+}
+
+void SceneController::CancelNotificationButton() {
+    switch (changer) {
+        case 0: HomeButton(); break;
+        case 1: NextLevel(); break;
+        case 2: world().reloadScene(); break;
+        case 3: world().loadScene(kMainMenu); break;
+        default: break;
+    }
+}
+
+}  // namespace horde

@@ -1,0 +1,238 @@
+// The level controller in a fixture level scene: the once-a-second kill check, the win and
+// death displays, the score and reward, and the end-of-level navigation.
+#include <gtest/gtest.h>
+
+#include "GameTestWorld.h"
+#include "levels/DataHandler.h"
+
+namespace horde::test {
+namespace {
+
+using S = SceneController;
+constexpr double kFrame = 1.0 / 60.0;
+
+class LevelPlay : public GameTestWorld {
+protected:
+    LevelObjects lv;
+    // Loads the level scene for `level` and runs its first frame (the controller's set-up).
+    void play(int level) {
+        DataHandler::levelNumber = level;
+        start("Dust");
+        lv = levelObjects();
+        world->step();
+    }
+    // Game seconds from now until the win display shows, giving up after `limit`.
+    double secondsUntilWin(double limit = 5) {
+        const double t0 = world->time().time();
+        while (!lv.winPanel->activeSelf() && world->time().time() - t0 < limit) world->step();
+        return world->time().time() - t0;
+    }
+};
+
+TEST_F(LevelPlay, TheWinComesAtTheFirstCheckAfterTheTargetKill) {
+    play(1);
+    world->runFor(0.4);
+    EXPECT_EQ(lv.killsText->text, "") << "no check before one second";
+    killZombie(30);
+    EXPECT_FALSE(lv.winPanel->activeSelf()) << "kills are compared once a second, not at once";
+    const double waited = secondsUntilWin();
+    EXPECT_LE(waited, 0.6 + kFrame) << "the first check, one second after set-up";
+    EXPECT_EQ(lv.killsText->text, "1");
+
+    // A kill right after a check waits for the next check: at most one second.
+    resetGameStatics();
+    play(2);
+    world->runFor(1.0);  // past the first check
+    killZombie(10);
+    killZombie(10);
+    const double late = secondsUntilWin();
+    EXPECT_GT(late, 0.9);
+    EXPECT_LE(late, 1.0 + kFrame);
+}
+
+TEST_F(LevelPlay, WinShowsTheFiguresAndHidesTheWeaponsThreeSecondsLater) {
+    play(10);
+    for (int i = 0; i < 15; ++i) killZombie(20);  // damage total 300
+    secondsUntilWin();
+    EXPECT_EQ(lv.enemyKilledText->text, "15");
+    EXPECT_EQ(lv.totalDamageText->text, "300");
+    EXPECT_EQ(lv.scoreText->text, "600");
+    EXPECT_EQ(lv.rewardText->text, "40") << "reward 39.6 shows rounded";
+    EXPECT_FLOAT_EQ(S::score, 600);
+    EXPECT_FLOAT_EQ(S::reward, 39.6f);
+    EXPECT_EQ(lv.controller->myReward, 39) << "the coins paid drop the fraction";
+    EXPECT_TRUE(lv.weapons->activeSelf());
+    EXPECT_FALSE(lv.winPanelPanel->activeSelf());
+
+    world->runFor(2.9);
+    EXPECT_TRUE(lv.weapons->activeSelf());
+    world->runFor(0.2);
+    EXPECT_FALSE(lv.weapons->activeSelf());
+    EXPECT_TRUE(lv.cameraUI->activeSelf());
+    EXPECT_TRUE(lv.winPanelPanel->activeSelf());
+    EXPECT_FALSE(lv.diePanel->activeSelf());
+}
+
+TEST_F(LevelPlay, RepeatedWinsRecomputeTheFiguresFromLaterKills) {
+    play(1);
+    killZombie(7.5f);
+    secondsUntilWin();
+    EXPECT_EQ(lv.scoreText->text, "27.5");
+    EXPECT_EQ(lv.totalDamageText->text, "7.5") << "fractions show";
+    EXPECT_EQ(lv.controller->myReward, 1);  // 27.5 / 15 - 0.4 = 1.43
+    // A missile still in flight kills two more after the win.
+    killZombie(100);
+    killZombie(100);
+    world->runFor(1.0);
+    EXPECT_EQ(lv.killsText->text, "3");
+    EXPECT_EQ(lv.enemyKilledText->text, "3");
+    EXPECT_EQ(lv.scoreText->text, "267.5");
+    EXPECT_EQ(lv.rewardText->text, "17");  // 17.43
+    EXPECT_EQ(lv.controller->myReward, 17);
+}
+
+TEST_F(LevelPlay, ALevelOutsideTheTableIsWonWithNothingAtTheFirstCheck) {
+    play(0);
+    world->runFor(0.95);
+    EXPECT_FALSE(lv.winPanel->activeSelf());
+    world->runFor(0.1);
+    EXPECT_TRUE(lv.winPanel->activeSelf());
+    EXPECT_EQ(lv.killsText->text, "0");
+    EXPECT_EQ(lv.scoreText->text, "0");
+    EXPECT_FLOAT_EQ(S::reward, -0.4f);
+    EXPECT_EQ(lv.rewardText->text, "0");
+    EXPECT_EQ(lv.controller->myReward, 0);
+}
+
+TEST_F(LevelPlay, DeathShowsItsDisplayAndHidesTheWeaponsAfterOnePointTwoSeconds) {
+    play(5);
+    for (int frame = 0; frame < 30; ++frame) {  // the body calls Die every frame at 0 health
+        press([&] { lv.controller->Die(); });
+        world->step();
+    }
+    EXPECT_TRUE(lv.diePanel->activeSelf());
+    EXPECT_TRUE(lv.weapons->activeSelf()) << "0.5 s after the first Die";
+    world->runFor(0.75);
+    EXPECT_FALSE(lv.weapons->activeSelf());
+    EXPECT_TRUE(lv.cameraUI->activeSelf());
+    EXPECT_FALSE(lv.winPanel->activeSelf());
+    // The game goes on: a target reached after the death still declares the win.
+    for (int i = 0; i < 5; ++i) killZombie(10);
+    EXPECT_LE(secondsUntilWin(), 1.0 + kFrame);
+    EXPECT_TRUE(lv.diePanel->activeSelf()) << "both displays are up";
+}
+
+TEST_F(LevelPlay, FallingAfterTheWinShowsTheDeathDisplayToo) {
+    play(1);
+    killZombie(10);
+    secondsUntilWin();
+    world->runFor(0.5);
+    press([&] { lv.controller->Die(); });
+    EXPECT_TRUE(lv.diePanel->activeSelf());
+    world->runFor(1.3);
+    EXPECT_FALSE(lv.weapons->activeSelf()) << "hidden 1.2 s after the death, before the win's 3 s";
+    EXPECT_FALSE(lv.winPanelPanel->activeSelf());
+}
+
+TEST_F(LevelPlay, AMissingLabelStopsTheKillCheckAtThatStep) {
+    DataHandler::levelNumber = 1;
+    start("Dust");
+    lv = levelObjects();
+    world->destroy(need(world->find("KillsText")));
+    world->step();
+    killZombie(10);
+    world->runFor(3);
+    EXPECT_FALSE(lv.winPanel->activeSelf());
+    EXPECT_EQ(lv.controller->runningRoutines("SlowUpdate"), 0);
+}
+
+// --- end of level -------------------------------------------------------------------------
+
+struct EndAction {
+    const char* name;
+    void (SceneController::*button)();
+    int changer;
+    const char* scene;  // where it leads
+    int levelAfter;     // level number after it, from 30
+};
+
+void PrintTo(const EndAction& a, std::ostream* os) { *os << a.name; }
+
+class EndOfLevel : public LevelPlay, public ::testing::WithParamInterface<EndAction> {};
+
+const EndAction kEndActions[] = {
+    {"HomeAfterWin", &SceneController::HomeFakeButtonHere, 0, "MainMenu", 31},
+    {"NextLevel", &SceneController::NextlevelFakeButtonHere, 1, "Dust", 31},
+    {"Restart", &SceneController::RestartFakeButton, 2, "Dust", 30},
+    {"HomeAfterLoss", &SceneController::HomeLoseFakeButtonHere, 3, "MainMenu", 30},
+};
+
+void expectArrived(World& w, const EndAction& a, int levelAfter) {
+    EXPECT_EQ(w.sceneName(), a.scene);
+    EXPECT_EQ(DataHandler::levelNumber, levelAfter);
+    if (std::string(a.scene) == "Dust") {
+        SceneController& c = need(w.findObjectOfType<SceneController>());
+        EXPECT_EQ(c.killTarget(), levelAfter == 31 ? 18.0f : 100.0f) << "the new level's row";
+        EXPECT_FALSE(c.winPanel->activeSelf()) << "a fresh scene";
+    }
+}
+
+TEST_P(EndOfLevel, WithoutANotificationActsAtOnce) {
+    const EndAction& a = GetParam();
+    play(30);
+    S::dustLevelToUnlock = 7;  // left by an earlier level
+    press([&] { (lv.controller.require().*a.button)(); });
+    EXPECT_FALSE(lv.notificationPanel->activeSelf());
+    world->step();
+    expectArrived(*world, a, a.levelAfter);
+    if (a.levelAfter == 31) {
+        EXPECT_EQ(S::dustLevelToUnlock, 31);
+        EXPECT_EQ(S::jungleLevelToUnlock, 1);
+        EXPECT_EQ(S::cityLevelToUnlock, -19);
+    } else {
+        EXPECT_EQ(S::dustLevelToUnlock, 7) << "restart and home after a loss hand on nothing";
+    }
+}
+
+TEST_P(EndOfLevel, WithANotificationReadyShowsThePanelFirst) {
+    const EndAction& a = GetParam();
+    play(30);
+    OnlineNotifications::ready = true;
+    press([&] { (lv.controller.require().*a.button)(); });
+    EXPECT_EQ(lv.controller->changer, a.changer);
+    EXPECT_TRUE(lv.notificationPanel->activeSelf());
+    world->step();
+    EXPECT_EQ(world->sceneName(), "Dust");
+    EXPECT_EQ(DataHandler::levelNumber, 30) << "nothing happens until the panel is closed";
+    EXPECT_TRUE(lv.controller) << "the scene is still the same";
+
+    press([&] { lv.controller->CancelNotificationButton(); });
+    world->step();
+    expectArrived(*world, a, a.levelAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, EndOfLevel, ::testing::ValuesIn(kEndActions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelPlay, ClosingThePanelWithAnUnknownActionDoesNothing) {
+    play(4);
+    lv.controller->changer = 9;
+    press([&] { lv.controller->CancelNotificationButton(); });
+    world->step();
+    EXPECT_TRUE(lv.controller);
+    EXPECT_EQ(DataHandler::levelNumber, 4);
+}
+
+TEST_F(LevelPlay, NextLevelAfterLevelSeventyPlaysLevelSeventyOneWithNoTarget) {
+    play(70);
+    press([&] { lv.controller->NextLevel(); });
+    world->step();
+    lv = levelObjects();
+    EXPECT_EQ(DataHandler::levelNumber, 71);
+    EXPECT_EQ(lv.controller->killTarget(), 0.0f);
+    EXPECT_EQ(S::zombie5number, 20);
+    EXPECT_EQ(S::cityLevelToUnlock, 21);
+}
+
+}  // namespace
+}  // namespace horde::test

@@ -1,0 +1,109 @@
+// Audio sources on game time, the master volume and the record of what was played.
+#include <gtest/gtest.h>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/store/Store.h"
+
+using namespace horde;
+
+namespace {
+
+struct AudioScene : ::testing::Test {
+    SceneRegistry scenes;
+    std::unique_ptr<Store> store = Store::inMemory();
+    World world{scenes, *store};
+    AudioClipRef shot = makeClip("shot", 0.5f);
+    AudioClipRef steps = makeClip("footsteps", 1.0f);
+    AudioSource& source(const char* name) { return world.createObject(name).addComponent<AudioSource>(); }
+};
+
+}  // namespace
+
+TEST_F(AudioScene, NonLoopingClipStopsAfterItsLengthOfGameTime) {
+    auto& s = source("Gun");
+    s.clip = shot;
+    s.play();
+    EXPECT_TRUE(s.isPlaying());
+    world.runFor(0.45);
+    EXPECT_TRUE(s.isPlaying());
+    world.runFor(0.1);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.time(), 0);
+
+    // Scaled time: at half speed the clip lasts a second of wall-clock frames.
+    world.time().setTimeScale(0.5f);
+    s.play();
+    world.run(57);  // 0.475 s of game time
+    EXPECT_TRUE(s.isPlaying());
+    world.run(4);
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioScene, PlayRestartsLoopsWrapPauseHoldsAndStopRewinds) {
+    auto& s = source("Player");
+    s.clip = steps;
+    s.loop = true;
+    s.play();
+    world.runFor(2.5);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.5, 1e-3);
+
+    uint64_t serial = s.playSerial();
+    s.play();  // playing: restarts from the start
+    EXPECT_EQ(s.time(), 0);
+    EXPECT_EQ(s.playSerial(), serial + 1);
+
+    world.runFor(0.25);
+    s.pause();
+    EXPECT_FALSE(s.isPlaying());
+    world.runFor(1);
+    EXPECT_NEAR(s.time(), 0.25, 1e-3);
+    s.play();  // paused: resumes where it was
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.25, 1e-3);
+    s.stop();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.time(), 0);
+
+    // Without a clip, or on an inactive object, play does nothing.
+    auto& empty = source("Empty");
+    empty.play();
+    EXPECT_FALSE(empty.isPlaying());
+    s.gameObject().setActive(false);
+    s.play();
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioScene, RecordShowsEachStartWithTheMasterVolume) {
+    Audio& audio = world.service<Audio>();
+    auto& gun = source("Gun");
+    gun.clip = shot;
+    gun.setVolume(0.5f);
+    world.step();
+    gun.play();
+    audio.setMasterVolume(0);
+    gun.play();
+    audio.setMasterVolume(7);
+    EXPECT_EQ(audio.masterVolume(), 1);
+    ASSERT_EQ(audio.played().size(), 2u);
+    EXPECT_EQ(audio.played()[0].clip, "shot");
+    EXPECT_EQ(audio.played()[0].object, "Gun");
+    EXPECT_EQ(audio.played()[0].frame, 1u);
+    EXPECT_FLOAT_EQ(audio.played()[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(audio.played()[1].volume, 0);
+    EXPECT_TRUE(audio.wasPlayed("shot"));
+    EXPECT_FALSE(audio.wasPlayed("footsteps"));
+
+    // A source on a removed object leaves the mixer's list; one with playOnAwake starts at once.
+    world.destroy(gun.gameObject());
+    auto& music = world.createObject("Music").addComponent<AudioSource>();
+    music.clip = steps;
+    music.playOnAwake = true;
+    music.gameObject().setActive(false);
+    music.gameObject().setActive(true);
+    world.step();
+    ASSERT_EQ(audio.sources().size(), 1u);
+    EXPECT_TRUE(audio.sources()[0]->isPlaying());
+}

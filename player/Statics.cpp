@@ -1,5 +1,6 @@
 // Process-start values of the player layer's statics.
 #include "player/MobileInputs.h"
+#include "player/PlayerManager.h"
 
 namespace horde::player {
 
@@ -8,6 +9,7 @@ void resetStatics() {
     MobileInputs::shotgunSelected = false;
     MobileInputs::handgunSelected = false;
     MobileInputs::rocketSelected = false;
+    PlayerManager::instance.reset();
 }
 
 }  // namespace horde::player

@@ -1,0 +1,30 @@
+// MouseLook: pitch and yaw from the drag.
+#include "player/MouseLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "weapons/Gun.h"
+
+namespace horde {
+
+void MouseLook::start() { mouseSensivity = myMouseSensivity; }
+
+void MouseLook::onEnable() { xRotation = kLevelPitch; }
+
+void MouseLook::update() {
+    const bool scoped = Gun::scopeSensivityInt == 1 || Gun::scopeSensivityInt == 2;
+    mouseSensivity = scoped ? myMouseSensivity * 0.5f : myMouseSensivity;
+    const float dt = world().time().deltaTime();
+
+    // A non-finite drag (a broken input source) must not poison the pitch for good.
+    const float next = xRotation - RotateAxis.y * mouseSensivity * dt;
+    if (std::isfinite(next)) xRotation = std::clamp(next, 0.0f, 180.0f);
+    gameObject().setLocalRotation(Quat::angleAxis(xRotation, Vec3::right()));
+
+    const float yaw = RotateAxis.x * mouseSensivity * dt;
+    if (std::isfinite(yaw)) playerBody->rotate(Vec3::up(), yaw);
+}
+
+}  // namespace horde

@@ -1,0 +1,15 @@
+// PlayerHealth: the fist blows.
+#include "player/PlayerHealth.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
+namespace horde {
+
+void PlayerHealth::onTriggerEnter(Collider& other) {
+    if (other.gameObject().tag == "EnemyAttackFist") DamagePlayer(kFistBlow);
+}
+
+void PlayerHealth::DamagePlayer(float damage) { playerHealth -= damage; }
+
+}  // namespace horde

@@ -1,0 +1,19 @@
+// EscapeDust: the looping countdown.
+#include "zombies/EscapeDust.h"
+
+#include "platform/core/World.h"
+#include "platform/text/NumberText.h"
+
+namespace horde {
+
+void EscapeDust::start() { currentTime = startingTime; }
+
+void EscapeDust::update() {
+    currentTime -= world().time().deltaTime();
+    timerText->text = patternZero(currentTime);
+    if (currentTime <= 0) RestTime();
+}
+
+void EscapeDust::RestTime() { currentTime = kRoundLength; }
+
+}  // namespace horde

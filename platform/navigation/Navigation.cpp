@@ -1,0 +1,385 @@
+// The navigation service: Recast builds the mesh from static colliders, DetourCrowd moves the agents.
+#include "platform/navigation/Navigation.h"
+
+#include <Recast.h>
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/navigation/internal/NavigationImpl.h"
+
+namespace horde {
+
+namespace {
+
+constexpr unsigned short kWalkable = 1;  // poly flag of every walkable polygon
+
+template <class T, void (*Free)(T*)>
+struct Owned {
+    T* p;
+    explicit Owned(T* x) : p(x) {}
+    ~Owned() { Free(p); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* operator->() const { return p; }
+    T& operator*() const { return *p; }
+};
+
+// Turns an agent's velocity into the rotation of its object, at most `maxDegrees` at a time.
+Quat turnTowards(Quat current, Vec3 velocity, float maxDegrees) {
+    Vec3 flat{velocity.x, 0, velocity.z};
+    if (flat.sqrMagnitude() < 0.01f) return current;
+    Quat want = Quat::lookRotation(flat);
+    float angle = Quat::angle(current, want);
+    if (angle <= maxDegrees || angle < 1e-4f) return want;
+    return Quat::slerp(current, want, maxDegrees / angle);
+}
+
+}  // namespace
+
+Navigation::Impl::~Impl() { release(); }
+
+void Navigation::Impl::release() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+    for (auto& [id, e] : agents) NavAccess::index(*e.agent) = -1;
+}
+
+bool Navigation::Impl::nearest(Vec3 p, Vec3 extents, dtPolyRef& ref, Vec3& at) const {
+    if (!query) return false;
+    float c[3] = {p.x, p.y, p.z}, e[3] = {extents.x, extents.y, extents.z}, out[3];
+    ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(c, e, &filter, &ref, out)) || !ref) return false;
+    at = {out[0], out[1], out[2]};
+    return true;
+}
+
+void Navigation::Impl::params(const NavAgent& a, dtCrowdAgentParams& p) const {
+    p = {};
+    p.radius = std::max(0.05f, a.radius);
+    p.height = std::max(0.1f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 12;
+    p.pathOptimizationRange = p.radius * 30;
+    p.separationWeight = 2;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+}
+
+bool Navigation::Impl::join(NavAgent& a) {
+    if (!crowd || NavAccess::index(a) >= 0 || NavAccess::stopped(a)) return NavAccess::index(a) >= 0;
+    dtPolyRef ref;
+    Vec3 at;
+    Vec3 p = a.gameObject().position();
+    if (!nearest(p, {2, 4, 2}, ref, at)) return false;
+    dtCrowdAgentParams prm;
+    params(a, prm);
+    float pos[3] = {at.x, at.y, at.z};
+    int idx = crowd->addAgent(pos, &prm);
+    if (idx < 0) return false;
+    NavAccess::index(a) = idx;
+    a.gameObject().setPosition(at);
+    NavAccess::written(a) = a.gameObject().position();
+    if (NavAccess::hasDestination(a) && !NavAccess::arrived(a)) request(a);
+    return true;
+}
+
+void Navigation::Impl::leave(NavAgent& a) {
+    int& idx = NavAccess::index(a);
+    if (idx >= 0 && crowd) crowd->removeAgent(idx);
+    idx = -1;
+}
+
+bool Navigation::Impl::request(NavAgent& a) {
+    int idx = NavAccess::index(a);
+    if (idx < 0) return false;
+    dtPolyRef ref;
+    Vec3 at;
+    if (!nearest(NavAccess::destination(a), {2, 4, 2}, ref, at)) return false;
+    float t[3] = {at.x, at.y, at.z};
+    return crowd->requestMoveTarget(idx, ref, t);
+}
+
+void Navigation::Impl::add(NavAgent& a) {
+    agents[a.creationOrder()] = {&a, {}};
+    NavAccess::registered(a) = true;
+    join(a);
+}
+
+void Navigation::Impl::remove(NavAgent& a) {
+    leave(a);
+    auto it = agents.find(a.creationOrder());
+    if (it != agents.end()) {
+        if (RigidBody* b = it->second.body.get()) b->setDriven(false);
+        agents.erase(it);
+    }
+    NavAccess::registered(a) = false;
+}
+
+float Navigation::Impl::remaining(const NavAgent& a) const {
+    int idx = a.isOnNavMesh() ? NavAccess::index(const_cast<NavAgent&>(a)) : -1;
+    if (idx < 0 || !NavAccess::hasDestination(const_cast<NavAgent&>(a)) ||
+        NavAccess::arrived(const_cast<NavAgent&>(a)))
+        return 0;
+    const dtCrowdAgent* ag = crowd->getAgent(idx);
+    auto v = [](const float* f) { return Vec3{f[0], f[1], f[2]}; };
+    Vec3 pos = v(ag->npos);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
+        return distance(pos, v(ag->targetPos));
+    float sum = 0;
+    Vec3 prev = pos;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        Vec3 c = v(&ag->cornerVerts[i * 3]);
+        sum += distance(prev, c);
+        prev = c;
+    }
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) sum += distance(prev, v(ag->targetPos));
+    return sum;
+}
+
+// --- the service -------------------------------------------------------------------------------
+
+Navigation::Navigation(World& w) : Service(w), impl_(std::make_unique<Impl>(*this)) {
+    impl_->filter.setIncludeFlags(kWalkable);
+    impl_->filter.setExcludeFlags(0);
+}
+
+Navigation::~Navigation() = default;
+
+bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }
+
+int Navigation::polygonCount() const {
+    if (!impl_->mesh) return 0;
+    const dtNavMesh& m = *impl_->mesh;
+    int n = 0;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = m.getTile(i); t && t->header) n += t->header->polyCount;
+    return n;
+}
+
+void Navigation::beforeSceneUnload() {
+    for (auto& [id, e] : impl_->agents) impl_->leave(*e.agent);
+    impl_->release();
+}
+
+bool Navigation::build() {
+    Impl& m = *impl_;
+    for (auto& [id, e] : m.agents) m.leave(*e.agent);
+    m.release();
+
+    std::vector<float> verts;
+    std::vector<int> tris;
+    world().service<Physics>().staticTriangles(verts, tris, settings_.sourceLayers);
+    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    if (nt == 0) return false;
+
+    const NavMeshSettings& s = settings_;
+    rcConfig cfg{};
+    cfg.cs = std::max(0.01f, s.cellSize);
+    cfg.ch = std::max(0.01f, s.cellHeight);
+    cfg.walkableSlopeAngle = std::clamp(s.agentMaxSlope, 0.0f, 89.0f);
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    rcContext ctx(false);
+    // Walkable by slope whatever the winding: the mesh data need not agree on a face order.
+    std::vector<unsigned char> areas(nt, RC_NULL_AREA);
+    const float cosSlope = std::cos(cfg.walkableSlopeAngle * kDeg2Rad);
+    for (int i = 0; i < nt; ++i) {
+        const float* a = &verts[tris[i * 3] * 3];
+        const float* b = &verts[tris[i * 3 + 1] * 3];
+        const float* c = &verts[tris[i * 3 + 2] * 3];
+        Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+        float len = n.magnitude();
+        if (len > 0 && std::fabs(n.y) / len > cosSlope) areas[i] = RC_WALKABLE_AREA;
+    }
+    Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
+    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
+        !rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb)) {
+        logError("navigation mesh: the level geometry could not be rasterised");
+        return false;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+    Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
+    Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    bool ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
+              rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
+              rcBuildDistanceField(&ctx, *chf) &&
+              rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+              rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
+              rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
+              rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+    if (!ok || pmesh->npolys == 0) {
+        if (!ok) logError("navigation mesh: the build failed");
+        return false;
+    }
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
+
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh->verts;
+    p.vertCount = pmesh->nverts;
+    p.polys = pmesh->polys;
+    p.polyAreas = pmesh->areas;
+    p.polyFlags = pmesh->flags;
+    p.polyCount = pmesh->npolys;
+    p.nvp = pmesh->nvp;
+    p.detailMeshes = dmesh->meshes;
+    p.detailVerts = dmesh->verts;
+    p.detailVertsCount = dmesh->nverts;
+    p.detailTris = dmesh->tris;
+    p.detailTriCount = dmesh->ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentMaxClimb;
+    rcVcopy(p.bmin, pmesh->bmin);
+    rcVcopy(p.bmax, pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) {
+        logError("navigation mesh: too many vertices for one mesh; use larger cells");
+        return false;
+    }
+    m.mesh = dtAllocNavMesh();
+    m.query = dtAllocNavMeshQuery();
+    m.crowd = dtAllocCrowd();
+    if (dtStatusFailed(m.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        m.release();
+        return false;
+    }
+    if (dtStatusFailed(m.query->init(m.mesh, 4096)) || !m.crowd->init(kMaxAgents, 2.0f, m.mesh)) {
+        m.release();
+        return false;
+    }
+    // Avoidance: a medium sampling pattern, the usual balance of quality and cost.
+    dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 1;
+    m.crowd->setObstacleAvoidanceParams(0, &oa);
+    *m.crowd->getEditableFilter(0) = m.filter;
+    for (auto& [id, e] : m.agents) m.join(*e.agent);
+    return true;
+}
+
+std::optional<Vec3> Navigation::samplePosition(Vec3 p, float maxDistance) const {
+    dtPolyRef ref;
+    Vec3 at;
+    if (!impl_->nearest(p, {maxDistance, maxDistance, maxDistance}, ref, at)) return std::nullopt;
+    if (distance(at, p) > maxDistance) return std::nullopt;
+    return at;
+}
+
+std::optional<float> Navigation::pathLength(Vec3 from, Vec3 to) const {
+    Impl& m = *impl_;
+    dtPolyRef a, b;
+    Vec3 pa, pb;
+    if (!m.nearest(from, {2, 4, 2}, a, pa) || !m.nearest(to, {2, 4, 2}, b, pb)) return std::nullopt;
+    constexpr int kMax = 512;
+    dtPolyRef path[kMax];
+    int n = 0;
+    float s[3] = {pa.x, pa.y, pa.z}, e[3] = {pb.x, pb.y, pb.z};
+    if (dtStatusFailed(m.query->findPath(a, b, s, e, &m.filter, path, &n, kMax)) || n == 0 || path[n - 1] != b)
+        return std::nullopt;
+    float straight[kMax * 3];
+    int ns = 0;
+    m.query->findStraightPath(s, e, path, n, straight, nullptr, nullptr, &ns, kMax);
+    float len = 0;
+    for (int i = 1; i < ns; ++i)
+        len += distance(Vec3{straight[i * 3 - 3], straight[i * 3 - 2], straight[i * 3 - 1]},
+                        Vec3{straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
+    return len;
+}
+
+void Navigation::advance(float dt) {
+    Impl& m = *impl_;
+    if (m.agents.empty()) return;
+    // Bodies follow their agents; teleported objects warp; motion values are taken afresh.
+    for (auto& [id, e] : m.agents) {
+        NavAgent& a = *e.agent;
+        RigidBody* body = a.getComponent<RigidBody>();
+        if (body && !body->isActiveAndEnabled()) body = nullptr;
+        if (body != e.body.get()) {
+            if (RigidBody* old = e.body.get()) old->setDriven(false);
+            if (body) body->setDriven(true);
+            e.body = Ref<RigidBody>(body);
+        }
+        if (!m.crowd) continue;
+        int idx = NavAccess::index(a);
+        if (idx < 0) continue;
+        if (a.gameObject().position() != NavAccess::written(a)) {
+            m.leave(a);
+            m.join(a);
+            idx = NavAccess::index(a);
+            if (idx < 0) continue;
+        }
+        dtCrowdAgentParams p;
+        m.params(a, p);
+        // Brakes ahead so that it comes to rest at its stopping distance.
+        if (NavAccess::hasDestination(a) && !NavAccess::arrived(a)) {
+            float left = std::max(0.0f, m.remaining(a) - a.stoppingDistance);
+            p.maxSpeed = std::min(p.maxSpeed, std::sqrt(2 * p.maxAcceleration * left) + 0.05f);
+        }
+        const dtCrowdAgentParams& cur = m.crowd->getAgent(idx)->params;
+        if (p.maxSpeed != cur.maxSpeed || p.maxAcceleration != cur.maxAcceleration ||
+            p.radius != cur.radius || p.height != cur.height)
+            m.crowd->updateAgentParameters(idx, &p);
+    }
+    if (!m.crowd || dt <= 0) return;
+    m.crowd->update(dt, nullptr);
+    for (auto& [id, e] : m.agents) {
+        NavAgent& a = *e.agent;
+        int idx = NavAccess::index(a);
+        if (idx < 0) continue;
+        const dtCrowdAgent* ag = m.crowd->getAgent(idx);
+        GameObject& o = a.gameObject();
+        o.setPosition({ag->npos[0], ag->npos[1], ag->npos[2]});
+        if (a.updateRotation)
+            o.setRotation(turnTowards(o.rotation(), {ag->vel[0], ag->vel[1], ag->vel[2]}, a.angularSpeed * dt));
+        NavAccess::written(a) = o.position();
+        if (NavAccess::hasDestination(a) && !NavAccess::arrived(a) &&
+            ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+            m.remaining(a) <= std::max(a.stoppingDistance, 1e-3f)) {
+            NavAccess::arrived(a) = true;
+            m.crowd->resetMoveTarget(idx);
+            dtCrowdAgent* ed = m.crowd->getEditableAgent(idx);
+            dtVset(ed->vel, 0, 0, 0);
+            dtVset(ed->nvel, 0, 0, 0);
+            dtVset(ed->dvel, 0, 0, 0);
+        }
+    }
+}
+
+}  // namespace horde

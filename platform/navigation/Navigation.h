@@ -1,0 +1,72 @@
+// The navigation service: a navigation mesh built from the scene's static colliders, and the crowd on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/core/Math.h"
+#include "platform/core/Service.h"
+#include "platform/physics/Physics.h"
+
+namespace horde {
+
+class NavAgent;
+
+// Per-scene build values. The scene's builder sets them (they stay until set again); the mesh
+// is rebuilt when a scene has been built.
+struct NavMeshSettings {
+    float agentRadius = 0.5f;   // m: walls are kept this far from the walkable area
+    float agentHeight = 2.0f;   // m: lower gaps are not walkable
+    float agentMaxClimb = 0.4f; // m: highest step between walkable spans
+    float agentMaxSlope = 45;   // degrees
+    float cellSize = 0.3f;      // m, horizontal resolution
+    float cellHeight = 0.2f;    // m, vertical resolution
+    LayerMask sourceLayers = kAllLayers;  // static colliders on these layers shape the mesh
+};
+
+// One per world, reached by world.service<Navigation>(). The mesh comes from the solid colliders
+// with no rigid body (ground walkable, everything else an obstacle) when a scene has been built,
+// or on build(). Step 7 of the frame: every agent that has a destination moves on the mesh with
+// its speed and acceleration, steering around the others (DetourCrowd), and its object's
+// position (and, if it wants, rotation) follows. A rigid body on an agent's object follows the
+// object as a kinematic body while the agent is enabled.
+// Cost: build about 60 ms for a 100 m x 100 m map at 0.3 m cells; a frame of 100 agents about
+// 0.4 ms.
+class Navigation : public Service {
+public:
+    static constexpr int kPhase = 200;
+    static constexpr int kMaxAgents = 512;
+
+    explicit Navigation(World& world);
+    ~Navigation() override;
+    int phase() const override { return kPhase; }
+
+    void setSettings(const NavMeshSettings& s) { settings_ = s; }
+    const NavMeshSettings& settings() const { return settings_; }
+
+    // Builds the mesh from the physics world's static colliders now; agents are placed on it
+    // again. False when there is nothing walkable (every agent then stands still).
+    bool build();
+    bool hasMesh() const;
+    int polygonCount() const;
+    // The nearest point of the mesh within maxDistance of p (horizontally and vertically).
+    std::optional<Vec3> samplePosition(Vec3 p, float maxDistance) const;
+    // Length of the shortest path over the mesh between two points, or nothing when there is
+    // no path (or a point is off the mesh).
+    std::optional<float> pathLength(Vec3 from, Vec3 to) const;
+
+    void advance(float dt) override;
+    void sceneBuilt() override { build(); }
+    void beforeSceneUnload() override;
+
+    // Engine-private.
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    NavMeshSettings settings_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace horde

@@ -1,0 +1,45 @@
+// What the window draws for an object: a solid shape or a triangle mesh, with a colour.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Color.h"
+
+namespace horde {
+
+// Triangles in the object's frame, shared between the renderer and whoever built them (the same
+// arrays also feed a MeshCollider, so what is drawn and what is hit never disagree).
+struct TriangleMesh {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;  // three per triangle
+};
+
+// Engine state only: the frontend draws every enabled MeshRenderer on an active object; headless
+// runs ignore it. Switching it off (setEnabled(false)) or removing it hides the object's own
+// shape while its children stay visible.
+class MeshRenderer : public Component {
+public:
+    enum class Shape {
+        Box,       // size = full extents
+        Sphere,    // size.x = diameter
+        Capsule,   // size.x = diameter, size.y = total height, along the object's y
+        Cylinder,  // size.x = diameter, size.y = height, along y
+        Ramp,      // a wedge: box footprint size.x by size.z, rising to size.y along +z
+        Mesh,      // `mesh`, in the object's frame
+        Figure,    // an articulated figure posed by the object's Animator (zombies)
+    };
+
+    Shape shape = Shape::Box;
+    Vec3 size{1, 1, 1};
+    Vec3 offset;                 // centre of the shape in the object's frame
+    Color color = Color::white();
+    std::string material;        // palette entry of the map ("ground", "wall", "zombie3", ...)
+    std::shared_ptr<const TriangleMesh> mesh;
+    bool castShadows = true;
+};
+
+}  // namespace horde

@@ -43,15 +43,16 @@ TEST(LevelTable, EveryRowKeepsTheTableRules) {
             EXPECT_TRUE(sameWaves(r, *findLevelRow(base))) << "repeats level " << base;
         }
         const int dustLevel = r.level <= 30 ? r.level : (r.level <= 50 ? r.level - 20 : r.level - 40);
-        if (dustLevel >= 11)
-            for (int k = 0; k < 5; ++k)
-                if (r.kinds[k].number > 0)
-                    EXPECT_EQ(r.kinds[k].time,
-                              slow.count({dustLevel, k}) ? slow.at({dustLevel, k}) : 5)
-                        << "kind " << k + 1;
-        if (r.level >= 21 && r.level <= 30)
-            for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 5; ++k) {
+            if (dustLevel >= 11 && r.kinds[k].number > 0) {
+                EXPECT_EQ(r.kinds[k].time,
+                          slow.count({dustLevel, k}) ? slow.at({dustLevel, k}) : 5)
+                    << "kind " << k + 1;
+            }
+            if (r.level >= 21 && r.level <= 30) {
                 EXPECT_EQ(r.kinds[k].number, r.level == 30 ? 20 : r.level - 11);
+            }
+        }
     }
     EXPECT_EQ(findLevelRow(30)->targetKills, 100);
     EXPECT_EQ(findLevelRow(0), nullptr);

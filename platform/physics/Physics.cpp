@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -900,6 +901,11 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, LayerMask mask,
                                            QueryTriggers triggers) {
     return raycast(ray.origin, ray.direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> Physics::raycast(const Camera& camera, Vec2 viewport, float maxDistance,
+                                           LayerMask mask, QueryTriggers triggers) {
+    return raycast(camera.viewportPointToRay(viewport), maxDistance, mask, triggers);
 }
 
 std::vector<Collider*> Physics::overlapSphere(Vec3 centre, float radius, LayerMask mask,

@@ -20,6 +20,7 @@ class Collider;
 class RigidBody;
 class CharacterController;
 class GameObject;
+class Camera;
 
 // Layer masks: bit n stands for layer n.
 using LayerMask = uint32_t;
@@ -99,6 +100,12 @@ public:
                                       QueryTriggers triggers = QueryTriggers::UseGlobal);
     // A ray as given, e.g. a camera's viewport-point ray (which starts on its near plane).
     std::optional<RaycastHit> raycast(const Ray& ray,
+                                      float maxDistance = std::numeric_limits<float>::infinity(),
+                                      LayerMask mask = kDefaultRaycastLayers,
+                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The ray through a viewport point of `camera` ((0.5, 0.5) is its forward ray), starting on
+    // its near plane; maxDistance counts from there.
+    std::optional<RaycastHit> raycast(const Camera& camera, Vec2 viewport,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       LayerMask mask = kDefaultRaycastLayers,
                                       QueryTriggers triggers = QueryTriggers::UseGlobal);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -145,6 +146,26 @@ TEST_F(PhysicsTest, RayReportsTheBodyAndItsObjectAndHitsMeshes) {
     EXPECT_EQ(back->gameObject, &wall);
     EXPECT_NEAR(back->distance, 2, 1e-4);
     EXPECT_NEAR(back->normal.z, 1, 1e-4);
+}
+
+TEST_F(PhysicsTest, RayThroughTheViewportCentreIsTheCamerasForwardRay) {
+    GameObject& eye = world.createObject("camera");
+    eye.setPosition({1, 1.6f, -2});
+    eye.setRotation(Quat::euler(10, 30, 0));
+    auto& cam = eye.addComponent<Camera>();
+    cam.aspectOverride = 16.0f / 9.0f;
+    cam.nearClipPlane = 0.3f;
+    // A target 8 m down the camera's forward line.
+    GameObject& target = box("target", eye.position() + eye.forward() * 8, {1, 1, 1});
+    target.setRotation(eye.rotation());
+    auto hit = physics.raycast(cam, Vec2{0.5f, 0.5f}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, &target);
+    EXPECT_NEAR(hit->distance, 8 - 0.5f - 0.3f, 1e-3);  // from the near plane to the facing side
+    EXPECT_LT(cross(hit->point - eye.position(), eye.forward()).magnitude(), 1e-3f);
+    EXPECT_NEAR(dot(hit->normal, eye.forward()), -1, 1e-3);
+    // Off-centre points miss the small target.
+    EXPECT_FALSE(physics.raycast(cam, Vec2{0.1f, 0.9f}, 100));
 }
 
 TEST_F(PhysicsTest, SphereOverlapFindsVolumesReachingIntoTheRadius) {

@@ -9,6 +9,7 @@
 #include "menus/MoneySystem.h"
 #include "menus/Statistics.h"
 #include "online/OnlineNotifications.h"
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
 
@@ -65,6 +66,16 @@ void SceneController::start() {
     temporaryKills = 0;
     paid_ = false;
     startRoutine(SlowUpdate(), "SlowUpdate");
+}
+
+void SceneController::hashState(StateHasher& h) const {
+    h.add(temporaryKills);
+    h.add(totalDamage);
+    h.add(score);
+    h.add(targetKills);
+    h.add(myReward);
+    h.add(changer);
+    h.add(paid_);
 }
 
 Routine SceneController::SlowUpdate() {

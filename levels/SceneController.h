@@ -95,6 +95,8 @@ protected:
     void awake() override;
     // Set-up: zeroes the level figures and starts the kill check.
     void start() override;
+    // The level figures, the coins to pay and the remembered end action.
+    void hashState(StateHasher& h) const override;
 
 private:
     Routine SlowUpdate();      // the kill check, once a second of game time, for good

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "levels/SavedKeys.h"
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 
 namespace horde {
@@ -74,6 +75,8 @@ Routine MoneySystem::SaveMoney() {
         instance(world()).saveNow();
     }
 }
+
+void MoneySystem::hashState(StateHasher& h) const { h.add(money); }
 
 void MoneySystem::update() {
     mymymoney = money;

@@ -48,6 +48,7 @@ protected:
     void start() override;
     // Mirror, then label.
     void update() override;
+    void hashState(StateHasher& h) const override;
 
 private:
     friend void menus::resetStatics();

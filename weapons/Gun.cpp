@@ -1,0 +1,127 @@
+// Gun: set-up, the per-frame step, shots and the reload cycle of the rifle-class controller.
+#include "weapons/Gun.h"
+
+#include "levels/DataHandler.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "player/MobileInputs.h"
+#include "weapons/WeaponParts.h"
+
+namespace horde {
+
+void Gun::onEnable() {
+    MobileInputs::assultSelected = true;
+    MobileInputs::shotgunSelected = false;
+    MobileInputs::handgunSelected = false;
+    MobileInputs::rocketSelected = false;
+}
+
+void Gun::start() {
+    currentAmmo = maxAmmo;
+    switch (DataHandler::scopeInt) {
+        case 1:
+            ironSight = true;
+            ironSoghtOuter->setActive(true);
+            break;
+        case 2:
+            redDot = true;
+            redDotOuter->setActive(true);
+            break;
+        case 3:
+            threeXScope = true;
+            threeXScopeOuter->setActive(true);
+            break;
+        default:
+            break;
+    }
+    if (DataHandler::supressorInt == 1) {
+        Supresser = true;
+        supresser->setActive(true);
+    }
+}
+
+void Gun::update() {
+    if (currentAmmo <= 0) {
+        startRoutine(WaitingForReload(), "WaitingForReload");
+        return;
+    }
+
+    if (!isAiming) scopeSensivityInt = 0;
+    else if (ironSight || redDot) scopeSensivityInt = 1;
+    else if (threeXScope) scopeSensivityInt = 2;
+    else scopeSensivityInt = 0;
+    isAimingInt = isAiming ? 1 : 0;
+
+    double clock = world().time().time();
+    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
+        nextTimeToFire = clock + 1.0 / fireRate;
+        Shoot();
+    }
+
+    applyAim(aimAxis && !isReloading);
+
+    if (world().service<Input>().getButtonDown("G") && !isReloading)
+        weapons::playClip(*mainAudioSource, aimInSound);
+}
+
+void Gun::applyAim(bool aimed) {
+    using namespace weapons;
+    if (ironSight) {
+        isAiming = aimed;
+        applyAimRow(kIronSightRow, aimed, *anim, *fpsCam, *gunCam, crossHair, nullptr);
+    }
+    if (redDot) {
+        isAiming = aimed;
+        applyAimRow(kRedDotRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner);
+    }
+    if (threeXScope) {
+        isAiming = aimed;
+        applyAimRow(kThreeXScopeRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &threeXScopeInner);
+    }
+}
+
+void Gun::Shoot() {
+    currentAmmo -= 1;
+    if (!isAiming) {
+        anim->play("Fire", 0, 0);
+    } else {
+        if (ironSight) anim->play("Aim Fire", 0, 0);
+        if (redDot) anim->play("Aim Fire Scope 2", 0, 0);
+        if (threeXScope) anim->play("Aim Fire Scope 1", 0, 0);
+    }
+    weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);
+    if (!Supresser) muzzleFlash->play();
+    GameObject& cam = fpsCam->gameObject();
+    weapons::resolveShot(world(), Ray{cam.position(), cam.forward()}, range, damage, impectForce,
+                         impectEffect, bloodImpectEffect);
+}
+
+void Gun::Reload() {
+    if (isReloading) return;
+    anim->play("Reload Out Of Ammo", 0, 0);
+    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
+    isReloading = true;
+    startRoutine(ReloadingTime(), "ReloadingTime");
+}
+
+void Gun::Spectate() { anim->setTrigger("Inspect"); }
+
+void Gun::NotShooting() {
+    if (isFiring) isFiring = false;
+}
+
+Routine Gun::WaitingForReload() {
+    co_await WaitSeconds{kEmptyWaitSeconds};
+    Reload();
+    currentAmmo = 1;
+}
+
+Routine Gun::ReloadingTime() {
+    co_await WaitSeconds{kReloadSeconds};
+    if (isReloading) {
+        isReloading = false;
+        currentAmmo = maxAmmo;
+    }
+}
+
+}  // namespace horde

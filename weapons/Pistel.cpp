@@ -1,0 +1,105 @@
+// Pistel: set-up, the per-frame step, taps, the locked slide and the reload cycle.
+#include "weapons/Pistel.h"
+
+#include "platform/core/World.h"
+#include "player/MobileInputs.h"
+#include "weapons/WeaponParts.h"
+
+namespace horde {
+
+void Pistel::onEnable() {
+    MobileInputs::handgunSelected = true;
+    MobileInputs::assultSelected = false;
+    MobileInputs::shotgunSelected = false;
+    MobileInputs::rocketSelected = false;
+}
+
+void Pistel::start() {
+    currentAmmo = maxAmmo;
+    if (ironSight) ironSoghtOuter->setActive(true);
+    if (redDot) redDotOuter->setActive(true);
+    if (Supresser) supresser->setActive(true);
+}
+
+void Pistel::update() {
+    if (currentAmmo <= 0) {
+        startRoutine(WaitingForReload(), "WaitingForReload");
+        anim->setBool("Out Of Ammo Slider", true);
+        anim->setLayerWeight(kSlideLayer, 1);
+        startRoutine(SlideBack(), "SlideBack");
+        return;
+    }
+
+    if (!isAiming) scopeSensivityInt = 0;
+    else if (ironSight || redDot) scopeSensivityInt = 1;
+    else scopeSensivityInt = 2;
+    isAimingInt = isAiming ? 1 : 0;
+
+    double clock = world().time().time();
+    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
+        nextTimeToFire = clock + 1.0 / fireRate;
+        Shoot();
+    }
+
+    bool aimed = aimAxis && !isReloading;
+    using namespace weapons;
+    if (ironSight) {
+        isAiming = aimed;
+        applyAimRow(kIronSightRow, aimed, *anim, *fpsCam, *gunCam, crossHair, nullptr);
+    }
+    if (redDot) {
+        isAiming = aimed;
+        applyAimRow(kRedDotRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner);
+    }
+}
+
+void Pistel::Shoot() {
+    currentAmmo -= 1;
+    if (!isAiming) {
+        anim->play("Fire", 0, 0);
+    } else {
+        if (ironSight) anim->play("Aim Fire", 0, 0);
+        if (redDot) anim->play("Aim Fire Scope 2", 0, 0);
+    }
+    weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);
+    if (!Supresser) muzzleFlash->play();
+    GameObject& cam = fpsCam->gameObject();
+    weapons::resolveShot(world(), Ray{cam.position(), cam.forward()}, range, damage, impectForce,
+                         impectEffect, bloodImpectEffect);
+}
+
+void Pistel::Reload() {
+    if (isReloading) return;
+    anim->play("Reload Out Of Ammo", 0, 0);
+    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
+    isReloading = true;
+    startRoutine(ReloadingTime(), "ReloadingTime");
+}
+
+void Pistel::Spectate() { anim->setTrigger("Inspect"); }
+
+void Pistel::NotShooting() {
+    if (isFiring) isFiring = false;
+}
+
+Routine Pistel::WaitingForReload() {
+    co_await WaitSeconds{kEmptyWaitSeconds};
+    Reload();
+    currentAmmo = 1;
+}
+
+Routine Pistel::SlideBack() {
+    co_await WaitSeconds{kSlideBackSeconds};
+    anim->setBool("Out Of Ammo Slider", false);
+    anim->setLayerWeight(kSlideLayer, 0);
+}
+
+Routine Pistel::ReloadingTime() {
+    co_await WaitSeconds{kReloadSeconds};
+    if (isReloading) {
+        isReloading = false;
+        currentAmmo = maxAmmo;
+    }
+}
+
+}  // namespace horde

@@ -1,0 +1,96 @@
+// Pistel: the pistol controller: fixed sights and suppressor, shot by shot from the handgun fire
+// button, a 0.1 s empty wait and the slide shown locked back on animation layer 1.
+#pragma once
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/particles/ParticleEffect.h"
+
+namespace horde {
+
+// On the two pistol objects. Enabling it raises MobileInputs::handgunSelected. It is the rifle
+// controller (Gun) with these differences: the sight and suppressor flags come from the object
+// (the menu's choice is not read) and there is no 3x scope; the touch controls call Shoot()
+// once per tap of the handgun fire button (ignoring fireRate and the magazine, so taps in the
+// 0.1 s before the reload starts take the counter below zero) unless a reload runs or `auto`
+// is set; the per-frame automatic fire works only if the scene sets fireAxis. Empty magazine:
+// every such frame starts WaitingForReload (0.1 s, then Reload() and the counter set to 1) and
+// SlideBack (2 s, then the slide layer off), and shows the locked slide ("Out Of Ammo Slider"
+// true, layer 1 at weight 1). Refill 2.8 s after running dry. No aim sound.
+class Pistel : public Component {
+public:
+    Ref<Animator> anim;
+    float damage = 10;
+    float range = 100;
+    float fireRate = 15;
+    float impectForce = 30;
+    int maxAmmo = 0;
+    bool auto_ = false;  // `auto` (a C++ keyword): the handgun fire button ignores this pistol
+    Ref<GameObject> crossHair;
+    Template impectEffect;
+    Template bloodImpectEffect;
+    Ref<ParticleEffect> muzzleFlash;
+    Ref<Camera> gunCam;
+    Ref<Camera> fpsCam;
+    Ref<AudioSource> mainAudioSource;
+    AudioClipRef shootSound;
+    AudioClipRef supressedShootSound;
+    AudioClipRef reloadSoundOutOfAmmo;
+    AudioClipRef aimInSound;  // declared; never played
+
+    // The pistol's own aim statics, apart from the rifle's; nothing else reads them.
+    static inline int isAimingInt = 0;
+    static inline int scopeSensivityInt = 0;
+
+    bool isReloading = false;  // read by the touch controls
+    bool ironSight = false;
+    Ref<GameObject> ironSoghtOuter;
+    bool redDot = false;
+    Ref<GameObject> redDotOuter;
+    Ref<GameObject> redDotInner;
+    bool Supresser = false;
+    Ref<GameObject> supresser;
+
+    bool fireAxis = false;
+    bool reloadAxis = false;
+    bool spectateAxis = false;
+    bool aimAxis = false;
+
+    void Shoot();
+    void Reload();
+    void Spectate();
+    void NotShooting();
+
+    static constexpr double kEmptyWaitSeconds = 0.1;
+    static constexpr double kSlideBackSeconds = 2;
+    static constexpr double kReloadSeconds = 2.7;
+    static constexpr int kSlideLayer = 1;
+
+    int ammo() const { return currentAmmo; }
+    bool aiming() const { return isAiming; }
+
+protected:
+    void onEnable() override;
+    void start() override;
+    void update() override;
+
+private:
+    Routine WaitingForReload();
+    Routine SlideBack();
+    Routine ReloadingTime();
+
+    int currentAmmo = 0;
+    double nextTimeToFire = 0;
+    bool isFiring = false;
+    bool isAiming = false;
+    [[maybe_unused]] bool isInspecting = false;  // declared; never read or written
+};
+
+}  // namespace horde

@@ -1,0 +1,86 @@
+// Rocket: set-up, the per-frame step, launches and the reload cycle of the launcher.
+#include "weapons/Rocket.h"
+
+#include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
+#include "player/MobileInputs.h"
+#include "weapons/WeaponParts.h"
+
+namespace horde {
+
+void Rocket::onEnable() {
+    MobileInputs::rocketSelected = true;
+    MobileInputs::assultSelected = false;
+    MobileInputs::shotgunSelected = false;
+    MobileInputs::handgunSelected = false;
+}
+
+void Rocket::start() {
+    currentAmmo = maxAmmo;
+    if (ironSight) ironSoghtOuter->setActive(true);
+}
+
+void Rocket::update() {
+    if (currentAmmo <= 0) {
+        startRoutine(WaitingForReload(), "WaitingForReload");
+        return;
+    }
+
+    isAimingInt = isAiming ? 1 : 0;
+
+    double clock = world().time().time();
+    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
+        nextTimeToFire = clock + 1.0 / fireRate;
+        Shoot();
+    }
+
+    if (ironSight) {
+        bool aimed = aimAxis && !isReloading;
+        isAiming = aimed;
+        weapons::applyAimRow(weapons::kIronSightRow, aimed, *anim, *fpsCam, *gunCam, crossHair,
+                             nullptr);
+    }
+}
+
+void Rocket::showRocket(bool on) { need(meshRenderer->getComponent<MeshRenderer>()).setEnabled(on); }
+
+void Rocket::Shoot() {
+    currentAmmo -= 1;
+    if (!isAiming) anim->play("Fire", 0, 0);
+    if (isAiming && ironSight) anim->play("Aim Fire", 0, 0);
+    world().instantiate(HomingMissile, transform->position(), transform->rotation());
+    showRocket(false);
+    weapons::playClip(*mainAudioSource, shootSound);
+    muzzleFlash->play();
+}
+
+void Rocket::Reload() {
+    if (isReloading) return;
+    anim->play("Reload", 0, 0);
+    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
+    isReloading = true;
+    startRoutine(ReloadingTime(), "ReloadingTime");
+    showRocket(true);
+}
+
+void Rocket::Spectate() { anim->setTrigger("Inspect"); }
+
+void Rocket::NotShooting() {
+    if (isFiring) isFiring = false;
+}
+
+Routine Rocket::WaitingForReload() {
+    co_await WaitSeconds{kEmptyWaitSeconds};
+    Reload();
+    currentAmmo = 1;
+}
+
+Routine Rocket::ReloadingTime() {
+    co_await WaitSeconds{kReloadSeconds};
+    if (isReloading) {
+        isReloading = false;
+        currentAmmo = maxAmmo;
+    }
+}
+
+}  // namespace horde

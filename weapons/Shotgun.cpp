@@ -1,0 +1,109 @@
+// Shotgun: set-up, the per-frame step, the spread shot, the pump sound and the reload cycle.
+#include "weapons/Shotgun.h"
+
+#include "platform/core/World.h"
+#include "player/MobileInputs.h"
+#include "weapons/WeaponParts.h"
+
+namespace horde {
+
+void Shotgun::onEnable() {
+    MobileInputs::shotgunSelected = true;
+    MobileInputs::assultSelected = false;
+    MobileInputs::handgunSelected = false;
+    MobileInputs::rocketSelected = false;
+}
+
+void Shotgun::start() {
+    currentAmmo = maxAmmo;
+    if (ironSight) ironSoghtOuter->setActive(true);
+    if (redDot) redDotOuter->setActive(true);
+    if (threeXScope) threeXScopeOuter->setActive(true);
+}
+
+void Shotgun::update() {
+    if (currentAmmo <= 0) {
+        startRoutine(WaitingForReload(), "WaitingForReload");
+        return;
+    }
+
+    if (!isAiming) scopeSensivityInt = 0;
+    else if (ironSight || redDot) scopeSensivityInt = 1;
+    else if (threeXScope) scopeSensivityInt = 2;
+    else scopeSensivityInt = 0;
+    isAimingInt = isAiming ? 1 : 0;
+
+    double clock = world().time().time();
+    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
+        nextTimeToFire = clock + 1.0 / fireRate;
+        Shoot();
+    }
+
+    bool aimed = aimAxis && !isReloading;
+    using namespace weapons;
+    if (ironSight) {
+        isAiming = aimed;
+        applyAimRow(kIronSightRow, aimed, *anim, *fpsCam, *gunCam, crossHair, nullptr);
+    }
+    if (redDot) {
+        isAiming = aimed;
+        applyAimRow(kRedDotRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner);
+    }
+    if (threeXScope) {
+        isAiming = aimed;
+        applyAimRow(kThreeXScopeRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &threeXScopeInner);
+    }
+}
+
+void Shotgun::Shoot() {
+    currentAmmo -= 1;
+    if (!isAiming) {
+        anim->play("Fire", 0, 0);
+    } else {
+        if (ironSight) anim->play("Aim Fire", 0, 0);
+        if (redDot) anim->play("Aim Fire Scope 2", 0, 0);
+        if (threeXScope) anim->play("Aim Fire Scope 1", 0, 0);
+    }
+    weapons::playClip(*mainAudioSource, shootSound);
+    startRoutine(shotgunfiredelaysound(), "shotgunfiredelaysound");
+    muzzleFlash->play();
+    float x = world().random().range(kSpreadMin, kSpreadMax);
+    float y = world().random().range(kSpreadMin, kSpreadMax);
+    Ray ray = fpsCam->viewportPointToRay({x, y});
+    weapons::resolveShot(world(), ray, range, damage, impectForce, impectEffect, bloodImpectEffect);
+}
+
+void Shotgun::Reload() {
+    if (isReloading) return;
+    anim->play("Reload Open", 0, 0);
+    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
+    isReloading = true;
+    startRoutine(ReloadingTime(), "ReloadingTime");
+}
+
+void Shotgun::Spectate() { anim->setTrigger("Inspect"); }
+
+void Shotgun::NotShooting() {
+    if (isFiring) isFiring = false;
+}
+
+Routine Shotgun::WaitingForReload() {
+    co_await WaitSeconds{kEmptyWaitSeconds};
+    Reload();
+    currentAmmo = 1;
+}
+
+Routine Shotgun::ReloadingTime() {
+    co_await WaitSeconds{kReloadSeconds};
+    if (isReloading) {
+        isReloading = false;
+        currentAmmo = maxAmmo;
+    }
+}
+
+Routine Shotgun::shotgunfiredelaysound() {
+    co_await WaitSeconds{kPumpDelaySeconds};
+    weapons::playClip(*mainAudioSource, shotgunfirereload);
+}
+
+}  // namespace horde

@@ -1,0 +1,43 @@
+// The shared weapon pieces: aim rows, clips and the hit of one shot.
+#include "weapons/WeaponParts.h"
+
+#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "zombies/Enemy.h"
+
+namespace horde::weapons {
+
+void applyAimRow(const AimRow& row, bool aimed, Animator& anim, Camera& fpsCam, Camera& gunCam,
+                 const Ref<GameObject>& crossHair, const Ref<GameObject>* overlay) {
+    anim.setBool(row.boolName, aimed);
+    fpsCam.fieldOfView = aimed ? row.viewAimed : row.viewNotAimed;
+    gunCam.fieldOfView = aimed ? row.gunAimed : row.gunNotAimed;
+    crossHair->setActive(!aimed);
+    if (overlay) (*overlay)->setActive(aimed);
+}
+
+void playClip(AudioSource& source, const AudioClipRef& clip) {
+    source.clip = clip;
+    source.stop();
+    source.play();
+}
+
+bool resolveShot(World& world, const Ray& ray, float range, float damage, float impectForce,
+                 const Template& impectEffect, const Template& bloodImpectEffect) {
+    auto hit = world.service<Physics>().raycast(ray, range);
+    if (!hit) return false;
+    // Handles, not the hit's raw pointers: TakeDamage runs game code.
+    Ref<GameObject> target(hit->gameObject);
+    Ref<RigidBody> body(hit->rigidbody);
+    Ref<Enemy> enemy(target ? target->getComponent<Enemy>() : nullptr);
+    bool zombie = static_cast<bool>(enemy);
+    if (enemy) enemy->TakeDamage(damage);
+    if (body) body->addForce(hit->normal * -impectForce, ForceMode::Force);
+    GameObject& effect = world.instantiate(zombie ? bloodImpectEffect : impectEffect, hit->point,
+                                           Quat::lookRotation(hit->normal));
+    world.destroy(effect, kImpactEffectSeconds);
+    return true;
+}
+
+}  // namespace horde::weapons

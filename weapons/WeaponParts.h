@@ -1,0 +1,56 @@
+// Pieces the four weapon controllers share: the aim table, playing a clip, and one shot's hit.
+#pragma once
+
+#include <string_view>
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+
+namespace horde {
+
+class World;
+
+namespace weapons {
+
+// One row of the aim table: the bool of the weapon's state machine and the two cameras'
+// vertical fields of view (degrees) aimed and not aimed.
+struct AimRow {
+    std::string_view boolName;
+    float viewAimed, viewNotAimed;
+    float gunAimed, gunNotAimed;
+};
+inline constexpr AimRow kIronSightRow{"Aim", 55, 55, 23, 40};
+inline constexpr AimRow kRedDotRow{"Aim Scope 2", 55, 55, 23, 40};
+inline constexpr AimRow kThreeXScopeRow{"Aim Scope 1", 40, 55, 10, 40};
+
+// Applies one row in the table's order: the bool, the view camera, the weapon camera, the
+// crosshair (hidden while aimed) and, when the row has one, its overlay (shown while aimed).
+// A missing reference stops it at the step that needs it.
+void applyAimRow(const AimRow& row, bool aimed, Animator& anim, Camera& fpsCam, Camera& gunCam,
+                 const Ref<GameObject>& crossHair, const Ref<GameObject>* overlay);
+
+// The weapon's single source plays `clip` from its start, cutting off whatever it played.
+void playClip(AudioSource& source, const AudioClipRef& clip);
+
+// What one instant-hit shot does with the first collider on `ray` within `range` metres
+// (default ray-cast layers): TakeDamage(damage) on the hit object's Enemy, a force of
+// -normal x impectForce on the hit body (acting in the next physics step), and a copy of the
+// blood effect (zombie) or the plain effect (anything else) at the hit point facing along the
+// normal, removed 0.3 s of game time later. Returns whether anything was hit.
+bool resolveShot(World& world, const Ray& ray, float range, float damage, float impectForce,
+                 const Template& impectEffect, const Template& bloodImpectEffect);
+
+inline constexpr float kImpactEffectSeconds = 0.3f;
+
+// Whether the game clock has reached a shot time written as clock + 1 / fireRate. The clock
+// is a sum of frame times, so a shot due exactly four frames later may read a hair early; a
+// microsecond of slack keeps the cadence exact without ever firing a frame early.
+inline bool shotDue(double clock, double nextTimeToFire) { return clock + 1e-6 >= nextTimeToFire; }
+
+}  // namespace weapons
+}  // namespace horde

@@ -14,6 +14,16 @@ namespace {
 // Waits are compared with a little slack so that a 1 s wait at a fixed 1/60 s frame ends on
 // frame 60, not 61, whatever the rounding of the summed frame times.
 constexpr double kWaitSlack = 1e-7;
+
+// The services as they are now. A hook called inside a service loop may create a service (its
+// first use), which inserts into the list; loops run over this copy, and a new service takes
+// part from the next loop on.
+std::vector<Service*> snapshot(const std::vector<std::unique_ptr<Service>>& services) {
+    std::vector<Service*> out;
+    out.reserve(services.size());
+    for (auto& s : services) out.push_back(s.get());
+    return out;
+}
 }  // namespace
 
 // Collects the objects created while it lives and delivers their creation calls at its end.
@@ -310,12 +320,13 @@ void World::runFor(double seconds) {
 void World::step(double frameSeconds) {
     inFrame_ = true;
     time_.advance(std::max(0.0, frameSeconds));
-    for (auto& s : services_) guarded("input", [&] { s->deliverInput(); });
+    for (Service* s : snapshot(services_)) guarded("input", [&] { s->deliverInput(); });
     runStarts();
-    for (auto& s : services_) guarded("physics", [&] { s->physicsStep(time_.deltaTime()); });
+    for (Service* s : snapshot(services_))
+        guarded("physics", [&] { s->physicsStep(time_.deltaTime()); });
     runUpdates();
     runRoutines();
-    for (auto& s : services_) guarded("advance", [&] { s->advance(time_.deltaTime()); });
+    for (Service* s : snapshot(services_)) guarded("advance", [&] { s->advance(time_.deltaTime()); });
     endOfFrame();
     inFrame_ = false;
 }
@@ -497,7 +508,7 @@ bool World::openScene(std::string_view name) {
 }
 
 void World::buildScene(const SceneRegistry::Entry& e) {
-    for (auto& s : services_) guarded("scene unload", [&] { s->beforeSceneUnload(); });
+    for (Service* s : snapshot(services_)) guarded("scene unload", [&] { s->beforeSceneUnload(); });
     for (size_t i = 0; i < objects_.size(); ++i)
         if (GameObject* o = objects_[i].get();
             o && !o->destroyed_ && !o->parent_ && !o->keepAcrossLoads_)
@@ -512,7 +523,7 @@ void World::buildScene(const SceneRegistry::Entry& e) {
         BuildBatch batch(*this);
         guarded("scene build", [&] { e.build(*this); });
     }
-    for (auto& s : services_) guarded("scene built", [&] { s->sceneBuilt(); });
+    for (Service* s : snapshot(services_)) guarded("scene built", [&] { s->sceneBuilt(); });
 }
 
 // --- diagnostics ------------------------------------------------------------------------------

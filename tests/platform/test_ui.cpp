@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
@@ -231,4 +234,24 @@ TEST(Gradient, BlendsBetweenKeysAndHoldsTheEnds) {
     g.setMode(Gradient::Mode::Fixed);
     EXPECT_EQ(g.evaluate(0.3f), Color::yellow());
     EXPECT_EQ(Gradient{}.evaluate(0.5f), Color::white());
+}
+
+TEST_F(UiScene, ClickHandlerMayBringTheWorldsFirstSoundAndAnimation) {
+    // Showing the panel wakes an AudioSource and an Animator while the event system runs, so
+    // the world gains its Audio and Animation services in the middle of frame step 2.
+    auto& panel = world.createObject("Panel");
+    panel.setActive(false);
+    auto& music = panel.addComponent<AudioSource>();
+    music.clip = makeClip("menu", 3);
+    music.playOnAwake = true;
+    AnimatorControllerDef def;
+    def.layers = {{"Base", 1, "", {{"Open", 1, false}}}};
+    panel.addComponent<Animator>(AnimatorController::make(def));
+    auto& b = button("Open", 300, 300);
+    b.onClick.add([&] { panel.setActive(true); });
+    tap(0, {300, 300}, {300, 300});
+    world.runFor(1.5);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(world.service<Audio>().wasPlayed("menu"));
+    EXPECT_NEAR(panel.getComponent<Animator>()->normalizedTime(0), 1.5f, 0.02f);
 }

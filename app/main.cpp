@@ -9,6 +9,7 @@
 
 #include "app/Demo.h"
 #include "app/Paths.h"
+#include "app/Prefs.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 
@@ -21,7 +22,12 @@ Usage: horde [options] [command]
 Commands:
   demo            run the headless engine demo scene and report what happened (the default
                   while the game's window and scenes are being built)
-  prefs           list the saved keys and their values
+  prefs [list]    list the game's saved keys with their values (absent ones marked)
+  prefs get KEY   print one saved key
+  prefs set KEY VALUE
+                  write one saved key, typed by the game's key table
+  prefs reset [--yes]
+                  remove every saved key (asks first unless --yes)
   settings        show every setting, its value and where the settings file is
   help            show this text
 
@@ -62,23 +68,6 @@ int showSettings(const std::filesystem::path& file, const horde::Settings& s) {
     return 0;
 }
 
-int listPrefs(horde::Store& store) {
-    auto entries = store.entries();
-    if (entries.empty()) {
-        std::cout << "no saved keys in " << store.path().string() << "\n";
-        return 0;
-    }
-    for (auto& e : entries) {
-        char buf[64];
-        if (e.isFloat)
-            std::snprintf(buf, sizeof buf, "%.9g", e.value);
-        else
-            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(e.value));
-        std::cout << e.key << " (" << (e.isFloat ? "float" : "int") << ") = " << buf << "\n";
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +76,7 @@ int main(int argc, char** argv) {
     std::filesystem::path settingsFile;
     horde::app::DemoOptions demo;
     std::string command;
+    std::vector<std::string> rest;  // the command's own words
 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
@@ -115,12 +105,14 @@ int main(int argc, char** argv) {
             auto n = v ? parseNumber<int>(*v) : std::nullopt;
             if (!n || *n < 1 || *n > 3600) return usageError("--seconds needs a whole number from 1 to 3600");
             demo.seconds = *n;
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (a == "--yes") {
+            rest.emplace_back(a);
+        } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.') {
             return usageError("unknown option '" + std::string(a) + "'");
         } else if (command.empty()) {
             command = a;
         } else {
-            return usageError("unexpected argument '" + std::string(a) + "'");
+            rest.emplace_back(a);
         }
     }
     if (command.empty()) command = "demo";
@@ -138,13 +130,15 @@ int main(int argc, char** argv) {
         settingsFile.empty() ? horde::Settings() : horde::Settings::load(settingsFile, problems));
     for (auto& p : problems) std::cerr << "horde: " << p << "\n";
     if (command == "settings") return showSettings(settingsFile, *settings);
+    if (command != "prefs" && !rest.empty())
+        return usageError("unexpected argument '" + rest.front() + "'");
 
     if (dataDir.empty()) dataDir = horde::app::defaultDataDir();
     if (dataDir.empty()) return usageError("no HOME or XDG_DATA_HOME: give the save folder with --data-dir");
 
     if (command == "prefs") {
         horde::Store store(dataDir);
-        return listPrefs(store);
+        return horde::app::runPrefs(store, rest, std::cin, std::cout, std::cerr);
     }
     // The demo does not touch the saves.
     auto store = horde::Store::inMemory();

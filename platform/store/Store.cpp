@@ -410,6 +410,16 @@ void Store::setFloat(std::string_view key, float value) {
     impl_->put(key, Value{true, static_cast<double>(value)});
 }
 
+bool Store::clear() {
+    if (impl_->writable && runQuery(impl_->db, "DELETE FROM prefs") != SQLITE_OK) {
+        impl_->reportWriteFailure();
+        return false;
+    }
+    if (!impl_->writable && !impl_->file.empty()) return false;
+    impl_->values.clear();
+    return true;
+}
+
 bool Store::persistent() const { return impl_->writable; }
 
 fs::path Store::path() const { return impl_->file; }

@@ -43,6 +43,10 @@ public:
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
 
+    // Removes every key, in the file as well (for the `horde prefs reset` tool: the game itself
+    // never removes a key). False, with nothing removed, when the file cannot be written.
+    bool clear();
+
     // True while writes reach the file; false for in-memory stores and after any write failure.
     bool persistent() const;
     // The database file; empty for an in-memory store.

@@ -1,0 +1,136 @@
+// `horde prefs`: list, read, write and reset the game's saved keys, typed by the game's key table.
+#include "app/Prefs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "levels/SavedKeys.h"
+#include "platform/store/Store.h"
+
+namespace horde::app {
+
+namespace {
+
+const keys::KeyInfo* findKey(const std::string& name) {
+    for (const auto& k : keys::kAll)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+std::string show(bool isFloat, double v) {
+    char buf[64];
+    if (isFloat)
+        std::snprintf(buf, sizeof buf, "%.9g", v);
+    else
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    return buf;
+}
+
+bool stored(const Store& store, const keys::KeyInfo& k, double& value) {
+    for (const auto& e : store.entries())
+        if (e.key == k.name && e.isFloat == (k.type == keys::KeyType::Float)) {
+            value = e.value;
+            return true;
+        }
+    return false;
+}
+
+int list(const Store& store, std::ostream& out) {
+    out << "saved keys in " << (store.path().empty() ? "memory" : store.path().string()) << "\n";
+    for (const auto& k : keys::kAll) {
+        bool isFloat = k.type == keys::KeyType::Float;
+        double v;
+        out << "  " << std::string(k.name) << " (" << (isFloat ? "float" : "int") << ") = ";
+        if (stored(store, k, v))
+            out << show(isFloat, v) << "\n";
+        else
+            out << show(isFloat, k.absent) << "  (absent)\n";
+    }
+    for (const auto& e : store.entries()) {
+        const auto* k = findKey(e.key);
+        if (!k || (k->type == keys::KeyType::Float) != e.isFloat)
+            out << "  " << e.key << " (" << (e.isFloat ? "float" : "int")
+                << ") = " << show(e.isFloat, e.value) << "  (not read by the game)\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err) {
+    const std::string verb = args.empty() ? "list" : args[0];
+    if (verb == "list" && args.size() <= 1) return list(store, out);
+
+    if (verb == "get" && args.size() == 2) {
+        const auto* k = findKey(args[1]);
+        if (!k) {
+            err << "horde: '" << args[1] << "' is not one of the game's saved keys (see 'horde prefs list')\n";
+            return 2;
+        }
+        bool isFloat = k->type == keys::KeyType::Float;
+        double v = k->absent;
+        stored(store, *k, v);
+        out << show(isFloat, v) << "\n";
+        return 0;
+    }
+
+    if (verb == "set" && args.size() == 3) {
+        const auto* k = findKey(args[1]);
+        if (!k) {
+            err << "horde: '" << args[1] << "' is not one of the game's saved keys (see 'horde prefs list')\n";
+            return 2;
+        }
+        const std::string& text = args[2];
+        const char* b = text.data();
+        const char* e = b + text.size();
+        if (k->type == keys::KeyType::Int) {
+            int v = 0;
+            auto [p, ec] = std::from_chars(b, e, v);
+            if (text.empty() || ec != std::errc() || p != e) {
+                err << "horde: " << k->name << " holds a whole number; '" << text << "' is not one\n";
+                return 2;
+            }
+            store.setInt(k->name, v);
+        } else {
+            float v = 0;
+            auto [p, ec] = std::from_chars(b, e, v);
+            if (text.empty() || ec != std::errc() || p != e || !std::isfinite(v)) {
+                err << "horde: " << k->name << " holds a number; '" << text << "' is not one\n";
+                return 2;
+            }
+            store.setFloat(k->name, v);
+        }
+        if (!store.persistent()) {
+            err << "horde: the save file could not be written; nothing was changed\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    if (verb == "reset" && (args.size() == 1 || (args.size() == 2 && args[1] == "--yes"))) {
+        if (args.size() == 1) {
+            out << "Remove every saved key (coins, guns, progress, career, settings) from "
+                << store.path().string() << "? Type 'yes' to confirm: " << std::flush;
+            std::string answer;
+            if (!std::getline(in, answer) || answer != "yes") {
+                out << "nothing removed\n";
+                return 1;
+            }
+        }
+        if (!store.clear()) {
+            err << "horde: the save file could not be written; nothing was removed\n";
+            return 1;
+        }
+        out << "every saved key removed\n";
+        return 0;
+    }
+
+    err << "horde: usage: horde prefs [list | get KEY | set KEY VALUE | reset [--yes]]\n";
+    return 2;
+}
+
+}  // namespace horde::app

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/StateHasher.h"
 #include "platform/ui/RectTransform.h"
 
 namespace horde {
@@ -56,6 +57,16 @@ void Joystick::onPointerUp(const PointerEventData& e) {
 void Joystick::onDisable() {
     pointerId_ = kNoPointer;
     input_ = {};
+}
+
+}  // namespace horde
+
+namespace horde {
+
+void Joystick::hashState(StateHasher& h) const {
+    h.add(pointerId_);
+    h.add(input_.x);
+    h.add(input_.y);
 }
 
 }  // namespace horde

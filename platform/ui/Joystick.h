@@ -28,6 +28,7 @@ protected:
     void onDrag(const PointerEventData& e) override;
     void onPointerUp(const PointerEventData& e) override;
     void onDisable() override;
+    void hashState(StateHasher& h) const override;
 
 private:
     static constexpr int kNoPointer = -1000;

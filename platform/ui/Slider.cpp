@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/StateHasher.h"
 #include "platform/ui/RectTransform.h"
 
 namespace horde {
@@ -63,6 +64,12 @@ void Slider::follow(const PointerEventData& e) {
 void Slider::onPointerDown(const PointerEventData& e) {
     dragging_ = interactable;
     if (dragging_) follow(e);
+}
+
+void Slider::hashState(StateHasher& h) const {
+    h.add(value_);
+    h.add(min_);
+    h.add(max_);
 }
 
 void Slider::onDrag(const PointerEventData& e) {

@@ -46,6 +46,7 @@ public:
 protected:
     void onPointerDown(const PointerEventData& e) override;
     void onDrag(const PointerEventData& e) override;
+    void hashState(StateHasher& h) const override;
 
 private:
     float constrain(float v) const;

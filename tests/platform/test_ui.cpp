@@ -255,3 +255,41 @@ TEST_F(UiScene, ClickHandlerMayBringTheWorldsFirstSoundAndAnimation) {
     EXPECT_TRUE(world.service<Audio>().wasPlayed("menu"));
     EXPECT_NEAR(panel.getComponent<Animator>()->normalizedTime(0), 1.5f, 0.02f);
 }
+
+TEST_F(UiScene, GameComponentsHearPointerDownDragAndUpWithIdAndPosition) {
+    struct LookField : Component, PointerHandler {
+        std::vector<std::string>* log;
+        void onPointerDown(const PointerEventData& e) override {
+            log->push_back("down " + std::to_string(e.pointerId) + " " + std::to_string(int(e.position.x)));
+        }
+        void onDrag(const PointerEventData& e) override {
+            log->push_back("drag " + std::to_string(int(e.delta.x)));
+        }
+        void onPointerUp(const PointerEventData& e) override {
+            log->push_back("up " + std::to_string(int(e.position.x)) + " from " +
+                           std::to_string(int(e.pressPosition.x)));
+        }
+    };
+    auto& o = world.createObject("TouchField", canvas);
+    o.addComponent<RectTransform>(RectTransform::Layout{.anchorMin = {0.5f, 0}, .anchorMax = {1, 1},
+                                                        .sizeDelta = {0, 0}});
+    auto& field = o.addComponent<LookField>();
+    field.log = &log;
+    button("Fire", 1000, 300);  // lies over the field: takes its own pointers
+
+    input().pushPointerDown(2, {700, 100});
+    input().pushPointerDown(5, {1000, 300});
+    world.step();
+    input().pushPointerMove(2, {730, 100});
+    world.step();
+    input().pushPointerUp(2, {100, 100});  // released over the left half, outside the field
+    input().pushPointerUp(5, {1000, 300});
+    world.step();
+    EXPECT_EQ(take(), (Log{"down 2 700", "Fire.press 5 1000", "drag 30", "up 100 from 700",
+                           "Fire.release 5", "Fire.click"}));
+
+    field.setEnabled(false);  // a disabled handler neither hears nor catches
+    tap(0, {700, 100}, {700, 100});
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(world.service<EventSystem>().hitTest({700, 100}), nullptr);
+}

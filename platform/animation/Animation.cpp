@@ -18,9 +18,8 @@ void Animation::add(Animator& a) {
 void Animation::advance(float dt) {
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
     if (!sorted_) {
-        std::stable_sort(animators_.begin(), animators_.end(), [](auto& a, auto& b) {
-            return a->creationOrder() < b->creationOrder();
-        });
+        std::stable_sort(animators_.begin(), animators_.end(),
+                         [](auto& a, auto& b) { return a->creationOrder() < b->creationOrder(); });
         sorted_ = true;
     }
     // By index: an animation event may create objects whose Animators join during the loop;

@@ -164,7 +164,8 @@ bool Animator::conditionsHold(const AnimatorController::Transition& t) const {
 
 void Animator::take(int layer, const AnimatorController::Transition& t) {
     for (const auto& c : t.conditions)
-        if (controller_->parameters()[c.parameter].type == ParameterType::Trigger) params_[c.parameter] = 0;
+        if (controller_->parameters()[c.parameter].type == ParameterType::Trigger)
+            params_[c.parameter] = 0;
     enter(layer, t.to, 0);
 }
 
@@ -176,7 +177,8 @@ void Animator::stepLayer(int li, double dt, std::vector<PendingEvent>& fired) {
     // Transitions on conditions alone, tested once at the start of the frame.
     [&] {
         for (const auto& t : L.anyState)
-            if ((t.to != ls.state || t.canTransitionToSelf) && conditionsHold(t)) return take(li, t);
+            if ((t.to != ls.state || t.canTransitionToSelf) && conditionsHold(t))
+                return take(li, t);
         for (const auto& t : L.states[ls.state].transitions)
             if (!t.hasExitTime && conditionsHold(t)) return take(li, t);
     }();

@@ -28,7 +28,8 @@ AnimatorController::AnimatorController(const AnimatorControllerDef& def)
             s.loop = sd.loop;
             s.speed = sd.speed > 0 ? sd.speed : 0;
             s.events = sd.events;
-            for (auto& e : s.events) e.time = std::clamp(e.time, 0.0f, static_cast<float>(s.length));
+            for (auto& e : s.events)
+                e.time = std::clamp(e.time, 0.0f, static_cast<float>(s.length));
             std::stable_sort(s.events.begin(), s.events.end(),
                              [](auto& a, auto& b) { return a.time < b.time; });
             layer.states.push_back(std::move(s));
@@ -39,8 +40,11 @@ AnimatorController::AnimatorController(const AnimatorControllerDef& def)
         l.defaultState = l.states.empty() ? -1 : 0;
         if (!ld.defaultState.empty()) {
             int d = stateIndex(li, ld.defaultState);
-            if (d >= 0) l.defaultState = d;
-            else complain(name_, "default state \"" + ld.defaultState + "\" is not on layer " + ld.name);
+            if (d >= 0)
+                l.defaultState = d;
+            else
+                complain(name_,
+                         "default state \"" + ld.defaultState + "\" is not on layer " + ld.name);
         }
         for (const AnimatorTransitionDef& td : ld.transitions) {
             Transition t;

@@ -21,7 +21,7 @@ struct AnimatorStateDef {
     std::string name;
     float length = 1;  // seconds at speed 1; below 1 ms is taken as 1 ms
     bool loop = false;
-    float speed = 1;   // 0 or less holds the state still
+    float speed = 1;  // 0 or less holds the state still
     std::vector<AnimationEventDef> events{};
 };
 

@@ -18,7 +18,8 @@ void Audio::clearPlayed() {
 }
 
 bool Audio::wasPlayed(const std::string& clip) const {
-    return std::any_of(played_.begin(), played_.end(), [&](const PlayedSound& p) { return p.clip == clip; });
+    return std::any_of(played_.begin(), played_.end(),
+                       [&](const PlayedSound& p) { return p.clip == clip; });
 }
 
 void Audio::record(PlayedSound p) {
@@ -29,8 +30,9 @@ void Audio::record(PlayedSound p) {
 
 void Audio::add(AudioSource& s) {
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-    auto at = std::upper_bound(sources_.begin(), sources_.end(), s.creationOrder(),
-                               [](uint64_t order, const Ref<AudioSource>& r) { return order < r->creationOrder(); });
+    auto at = std::upper_bound(
+        sources_.begin(), sources_.end(), s.creationOrder(),
+        [](uint64_t order, const Ref<AudioSource>& r) { return order < r->creationOrder(); });
     sources_.insert(at, Ref<AudioSource>(s));
 }
 

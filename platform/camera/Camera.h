@@ -17,9 +17,9 @@ namespace horde {
 // (0.5, 0.5) the centre; points outside [0, 1] are allowed and lie off the picture.
 class Camera : public Component {
 public:
-    float fieldOfView = 60;       // vertical, degrees; clamped to [1, 179] when used
-    float nearClipPlane = 0.3f;   // metres, > 0
-    float farClipPlane = 1000;    // metres, > near
+    float fieldOfView = 60;      // vertical, degrees; clamped to [1, 179] when used
+    float nearClipPlane = 0.3f;  // metres, > 0
+    float farClipPlane = 1000;   // metres, > near
     int depth = 0;
     uint32_t cullingMask = 0xffffffffu;
     bool clearDepthOnly = false;
@@ -39,7 +39,9 @@ public:
     Vec3 worldToViewportPoint(Vec3 world) const;
     // Screen pixels (origin bottom-left) to viewport, using the world's Screen.
     Vec2 screenToViewportPoint(Vec2 screen) const;
-    Ray screenPointToRay(Vec2 screen) const { return viewportPointToRay(screenToViewportPoint(screen)); }
+    Ray screenPointToRay(Vec2 screen) const {
+        return viewportPointToRay(screenToViewportPoint(screen));
+    }
 
 private:
     // Half extents of the view at one metre ahead.

@@ -9,10 +9,18 @@ namespace {
 int pointerOf(int id) { return id < 0 ? kMousePointer : id; }
 }  // namespace
 
-void Input::pushPointerDown(int id, Vec2 p) { queued_.push_back({{pointerOf(id), p, PointerAction::Down}}); }
-void Input::pushPointerMove(int id, Vec2 p) { queued_.push_back({{pointerOf(id), p, PointerAction::Move}}); }
-void Input::pushPointerUp(int id, Vec2 p) { queued_.push_back({{pointerOf(id), p, PointerAction::Up}}); }
-void Input::pushMouseMove(Vec2 p) { queued_.push_back({{kMousePointer, p, PointerAction::Move}, true}); }
+void Input::pushPointerDown(int id, Vec2 p) {
+    queued_.push_back({{pointerOf(id), p, PointerAction::Down}});
+}
+void Input::pushPointerMove(int id, Vec2 p) {
+    queued_.push_back({{pointerOf(id), p, PointerAction::Move}});
+}
+void Input::pushPointerUp(int id, Vec2 p) {
+    queued_.push_back({{pointerOf(id), p, PointerAction::Up}});
+}
+void Input::pushMouseMove(Vec2 p) {
+    queued_.push_back({{kMousePointer, p, PointerAction::Move}, true});
+}
 void Input::pushButton(std::string_view name, bool down) {
     queuedButtons_.push_back({std::string(name), down});
 }
@@ -27,16 +35,20 @@ void Input::releaseAll() {
     for (const Queued& q : queued_) {
         if (q.hover) continue;
         const PointerEvent& e = q.event;
-        auto it = std::find_if(held.begin(), held.end(), [&](auto& h) { return h.first == e.pointerId; });
-        if (e.action == PointerAction::Down && it == held.end()) held.push_back({e.pointerId, e.position});
+        auto it =
+            std::find_if(held.begin(), held.end(), [&](auto& h) { return h.first == e.pointerId; });
+        if (e.action == PointerAction::Down && it == held.end())
+            held.push_back({e.pointerId, e.position});
         if (e.action == PointerAction::Move && it != held.end()) it->second = e.position;
         if (e.action == PointerAction::Up && it != held.end()) held.erase(it);
     }
     for (auto& [id, pos] : held) pushPointerUp(id, pos);
     std::set<std::string, std::less<>> buttons = held_;
     for (const ButtonEvent& b : queuedButtons_) {
-        if (b.down) buttons.insert(b.name);
-        else buttons.erase(b.name);
+        if (b.down)
+            buttons.insert(b.name);
+        else
+            buttons.erase(b.name);
     }
     for (const std::string& b : buttons) pushButton(b, false);
 }

@@ -18,7 +18,9 @@ public:
     float height() const { return size_.y; }
     float aspect() const { return size_.y > 0 ? size_.x / size_.y : 1.0f; }
     // Sizes below one pixel are raised to one.
-    void setSize(Vec2 pixels) { size_ = {pixels.x < 1 ? 1 : pixels.x, pixels.y < 1 ? 1 : pixels.y}; }
+    void setSize(Vec2 pixels) {
+        size_ = {pixels.x < 1 ? 1 : pixels.x, pixels.y < 1 ? 1 : pixels.y};
+    }
 
 private:
     Vec2 size_{1280, 720};

@@ -46,8 +46,9 @@ std::vector<ParticleEffect*> Particles::effects() const {
 
 void Particles::add(ParticleEffect& e) {
     std::erase_if(effects_, [](const Ref<ParticleEffect>& r) { return !r; });
-    auto at = std::upper_bound(effects_.begin(), effects_.end(), e.creationOrder(),
-                               [](uint64_t order, const Ref<ParticleEffect>& r) { return order < r->creationOrder(); });
+    auto at = std::upper_bound(
+        effects_.begin(), effects_.end(), e.creationOrder(),
+        [](uint64_t order, const Ref<ParticleEffect>& r) { return order < r->creationOrder(); });
     effects_.insert(at, Ref<ParticleEffect>(e));
 }
 

@@ -22,14 +22,14 @@ namespace horde {
 // plays each time it is enabled.
 class ParticleEffect : public Component {
 public:
-    float duration = 1;        // seconds
+    float duration = 1;  // seconds
     bool loop = false;
     bool playOnAwake = false;
     float startLifetime = 0.5f;  // seconds each particle lives
     std::string look;
     Color color = Color::white();
-    float size = 0.1f;   // metres
-    float rate = 50;     // particles per second
+    float size = 0.1f;  // metres
+    float rate = 50;    // particles per second
 
     void play();
     void stop(bool clear = false);

@@ -7,15 +7,15 @@
 // library state on every path.
 #include "platform/picture/Picture.h"
 
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#include <png.h>
 // jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace horde {
 
@@ -35,12 +35,18 @@ Picture Picture::solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, u
 
 const char* pictureErrorName(PictureError e) {
     switch (e) {
-        case PictureError::None: return "none";
-        case PictureError::NotAPicture: return "not a picture";
-        case PictureError::Truncated: return "truncated";
-        case PictureError::Malformed: return "malformed";
-        case PictureError::TooLarge: return "too large";
-        case PictureError::Unsupported: return "unsupported";
+        case PictureError::None:
+            return "none";
+        case PictureError::NotAPicture:
+            return "not a picture";
+        case PictureError::Truncated:
+            return "truncated";
+        case PictureError::Malformed:
+            return "malformed";
+        case PictureError::TooLarge:
+            return "too large";
+        case PictureError::Unsupported:
+            return "unsupported";
     }
     return "unknown";
 }
@@ -55,7 +61,8 @@ DecodedPicture failure(PictureError e, const char* message) {
 }
 
 bool tooLarge(unsigned long w, unsigned long h, const PictureLimits& limits) {
-    return w > static_cast<unsigned long>(limits.maxWidth) || h > static_cast<unsigned long>(limits.maxHeight);
+    return w > static_cast<unsigned long>(limits.maxWidth) ||
+           h > static_cast<unsigned long>(limits.maxHeight);
 }
 
 // --- PNG -------------------------------------------------------------------------------------
@@ -190,7 +197,8 @@ bool createJpeg(jpeg_decompress_struct& cinfo, JpegError& err) {
 JpegStop readJpeg(jpeg_decompress_struct& cinfo, JpegError& err, std::span<const uint8_t> bytes,
                   const PictureLimits& limits, Picture& out) {
     if (setjmp(err.jump)) return JpegStop::Failed;
-    jpeg_mem_src(&cinfo, const_cast<unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&cinfo, const_cast<unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     if (tooLarge(cinfo.image_width, cinfo.image_height, limits)) return JpegStop::TooLarge;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
@@ -234,11 +242,15 @@ DecodedPicture decodeJpeg(std::span<const uint8_t> bytes, const PictureLimits& l
 
     auto picture = std::make_shared<Picture>();
     switch (readJpeg(cinfo, err, bytes, limits, *picture)) {
-        case JpegStop::Done: break;
-        case JpegStop::TooLarge: return failure(PictureError::TooLarge, "over the size limit");
-        case JpegStop::Unsupported: return failure(PictureError::Unsupported, "colour space the game does not show");
+        case JpegStop::Done:
+            break;
+        case JpegStop::TooLarge:
+            return failure(PictureError::TooLarge, "over the size limit");
+        case JpegStop::Unsupported:
+            return failure(PictureError::Unsupported, "colour space the game does not show");
         case JpegStop::Failed:
-            return failure(err.truncated ? PictureError::Truncated : PictureError::Malformed, err.message);
+            return failure(err.truncated ? PictureError::Truncated : PictureError::Malformed,
+                           err.message);
     }
     DecodedPicture d;
     d.picture = std::move(picture);
@@ -249,9 +261,11 @@ DecodedPicture decodeJpeg(std::span<const uint8_t> bytes, const PictureLimits& l
 
 DecodedPicture decodePicture(std::span<const uint8_t> bytes, const PictureLimits& limits) {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() > limits.maxInputBytes) return failure(PictureError::TooLarge, "over the byte limit");
+    if (bytes.size() > limits.maxInputBytes)
+        return failure(PictureError::TooLarge, "over the byte limit");
     try {
-        if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return decodePng(bytes, limits);
+        if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0)
+            return decodePng(bytes, limits);
         if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
             return decodeJpeg(bytes, limits);
     } catch (const std::bad_alloc&) {

@@ -35,7 +35,7 @@ protected:
 
 private:
     int holders_ = 0;
-    uint64_t heldMask_ = 0;  // pointer ids 0..62 and the mouse (bit 63) that pressed it
+    uint64_t heldMask_ = 0;        // pointer ids 0..62 and the mouse (bit 63) that pressed it
     bool releaseWasOurs_ = false;  // the up just delivered ended a press the button took
     bool takes(int pointerId) const;
     static uint64_t bitOf(int pointerId);

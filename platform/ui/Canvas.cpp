@@ -11,7 +11,8 @@
 namespace horde {
 
 float Canvas::scaleFactor() const {
-    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0 ? constantScaleFactor : 1;
     Vec2 s = world().service<Screen>().size();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -12,7 +12,9 @@ struct Rect {
     Vec2 min() const { return {x, y}; }
     Vec2 max() const { return {x + width, y + height}; }
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool contains(Vec2 p) const {
+        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -35,11 +35,14 @@ public:
         Color color;
     };
     Gradient() = default;
-    Gradient(std::vector<Key> keys, Mode mode = Mode::Blend) : mode_(mode) { setKeys(std::move(keys)); }
+    Gradient(std::vector<Key> keys, Mode mode = Mode::Blend) : mode_(mode) {
+        setKeys(std::move(keys));
+    }
 
     void setKeys(std::vector<Key> keys) {
         for (Key& k : keys) k.time = std::clamp(k.time, 0.0f, 1.0f);
-        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Key& a, const Key& b) { return a.time < b.time; });
         keys_ = std::move(keys);
     }
     const std::vector<Key>& keys() const { return keys_; }

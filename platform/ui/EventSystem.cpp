@@ -54,7 +54,8 @@ std::vector<PointerHandler*> EventSystem::handlersOn(GameObject& o) {
 }
 
 bool EventSystem::catches(const GameObject& o) {
-    if (o.getComponent<Canvas>()) return false;  // the canvas itself covers the screen, not a widget
+    if (o.getComponent<Canvas>())
+        return false;  // the canvas itself covers the screen, not a widget
     for (auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) return true;
@@ -103,14 +104,16 @@ void EventSystem::deliverInput() {
                 GameObject* target = pointerTargetAt(e.position);
                 if (!target) break;
                 presses_[e.pointerId] = {Ref<GameObject>(target), e.position, e.position};
-                send(*target, &PointerHandler::onPointerDown, {e.pointerId, e.position, e.position, {}});
+                send(*target, &PointerHandler::onPointerDown,
+                     {e.pointerId, e.position, e.position, {}});
                 break;
             }
             case PointerAction::Move: {
                 auto it = presses_.find(e.pointerId);
                 if (it == presses_.end()) break;
                 Press& p = it->second;
-                PointerEventData d{e.pointerId, e.position, p.pressPosition, e.position - p.lastPosition};
+                PointerEventData d{e.pointerId, e.position, p.pressPosition,
+                                   e.position - p.lastPosition};
                 p.lastPosition = e.position;
                 if (GameObject* t = p.target.get()) send(*t, &PointerHandler::onDrag, d);
                 break;
@@ -120,7 +123,8 @@ void EventSystem::deliverInput() {
                 if (it == presses_.end()) break;
                 Press p = it->second;
                 presses_.erase(it);
-                PointerEventData d{e.pointerId, e.position, p.pressPosition, e.position - p.lastPosition};
+                PointerEventData d{e.pointerId, e.position, p.pressPosition,
+                                   e.position - p.lastPosition};
                 GameObject* t = p.target.get();
                 if (!t) break;
                 send(*t, &PointerHandler::onPointerUp, d);

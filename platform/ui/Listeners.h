@@ -31,9 +31,7 @@ public:
     // Binds an operation that takes no arguments to a list whose calls carry some (a slider's
     // value change calling `SetSensitivity()`, which reads the slider itself).
     template <class C>
-    void add(C& target, void (C::*method)())
-        requires(sizeof...(Args) > 0)
-    {
+    void add(C& target, void (C::*method)()) requires(sizeof...(Args) > 0) {
         Ref<C> r(target);
         fns_.push_back([r, method](Args...) { ((*r).*method)(); });
     }

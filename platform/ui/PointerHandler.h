@@ -6,10 +6,10 @@
 namespace horde {
 
 struct PointerEventData {
-    int pointerId = -1;   // finger id (0 and up), or -1 for the mouse
-    Vec2 position;        // screen pixels, origin bottom-left
-    Vec2 pressPosition;   // where this pointer went down
-    Vec2 delta;           // moved since the previous event of this pointer (drag)
+    int pointerId = -1;  // finger id (0 and up), or -1 for the mouse
+    Vec2 position;       // screen pixels, origin bottom-left
+    Vec2 pressPosition;  // where this pointer went down
+    Vec2 delta;          // moved since the previous event of this pointer (drag)
 };
 
 // Mixed into a Component (`class FixedButton : public Component, public PointerHandler`). The

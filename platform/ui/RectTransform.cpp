@@ -11,7 +11,8 @@ Rect layoutIn(const RectTransform& t, Rect parent) {
     Vec2 aMin{parent.x + parent.width * t.anchorMin.x, parent.y + parent.height * t.anchorMin.y};
     Vec2 aMax{parent.x + parent.width * t.anchorMax.x, parent.y + parent.height * t.anchorMax.y};
     Vec2 size = aMax - aMin + t.sizeDelta;
-    Vec2 anchorPoint{aMin.x + (aMax.x - aMin.x) * t.pivot.x, aMin.y + (aMax.y - aMin.y) * t.pivot.y};
+    Vec2 anchorPoint{aMin.x + (aMax.x - aMin.x) * t.pivot.x,
+                     aMin.y + (aMax.y - aMin.y) * t.pivot.y};
     Vec2 pivotPos = anchorPoint + t.anchoredPosition;
     return {pivotPos.x - size.x * t.pivot.x, pivotPos.y - size.y * t.pivot.y, size.x, size.y};
 }

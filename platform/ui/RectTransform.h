@@ -26,8 +26,11 @@ public:
     };
     RectTransform() = default;
     explicit RectTransform(const Layout& l)
-        : anchorMin(l.anchorMin), anchorMax(l.anchorMax), pivot(l.pivot),
-          anchoredPosition(l.anchoredPosition), sizeDelta(l.sizeDelta) {}
+        : anchorMin(l.anchorMin),
+          anchorMax(l.anchorMax),
+          pivot(l.pivot),
+          anchoredPosition(l.anchoredPosition),
+          sizeDelta(l.sizeDelta) {}
     // A layout that fills the parent, inset by `margin` canvas units on every side.
     static Layout stretch(float margin = 0) {
         return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * margin, -2 * margin}};

@@ -11,7 +11,9 @@
 namespace horde {
 
 Slider::Slider(const Settings& s)
-    : direction(s.direction), min_(s.minValue), max_(std::max(s.minValue, s.maxValue)),
+    : direction(s.direction),
+      min_(s.minValue),
+      max_(std::max(s.minValue, s.maxValue)),
       whole_(s.wholeNumbers) {
     value_ = constrain(s.value == s.value ? s.value : min_);
 }
@@ -53,10 +55,18 @@ void Slider::follow(const PointerEventData& e) {
     Rect r = RectTransform::screenRectOf(gameObject());
     float t = 0;
     switch (direction) {
-        case Direction::LeftToRight: t = r.width > 0 ? (e.position.x - r.x) / r.width : 0; break;
-        case Direction::RightToLeft: t = r.width > 0 ? 1 - (e.position.x - r.x) / r.width : 0; break;
-        case Direction::BottomToTop: t = r.height > 0 ? (e.position.y - r.y) / r.height : 0; break;
-        case Direction::TopToBottom: t = r.height > 0 ? 1 - (e.position.y - r.y) / r.height : 0; break;
+        case Direction::LeftToRight:
+            t = r.width > 0 ? (e.position.x - r.x) / r.width : 0;
+            break;
+        case Direction::RightToLeft:
+            t = r.width > 0 ? 1 - (e.position.x - r.x) / r.width : 0;
+            break;
+        case Direction::BottomToTop:
+            t = r.height > 0 ? (e.position.y - r.y) / r.height : 0;
+            break;
+        case Direction::TopToBottom:
+            t = r.height > 0 ? 1 - (e.position.y - r.y) / r.height : 0;
+            break;
     }
     setNormalizedValue(std::clamp(t, 0.0f, 1.0f));
 }

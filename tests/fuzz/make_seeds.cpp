@@ -1,12 +1,12 @@
 // Writes a small seed corpus for fuzz_picture: PNGs and JPEGs in the forms the decoder handles.
 // Usage: make_seeds DIR
+#include <jpeglib.h>
+#include <png.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
-#include <png.h>
 
 namespace {
 
@@ -42,14 +42,17 @@ Bytes png(int w, int h, int type, int depth, bool interlace) {
         png_set_tRNS(p, info, trns, 2, nullptr);
     }
     png_write_info(p, info);
-    int channels = type == PNG_COLOR_TYPE_RGBA ? 4 : type == PNG_COLOR_TYPE_RGB ? 3
-                 : type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    int channels = type == PNG_COLOR_TYPE_RGBA         ? 4
+                   : type == PNG_COLOR_TYPE_RGB        ? 3
+                   : type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                       : 1;
     size_t rowBytes = (size_t(w) * channels * depth + 7) / 8;
     Bytes row(rowBytes);
     int passes = png_set_interlace_handling(p);  // an interlaced image takes its rows per pass
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < h; ++y) {
-            for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(i * 7 + y * 13);
+            for (size_t i = 0; i < rowBytes; ++i)
+                row[i] = static_cast<unsigned char>(i * 7 + y * 13);
             png_write_row(p, row.data());
         }
     png_write_end(p, nullptr);
@@ -74,7 +77,8 @@ Bytes jpeg(int w, int h, int components, bool progressive) {
     jpeg_start_compress(&c, TRUE);
     Bytes row(size_t(w) * components);
     while (c.next_scanline < c.image_height) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 5 + c.next_scanline * 3);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>(i * 5 + c.next_scanline * 3);
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }

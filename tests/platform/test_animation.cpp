@@ -17,8 +17,10 @@ namespace {
 AnimatorControllerDef weaponDef() {
     AnimatorControllerDef d;
     d.name = "Weapon";
-    d.parameters = {{"Aim", ParameterType::Bool}, {"Inspect", ParameterType::Trigger},
-                    {"Unused", ParameterType::Trigger}, {"Slide", ParameterType::Bool}};
+    d.parameters = {{"Aim", ParameterType::Bool},
+                    {"Inspect", ParameterType::Trigger},
+                    {"Unused", ParameterType::Trigger},
+                    {"Slide", ParameterType::Bool}};
     AnimatorLayerDef base;
     base.name = "Base";
     base.states = {{"Idle", 2, true},
@@ -26,17 +28,16 @@ AnimatorControllerDef weaponDef() {
                    {"Inspect", 1, false, 1, {}},
                    {"Aim", 1, true, 1, {}}};
     base.transitions = {
-        {"Idle", "Inspect", {{"Inspect"}}},
-        {"Idle", "Aim", {{"Aim", true}}},
-        {"Aim", "Idle", {{"Aim", false}}},
-        {"Fire", "Idle", {}, true, 1},
+        {"Idle", "Inspect", {{"Inspect"}}}, {"Idle", "Aim", {{"Aim", true}}},
+        {"Aim", "Idle", {{"Aim", false}}},  {"Fire", "Idle", {}, true, 1},
         {"Inspect", "Idle", {}, true, 1},
     };
     AnimatorLayerDef slide;
     slide.name = "Slide";
     slide.weight = 0;
     slide.states = {{"Normal", 1, true}, {"Locked", 1, true}};
-    slide.transitions = {{"Normal", "Locked", {{"Slide", true}}}, {"Locked", "Normal", {{"Slide", false}}}};
+    slide.transitions = {{"Normal", "Locked", {{"Slide", true}}},
+                         {"Locked", "Normal", {{"Slide", false}}}};
     d.layers = {base, slide};
     return d;
 }
@@ -112,7 +113,8 @@ TEST_F(AnimScene, EventsFireOncePerPassAlsoWhenALongFrameJumpsPastThem) {
     AnimatorControllerDef d;
     d.parameters = {{"Attack", ParameterType::Bool}};
     AnimatorLayerDef l;
-    l.states = {{"Run", 1, true}, {"Attack", 1, true, 1, {{0.3f, "hit"}, {0.8f, "swing"}}},
+    l.states = {{"Run", 1, true},
+                {"Attack", 1, true, 1, {{0.3f, "hit"}, {0.8f, "swing"}}},
                 {"Fall", 0.5f, false, 1, {{0.5f, "swing"}}}};
     l.transitions = {{"Run", "Attack", {{"Attack", true}}}};
     d.layers = {l};

@@ -16,7 +16,9 @@ struct AudioScene : ::testing::Test {
     World world{scenes, *store};
     AudioClipRef shot = makeClip("shot", 0.5f);
     AudioClipRef steps = makeClip("footsteps", 1.0f);
-    AudioSource& source(const char* name) { return world.createObject(name).addComponent<AudioSource>(); }
+    AudioSource& source(const char* name) {
+        return world.createObject(name).addComponent<AudioSource>();
+    }
 };
 
 }  // namespace

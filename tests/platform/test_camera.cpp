@@ -42,7 +42,8 @@ TEST_F(CameraScene, CornerRaysSpanTheFieldOfViewFromTheNearPlane) {
     struct Corner {
         Vec2 vp;
         Vec3 dirUnnormalised;
-    } corners[] = {{{0, 0}, {-2, -1, 1}}, {{1, 0}, {2, -1, 1}}, {{0, 1}, {-2, 1, 1}}, {{1, 1}, {2, 1, 1}}};
+    } corners[] = {
+        {{0, 0}, {-2, -1, 1}}, {{1, 0}, {2, -1, 1}}, {{0, 1}, {-2, 1, 1}}, {{1, 1}, {2, 1, 1}}};
     for (auto& c : corners) {
         Ray r = cam.viewportPointToRay(c.vp);
         expectNear(r.direction, c.dirUnnormalised.normalized());

@@ -86,8 +86,10 @@ TEST_F(InputScene, JoystickIsZeroInTheDeadZoneOneAtTheRimAndZeroWhenLetGo) {
     auto& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
     auto& o = world.createObject("Joystick", &canvas);
-    o.addComponent<RectTransform>(RectTransform::Layout{
-        .anchorMin = {0, 0}, .anchorMax = {0, 0}, .anchoredPosition = {200, 200}, .sizeDelta = {200, 200}});
+    o.addComponent<RectTransform>(RectTransform::Layout{.anchorMin = {0, 0},
+                                                        .anchorMax = {0, 0},
+                                                        .anchoredPosition = {200, 200},
+                                                        .sizeDelta = {200, 200}});
     o.addComponent<Image>();
     auto& stick = o.addComponent<Joystick>();
     stick.deadZone = 0.2f;
@@ -95,11 +97,11 @@ TEST_F(InputScene, JoystickIsZeroInTheDeadZoneOneAtTheRimAndZeroWhenLetGo) {
         Vec2 at;
         Vec2 dir;
     } cases[] = {
-        {{210, 210}, {0, 0}},                   // inside the dead zone (length 0.14)
-        {{200, 219}, {0, 0}},                   // still inside (0.19)
-        {{200, 250}, {0, 0.5f}},                // halfway up
-        {{300, 200}, {1, 0}},                   // at the rim
-        {{200, 50}, {0, -1}},                   // beyond the rim: cut to length 1
+        {{210, 210}, {0, 0}},     // inside the dead zone (length 0.14)
+        {{200, 219}, {0, 0}},     // still inside (0.19)
+        {{200, 250}, {0, 0.5f}},  // halfway up
+        {{300, 200}, {1, 0}},     // at the rim
+        {{200, 50}, {0, -1}},     // beyond the rim: cut to length 1
         {{500, 500}, {std::sqrt(0.5f), std::sqrt(0.5f)}},
     };
     input.pushPointerDown(0, {200, 200});

@@ -1,14 +1,13 @@
 // The picture decoder: PNG and JPEG in their common forms, and refusal of bad or huge input.
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
 #include <cstring>
 #include <vector>
-
-#include <png.h>
-#include <jpeglib.h>
 
 #include "platform/picture/Picture.h"
 
@@ -32,8 +31,9 @@ Bytes encodePng(int w, int h, int colorType, int depth, const std::vector<Bytes>
             o->insert(o->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, w, h, depth, colorType, interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, depth, colorType,
+                 interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!trns.empty()) png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
     png_write_info(png, info);
@@ -50,11 +50,13 @@ Bytes rgbaPng(int w, int h, bool interlace = false) {
     std::vector<Bytes> rows(h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            rows[y].insert(rows[y].end(), {uint8_t(10 * x), uint8_t(20 * y), uint8_t(x + y), uint8_t(255 - x)});
+            rows[y].insert(rows[y].end(),
+                           {uint8_t(10 * x), uint8_t(20 * y), uint8_t(x + y), uint8_t(255 - x)});
     return encodePng(w, h, PNG_COLOR_TYPE_RGBA, 8, rows, interlace);
 }
 
-Bytes encodeJpeg(int w, int h, int components, uint8_t r, uint8_t g, uint8_t b, bool progressive = false) {
+Bytes encodeJpeg(int w, int h, int components, uint8_t r, uint8_t g, uint8_t b,
+                 bool progressive = false) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -72,8 +74,10 @@ Bytes encodeJpeg(int w, int h, int components, uint8_t r, uint8_t g, uint8_t b, 
     jpeg_start_compress(&c, TRUE);
     Bytes row;
     for (int x = 0; x < w; ++x) {
-        if (components == 1) row.push_back(r);
-        else row.insert(row.end(), {r, g, b});
+        if (components == 1)
+            row.push_back(r);
+        else
+            row.insert(row.end(), {r, g, b});
     }
     while (c.next_scanline < c.image_height) {
         JSAMPROW p = row.data();
@@ -87,7 +91,8 @@ Bytes encodeJpeg(int w, int h, int components, uint8_t r, uint8_t g, uint8_t b, 
 }
 
 void expectPixel(const Picture& p, int x, int y, std::array<int, 4> rgba, int tolerance = 0) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p.pixel(x, y)[i], rgba[i], tolerance) << x << "," << y << " channel " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(p.pixel(x, y)[i], rgba[i], tolerance) << x << "," << y << " channel " << i;
 }
 
 }  // namespace
@@ -112,7 +117,8 @@ TEST(Picture, DecodesPngInItsColourTypesAndDepthsToRgba) {
 
     // Palette with a transparent entry, two pixels per byte at depth 4.
     std::vector<png_color> pal = {{255, 0, 0}, {0, 0, 255}};
-    auto indexed = decodePicture(encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {{0x01}}, false, pal, {0}));
+    auto indexed =
+        decodePicture(encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {{0x01}}, false, pal, {0}));
     ASSERT_TRUE(indexed) << indexed.message;
     expectPixel(*indexed.picture, 0, 0, {255, 0, 0, 0});
     expectPixel(*indexed.picture, 1, 0, {0, 0, 255, 255});
@@ -142,7 +148,8 @@ TEST(Picture, RefusesTruncatedInputAtEveryCut) {
     struct Sample {
         const char* name;
         Bytes bytes;
-    } samples[] = {{"png", rgbaPng(16, 16)}, {"jpeg", encodeJpeg(32, 32, 3, 9, 99, 199)},
+    } samples[] = {{"png", rgbaPng(16, 16)},
+                   {"jpeg", encodeJpeg(32, 32, 3, 9, 99, 199)},
                    {"progressive jpeg", encodeJpeg(32, 32, 3, 9, 99, 199, true)}};
     for (auto& s : samples) {
         for (size_t cut = 0; cut < s.bytes.size(); ++cut) {
@@ -160,7 +167,8 @@ TEST(Picture, RefusesTruncatedInputAtEveryCut) {
 TEST(Picture, RefusesOversizedNonPictureAndCorruptInput) {
     // Over 4096 pixels wide (a small file: one row).
     std::vector<Bytes> wideRow(1, Bytes(4097 * 3, 0));
-    EXPECT_EQ(decodePicture(encodePng(4097, 1, PNG_COLOR_TYPE_RGB, 8, wideRow)).error, PictureError::TooLarge);
+    EXPECT_EQ(decodePicture(encodePng(4097, 1, PNG_COLOR_TYPE_RGB, 8, wideRow)).error,
+              PictureError::TooLarge);
     EXPECT_EQ(decodePicture(encodeJpeg(8, 4097, 1, 0, 0, 0)).error, PictureError::TooLarge);
     EXPECT_TRUE(decodePicture(encodePng(4096, 1, PNG_COLOR_TYPE_RGB, 8, {Bytes(4096 * 3, 0)})));
     // The byte limit applies before anything is parsed; tighter limits can be asked for.
@@ -170,7 +178,8 @@ TEST(Picture, RefusesOversizedNonPictureAndCorruptInput) {
     EXPECT_EQ(decodePicture(png, {.maxInputBytes = png.size() - 1}).error, PictureError::TooLarge);
 
     const char* text = "<html>not found</html>";
-    EXPECT_EQ(decodePicture(Bytes(text, text + std::strlen(text))).error, PictureError::NotAPicture);
+    EXPECT_EQ(decodePicture(Bytes(text, text + std::strlen(text))).error,
+              PictureError::NotAPicture);
     EXPECT_EQ(decodePicture(Bytes{}).error, PictureError::NotAPicture);
 
     // Damage: a flipped byte in every position of the PNG after its signature is refused or

@@ -211,8 +211,8 @@ TEST_F(UiScene, AnchorsAndCanvasScalingPlaceWidgetsOnAnyScreen) {
     bar.addComponent<RectTransform>(RectTransform::Layout{
         .anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .sizeDelta = {-40, 30}});
     auto& child = world.createObject("Half", &bar);
-    child.addComponent<RectTransform>(RectTransform::Layout{.anchorMin = {0, 0}, .anchorMax = {0.5f, 1},
-                                                            .sizeDelta = {0, 0}});
+    child.addComponent<RectTransform>(
+        RectTransform::Layout{.anchorMin = {0, 0}, .anchorMax = {0.5f, 1}, .sizeDelta = {0, 0}});
     EXPECT_EQ(RectTransform::rectOf(bar), (Rect{20, 0, 1240, 30}));
     EXPECT_EQ(RectTransform::rectOf(child), (Rect{20, 0, 620, 30}));
 
@@ -260,7 +260,8 @@ TEST_F(UiScene, GameComponentsHearPointerDownDragAndUpWithIdAndPosition) {
     struct LookField : Component, PointerHandler {
         std::vector<std::string>* log;
         void onPointerDown(const PointerEventData& e) override {
-            log->push_back("down " + std::to_string(e.pointerId) + " " + std::to_string(int(e.position.x)));
+            log->push_back("down " + std::to_string(e.pointerId) + " " +
+                           std::to_string(int(e.position.x)));
         }
         void onDrag(const PointerEventData& e) override {
             log->push_back("drag " + std::to_string(int(e.delta.x)));
@@ -271,8 +272,8 @@ TEST_F(UiScene, GameComponentsHearPointerDownDragAndUpWithIdAndPosition) {
         }
     };
     auto& o = world.createObject("TouchField", canvas);
-    o.addComponent<RectTransform>(RectTransform::Layout{.anchorMin = {0.5f, 0}, .anchorMax = {1, 1},
-                                                        .sizeDelta = {0, 0}});
+    o.addComponent<RectTransform>(
+        RectTransform::Layout{.anchorMin = {0.5f, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
     auto& field = o.addComponent<LookField>();
     field.log = &log;
     button("Fire", 1000, 300);  // lies over the field: takes its own pointers

@@ -14,7 +14,7 @@ class Animator;
 // their animation events never depends on anything but the scene.
 class Animation : public Service {
 public:
-    static constexpr int kPhase = 200;  // after navigation, before audio and particles
+    static constexpr int kPhase = 250;  // after navigation (200), before audio and particles
     explicit Animation(World& w) : Service(w) {}
     int phase() const override { return kPhase; }
 

@@ -1,7 +1,6 @@
 // This frame's input: pointer events, the touch list, the mouse position and named buttons.
 #pragma once
 
-#include <deque>
 #include <set>
 #include <string>
 #include <string_view>

@@ -21,7 +21,9 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+#include "weapons/DestroyExplosionParticle.h"
 #include "weapons/Gun.h"
+#include "weapons/HomingMissle.h"
 #include "weapons/Pistel.h"
 #include "weapons/Rocket.h"
 #include "weapons/Shotgun.h"
@@ -185,5 +187,38 @@ protected:
         return -1;
     }
 };
+
+
+// The explosion effect: a burst that removes itself, and the missile: body, box, mesh, flame
+// and smoke, as the level's templates have them.
+inline Template explosionTemplate() {
+    return {"Explosion", [](World& w) -> GameObject& {
+                GameObject& o = w.createObject("Explosion");
+                o.addComponent<ParticleEffect>().playOnAwake = true;
+                o.addComponent<DestroyExplosionParticle>();
+                return o;
+            }};
+}
+inline Template missileTemplate(float push, float damage) {
+    return {"Missile", [push, damage](World& w) -> GameObject& {
+                GameObject& o = w.createObject("Missile");
+                auto& body = o.addComponent<RigidBody>();
+                body.setUseGravity(false);
+                o.addComponent<BoxCollider>(Vec3{0.2f, 0.2f, 0.6f});
+                o.addComponent<MeshRenderer>();
+                auto& flame = w.createObject("Flame", &o).addComponent<ParticleEffect>();
+                auto& smoke = w.createObject("Smoke", &o).addComponent<ParticleEffect>();
+                flame.loop = smoke.loop = true;
+                flame.playOnAwake = smoke.playOnAwake = true;
+                auto& m = o.addComponent<HomingMissle>();
+                m.constantForceSpeed = push;
+                m.damage = damage;
+                m.flameParticles = flame;
+                m.smokeParticles = smoke;
+                m.explosionEffect = explosionTemplate();
+                return o;
+            }};
+}
+
 
 }  // namespace horde::test

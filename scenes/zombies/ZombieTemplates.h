@@ -1,0 +1,24 @@
+// The zombie object templates, one per kind, built from the zombie tuning table.
+#pragma once
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/Scene.h"
+#include "scenes/zombies/ZombieTuning.h"
+
+namespace horde::scenes {
+
+// The model's state machine of a kind: states "Idle" (default), "ChaseRun" (bool ChaseRun),
+// "AttackPlayer" (bool AttackPlayer; its events call activateAttack and deactivateAttack) and
+// "Z_FallingBack" (entered only by Enemy's death, never left). Shared by the kind's zombies.
+AnimatorControllerRef zombieAnimations(const tuning::ZombieKind& kind);
+
+// The template "Zombie<k>". Its tree:
+//   Zombie<k>      EnemyController, Enemy, NavAgent, RigidBody, CapsuleCollider (layer Zombie)
+//     CrySource    AudioSource of the cry
+//     RunSource    AudioSource of the running loop (looping)
+//     Model        Animator, AnimAttack, the figure's MeshRenderer
+//       Hand       SphereCollider trigger tagged "zombie<k>", off until the swing turns it on
+// An unknown kind gives an empty template (instantiating it is a missing reference).
+Template zombieTemplate(int kind);
+
+}  // namespace horde::scenes

@@ -1,0 +1,119 @@
+// The address rules of the web service, on libcurl's URL parser.
+#include "platform/web/Address.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace horde {
+
+namespace {
+
+struct UrlParts {
+    std::string scheme;  // lower case, as libcurl normalises it
+    std::string host;    // IPv6 in brackets, IPv4 in dotted decimal
+};
+
+bool refuse(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+}
+
+// Printable ASCII without spaces: what a well-formed (percent-encoded) address is made of.
+bool plainAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c <= 0x20 || c >= 0x7f) return false;
+    return true;
+}
+
+bool parse(std::string_view url, size_t maxLength, UrlParts& out, std::string* why) {
+    if (url.empty()) return refuse(why, "empty address");
+    if (url.size() > maxLength)
+        return refuse(why, "address longer than " + std::to_string(maxLength) + " bytes");
+    if (!plainAscii(url)) return refuse(why, "address with a space, control or non-ASCII byte");
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+    if (!u) return refuse(why, "out of memory");
+    std::string text(url);
+    // No flags: a scheme is required and only schemes this libcurl knows are accepted.
+    if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return refuse(why, "not a web address");
+    char* part = nullptr;
+    if (curl_url_get(u.get(), CURLUPART_SCHEME, &part, 0) != CURLUE_OK)
+        return refuse(why, "address without a scheme");
+    out.scheme = part;
+    curl_free(part);
+    part = nullptr;
+    if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK || !part || !*part) {
+        curl_free(part);
+        return refuse(why, "address without a host");
+    }
+    out.host = part;
+    curl_free(part);
+    return true;
+}
+
+// Exactly four decimal parts of at most three digits, each 0..255; sets the first one.
+bool dottedQuad(std::string_view s, int& first) {
+    int parts = 0;
+    size_t i = 0;
+    while (parts < 4) {
+        int value = 0, digits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9' && digits < 4) {
+            value = value * 10 + (s[i] - '0');
+            ++digits;
+            ++i;
+        }
+        if (digits == 0 || digits > 3 || value > 255) return false;
+        if (parts == 0) first = value;
+        ++parts;
+        if (parts < 4) {
+            if (i >= s.size() || s[i] != '.') return false;
+            ++i;
+        }
+    }
+    return i == s.size();
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool loopbackHost(std::string_view host) {
+    if (equalsNoCase(host, "localhost") || host == "[::1]") return true;
+    int first = -1;
+    return dottedQuad(host, first) && first == 127;
+}
+
+bool fetchAllowed(std::string_view url, std::string* why) {
+    UrlParts p;
+    if (!parse(url, kMaxFetchAddress, p, why)) return false;
+    if (p.scheme == "https") return true;
+    if (p.scheme == "http") {
+        if (loopbackHost(p.host)) return true;
+        return refuse(why, "plain http is fetched only from this machine (host " + p.host + ")");
+    }
+    return refuse(why, "scheme " + p.scheme + " is not fetched");
+}
+
+bool openAllowed(std::string_view url, std::string* why) {
+    UrlParts p;
+    if (!parse(url, kMaxOpenAddress, p, why)) return false;
+    // The opener sees the text as given, so the text itself must start with the scheme and
+    // its two slashes (libcurl also accepts forms such as "https:/host" that others read apart).
+    bool literal = (url.size() > 7 && equalsNoCase(url.substr(0, 7), "http://")) ||
+                   (url.size() > 8 && equalsNoCase(url.substr(0, 8), "https://"));
+    if ((p.scheme == "https" || p.scheme == "http") && literal) return true;
+    if (p.scheme == "https" || p.scheme == "http") return refuse(why, "address not of the form http(s)://host");
+    return refuse(why, "scheme " + p.scheme + " is not opened");
+}
+
+}  // namespace horde

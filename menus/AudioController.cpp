@@ -1,0 +1,69 @@
+// The music and sound switches.
+#include "menus/AudioController.h"
+
+#include "levels/SavedKeys.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/World.h"
+
+namespace horde {
+
+namespace {
+
+constexpr float kOn = 0;   // saved value of a switch that is on
+constexpr float kOff = 1;  // saved value of a switch that is off
+
+// A saved switch value onto its state; values other than 0 and 1 leave `state` as it is.
+void apply(float saved, bool& state) {
+    if (saved == kOn) state = true;
+    else if (saved == kOff) state = false;
+}
+
+}  // namespace
+
+void AudioController::start() {
+    const Store& store = world().store();
+    musicFloat = keys::read(store, keys::musicFloat);
+    apply(musicFloat, music);
+    audioFloat = keys::read(store, keys::audioFloat);
+    apply(audioFloat, audio);
+    showMusic();
+    showAudio();
+}
+
+void AudioController::showMusic() {
+    if (music) {
+        musicButtonOn->setActive(true);
+        musicButtonOff->setActive(false);
+        missionMusic->play();
+    } else {
+        musicButtonOff->setActive(true);
+        musicButtonOn->setActive(false);
+        missionMusic->stop();
+    }
+}
+
+void AudioController::showAudio() {
+    if (audio) {
+        audioButtonOn->setActive(true);
+        audioButtonOff->setActive(false);
+        world().service<Audio>().setMasterVolume(1);
+    } else {
+        audioButtonOff->setActive(true);
+        audioButtonOn->setActive(false);
+        world().service<Audio>().setMasterVolume(0);
+    }
+}
+
+void AudioController::MusicButton() {
+    music = !music;
+    showMusic();
+    keys::write(world().store(), keys::musicFloat, music ? kOn : kOff);
+}
+
+void AudioController::AudioButton() {
+    audio = !audio;
+    showAudio();
+    keys::write(world().store(), keys::audioFloat, audio ? kOn : kOff);
+}
+
+}  // namespace horde

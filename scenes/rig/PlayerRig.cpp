@@ -1,0 +1,95 @@
+// The player rig recipe.
+#include "scenes/rig/PlayerRig.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "player/FixedTouchField.h"
+#include "scenes/level/LevelUi.h"
+#include "scenes/weapons/GunTuning.h"
+
+namespace horde::scenes {
+
+namespace {
+
+using level::at;
+
+GameObject& image(World& w, const char* name, GameObject& parent, const RectTransform::Layout& l, Color c,
+                  bool shown = true) {
+    GameObject& o = level::widget(w, name, parent, l);
+    auto& img = o.addComponent<Image>();
+    img.color = c;
+    img.raycastTarget = false;
+    o.setActive(shown);
+    return o;
+}
+
+}  // namespace
+
+PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, Vec3 position,
+                         float yawDegrees) {
+    PlayerRig out;
+    GameObject& root = w.createObject("PlayerRig");
+    out.root = root;
+
+    // The canvas first, with the look field at the back: every button drawn later lies above
+    // it, and the field's frame step runs before the controls read it.
+    GameObject& hud = w.createObject("HUD");
+    auto& canvas = hud.addComponent<Canvas>();
+    canvas.referenceResolution = {1920, 1080};
+    canvas.sortingOrder = 1;
+    out.hud = hud;
+    GameObject& field = level::widget(w, "TouchField", hud, {{0.4f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    auto& fieldImage = field.addComponent<Image>();
+    fieldImage.color = {1, 1, 1, 0};  // invisible, but it catches the pointer
+    auto& touch = field.addComponent<FixedTouchField>();
+
+    out.body = buildPlayerBody(w, &root, hud, sceneController, position, yawDegrees);
+
+    // Sight overlays behind the crosshair.
+    GameObject& scope = image(w, "ScopeOverlay", hud, RectTransform::stretch(), {0, 0, 0, 0.85f}, false);
+    GameObject& reticle = image(w, "RedDotReticle", hud, at({0.5f, 0.5f}, {0, 0}, {10, 10}), {1, 0, 0, 1}, false);
+    GameObject& cross = image(w, "CrossHair", hud, at({0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 1, 1, 0.8f});
+    Camera& view = need(out.body.camera->getComponent<Camera>());
+    out.weapons = buildWeapons(w, view, {cross, reticle, scope});
+
+    GameObject& stick = level::widget(w, "MoveJoystick", hud, at({0, 0}, {260, 260}, {360, 360}));
+    stick.addComponent<Image>().color = {1, 1, 1, 0.25f};
+    auto& joystick = stick.addComponent<Joystick>();
+    joystick.deadZone = 0.1f;
+
+    auto& fire = level::button(w, "FireButton", hud, at({1, 0}, {-200, 260}, {220, 220}), "FIRE");
+    auto& handgun = level::button(w, "HandgunFireButton", hud, at({1, 0}, {-450, 200}, {170, 170}), "TAP");
+    auto& aim = level::button(w, "AimButton", hud, at({1, 0}, {-200, 520}, {160, 160}), "AIM");
+    auto& reload = level::button(w, "ReloadButton", hud, at({1, 0}, {-420, 420}, {150, 150}), "R");
+    auto& inspect = level::button(w, "InspectButton", hud, at({1, 1}, {-120, -220}, {130, 110}), "INSPECT");
+    auto& jump = level::button(w, "JumpButton", hud, at({1, 0}, {-620, 140}, {150, 150}), "JUMP");
+
+    GameObject& sens = level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-260, -80}, {400, 40}));
+    sens.addComponent<Image>().color = {1, 1, 1, 0.3f};
+    auto& slider = sens.addComponent<Slider>(
+        Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});
+
+    // Last, so that its frame step reads this frame's joystick and look field.
+    auto& mi = root.addComponent<MobileInputs>();
+    mi.moveJoystick = joystick;
+    mi.touchField = touch;
+    mi.slider = slider;
+    out.controls = mi;
+
+    fire.onPress.add([r = Ref<MobileInputs>(mi)](const PointerEventData&) { r->FireDown(); });
+    fire.onRelease.add([r = Ref<MobileInputs>(mi)](const PointerEventData&) { r->FireUp(); });
+    handgun.onPress.add([r = Ref<MobileInputs>(mi)](const PointerEventData&) { r->HandgunFire(); });
+    aim.onClick.add(mi, &MobileInputs::Aim);
+    reload.onClick.add(mi, &MobileInputs::Reload);
+    inspect.onClick.add(mi, &MobileInputs::Spectate);
+    jump.onPress.add([r = Ref<MobileInputs>(mi)](const PointerEventData&) { r->Jump(); });
+    slider.onValueChanged.add(mi, &MobileInputs::SetSensitivity);
+    return out;
+}
+
+}  // namespace horde::scenes

@@ -1,0 +1,34 @@
+// The player rig of a level: the body, the twelve weapons, the HUD canvas with the touch
+// controls, crosshair, overlays and sensitivity slider, and MobileInputs over all of them.
+#pragma once
+
+#include "levels/SceneController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
+#include "player/MobileInputs.h"
+#include "scenes/player/PlayerBody.h"
+#include "scenes/weapons/WeaponTemplates.h"
+
+namespace horde::scenes {
+
+// Stable names (scripts and the autopilot find the controls by them): "PlayerRig", "HUD",
+// "MoveJoystick", "TouchField", "FireButton" (press: FireDown, release: FireUp),
+// "HandgunFireButton", "AimButton", "ReloadButton", "InspectButton", "JumpButton",
+// "CrossHair", "RedDotReticle", "ScopeOverlay", "SensitivitySlider", and the body's and the
+// weapons' names ("Player", "PlayerCamera", "GunCamera", "Weapons", "pistel1" ... "rocket").
+struct PlayerRig {
+    Ref<GameObject> root;
+    Ref<GameObject> hud;
+    PlayerBody body;
+    Weapons weapons;
+    Ref<MobileInputs> controls;
+};
+
+// Builds the rig at `position` facing `yawDegrees`. The level controller's `weapons` should be
+// set to the returned weapons.holder.
+PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, Vec3 position,
+                         float yawDegrees);
+
+}  // namespace horde::scenes

@@ -1,0 +1,214 @@
+// The weapon templates and the twelve weapon objects.
+#include "scenes/weapons/WeaponTemplates.h"
+
+#include <string>
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "scenes/player/PlayerTuning.h"
+#include "scenes/weapons/GunTuning.h"
+#include "scenes/weapons/WeaponAnimators.h"
+#include "weapons/DestroyExplosionParticle.h"
+#include "weapons/Gun.h"
+#include "weapons/HomingMissle.h"
+#include "weapons/Pistel.h"
+#include "weapons/Rocket.h"
+#include "weapons/Shotgun.h"
+
+namespace horde::scenes {
+
+namespace {
+
+ParticleEffect& effect(World& w, std::string name, GameObject* parent, const char* look, Color c,
+                       float duration, bool loop) {
+    GameObject& o = w.createObject(std::move(name), parent);
+    auto& p = o.addComponent<ParticleEffect>();
+    p.look = look;
+    p.color = c;
+    p.duration = duration;
+    p.loop = loop;
+    p.playOnAwake = loop;
+    return p;
+}
+
+Template oneShot(const char* name, const char* look, Color c, float seconds) {
+    return {name, [=](World& w) -> GameObject& {
+                ParticleEffect& p = effect(w, name, nullptr, look, c, seconds, false);
+                p.playOnAwake = true;
+                return p.gameObject();
+            }};
+}
+
+GameObject& model(World& w, std::string name, GameObject& parent, Vec3 at, Vec3 size, Color c,
+                  bool shown = true) {
+    GameObject& o = w.createObject(std::move(name), &parent);
+    o.setLocalPosition(at);
+    auto& r = o.addComponent<MeshRenderer>();
+    r.size = size;
+    r.color = c;
+    r.castShadows = false;
+    o.setActive(shown);
+    return o;
+}
+
+AudioClipRef clip(const char* name, float seconds) { return makeClip(name, seconds); }
+
+// The parts every controller has, wired the same way.
+template <class W>
+W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorControllerRef sm,
+              Camera& view, Camera& gunCam, const WeaponHud& hud) {
+    auto& anim = o.addComponent<Animator>(std::move(sm));
+    auto& src = o.addComponent<AudioSource>();
+    ParticleEffect& flash = effect(w, o.name + "MuzzleFlash", &o, "muzzle", {1, 0.8f, 0.3f, 1},
+                                   tuning::kMuzzleFlashSeconds, false);
+    flash.gameObject().setLocalPosition({0, 0.05f, 0.7f});
+    W& c = o.addComponent<W>();
+    c.anim = anim;
+    c.fireRate = t.fireRate;
+    c.maxAmmo = t.maxAmmo;
+    c.crossHair = hud.crossHair;
+    c.muzzleFlash = flash;
+    c.gunCam = gunCam;
+    c.fpsCam = view;
+    c.mainAudioSource = src;
+    c.shootSound = clip(t.kind == tuning::GunKind::Launcher ? "rocketLaunch" : "gunShot", 0.4f);
+    c.reloadSoundOutOfAmmo = clip("reload", 2.5f);
+    c.aimInSound = clip("aimIn", 0.3f);
+    c.ironSoghtOuter = model(w, o.name + "IronSight", o, {0, 0.12f, 0.1f}, {0.02f, 0.04f, 0.02f},
+                             {0.1f, 0.1f, 0.1f, 1}, false);
+    c.ironSight = t.ironSight;
+    if constexpr (requires { c.impectEffect; }) {
+        c.damage = t.damage;
+        c.range = t.range;
+        c.impectForce = t.impectForce;
+        c.impectEffect = impactEffectTemplate();
+        c.bloodImpectEffect = bloodEffectTemplate();
+    }
+    if constexpr (requires { c.redDotOuter; }) {
+        c.redDotOuter = model(w, o.name + "RedDot", o, {0, 0.13f, 0.05f}, {0.05f, 0.05f, 0.08f},
+                              {0.15f, 0.15f, 0.15f, 1}, false);
+        c.redDotInner = hud.redDotReticle;
+        c.redDot = t.redDot;
+    }
+    if constexpr (requires { c.threeXScopeOuter; }) {
+        c.threeXScopeOuter = model(w, o.name + "Scope", o, {0, 0.14f, 0.05f}, {0.06f, 0.06f, 0.25f},
+                                   {0.12f, 0.12f, 0.12f, 1}, false);
+        c.threeXScopeInner = hud.scopeOverlay;
+        c.threeXScope = t.threeXScope;
+    }
+    if constexpr (requires { c.supresser; }) {
+        c.supresser = model(w, o.name + "Supresser", o, {0, 0.05f, 0.75f}, {0.05f, 0.05f, 0.2f},
+                            {0.05f, 0.05f, 0.05f, 1}, false);
+        c.supressedShootSound = clip("supressedShot", 0.3f);
+        c.Supresser = t.supresser;
+    }
+    if constexpr (requires { c.shotgunfirereload; }) c.shotgunfirereload = clip("shotgunPump", 0.6f);
+    return c;
+}
+
+}  // namespace
+
+Template explosionEffectTemplate() {
+    return {"Explosion", [](World& w) -> GameObject& {
+                ParticleEffect& p = effect(w, "Explosion", nullptr, "explosion", {1, 0.55f, 0.1f, 1},
+                                           tuning::kExplosionSeconds, false);
+                p.playOnAwake = true;
+                p.size = 0.6f;
+                p.rate = 400;
+                p.gameObject().addComponent<DestroyExplosionParticle>();
+                return p.gameObject();
+            }};
+}
+
+Template impactEffectTemplate() { return oneShot("BulletImpact", "sparks", {0.8f, 0.8f, 0.7f, 1}, 0.2f); }
+Template bloodEffectTemplate() { return oneShot("BloodImpact", "blood", {0.6f, 0, 0, 1}, 0.25f); }
+
+Template missileTemplate() {
+    return {"Missile", [](World& w) -> GameObject& {
+                w.service<Physics>().setLayerName(tuning::kMissileLayer, "Missile");
+                w.service<Physics>().setLayerCollision(tuning::kMissileLayer, tuning::kPlayerLayer, false);
+                w.service<Physics>().setLayerCollision(tuning::kMissileLayer, tuning::kMissileLayer, false);
+                GameObject& o = w.createObject("Missile");
+                o.layer = tuning::kMissileLayer;
+                auto& body = o.addComponent<RigidBody>();
+                body.setMass(tuning::kMissileMass);
+                body.setUseGravity(false);
+                body.setDrag(0);
+                o.addComponent<BoxCollider>(Vec3{0.12f, 0.12f, 0.5f});
+                auto& mesh = o.addComponent<MeshRenderer>();
+                mesh.shape = MeshRenderer::Shape::Cylinder;
+                mesh.size = {0.12f, 0.5f, 0.12f};
+                mesh.color = {0.3f, 0.35f, 0.3f, 1};
+                ParticleEffect& flame = effect(w, "Flame", &o, "flame", {1, 0.6f, 0.1f, 1}, 1, true);
+                ParticleEffect& smoke = effect(w, "Smoke", &o, "smoke", {0.6f, 0.6f, 0.6f, 0.7f}, 1, true);
+                flame.gameObject().setLocalPosition({0, 0, -0.3f});
+                smoke.gameObject().setLocalPosition({0, 0, -0.35f});
+                auto& m = o.addComponent<HomingMissle>();
+                m.constantForceSpeed = tuning::kMissilePush;
+                m.flameParticles = flame;
+                m.smokeParticles = smoke;
+                m.damage = tuning::kGuns[11].damage;
+                m.explosionEffect = explosionEffectTemplate();
+                m.force = tuning::kExplosionForce;
+                return o;
+            }};
+}
+
+Weapons buildWeapons(World& w, Camera& viewCamera, const WeaponHud& hud) {
+    using tuning::GunKind;
+    Weapons out;
+    GameObject& gunCamObject = w.createObject("GunCamera", &viewCamera.gameObject());
+    auto& gunCam = gunCamObject.addComponent<Camera>();
+    gunCam.fieldOfView = tuning::kWeaponFieldOfView;
+    gunCam.depth = 1;
+    gunCam.clearDepthOnly = true;
+    gunCam.nearClipPlane = 0.05f;
+    viewCamera.fieldOfView = tuning::kViewFieldOfView;
+    out.gunCamera = gunCamObject;
+
+    GameObject& holder = w.createObject("Weapons", &viewCamera.gameObject());
+    out.holder = holder;
+    for (const tuning::GunTuning& t : tuning::kGuns) {
+        GameObject& o = w.createObject(t.name, &holder);
+        o.setLocalPosition({0.25f, -0.25f, 0.5f});
+        o.setActive(false);
+        model(w, std::string(t.name) + "Model", o, {0, 0, 0.2f},
+              t.kind == GunKind::Launcher ? Vec3{0.14f, 0.14f, 1.1f} : Vec3{0.06f, 0.12f, 0.6f},
+              {0.2f, 0.2f, 0.22f, 1});
+        switch (t.kind) {
+            case GunKind::Pistol:
+                controller<Pistel>(w, o, t, pistolAnimator(), viewCamera, gunCam, hud);
+                break;
+            case GunKind::Rifle:
+                controller<Gun>(w, o, t, rifleAnimator(), viewCamera, gunCam, hud);
+                break;
+            case GunKind::Shotgun:
+                controller<Shotgun>(w, o, t, shotgunAnimator(), viewCamera, gunCam, hud);
+                break;
+            case GunKind::Launcher: {
+                Rocket& r = controller<Rocket>(w, o, t, rocketAnimator(), viewCamera, gunCam, hud);
+                r.HomingMissile = missileTemplate();
+                GameObject& point = w.createObject("LaunchPoint", &o);
+                point.setLocalPosition({0, 0, 1.2f});  // beyond the player's capsule
+                r.transform = point;
+                r.meshRenderer = model(w, "LoadedRocket", o, {0, 0, 0.8f}, {0.1f, 0.1f, 0.4f},
+                                       {0.3f, 0.35f, 0.3f, 1});
+                break;
+            }
+        }
+        out.guns[t.number - 1] = o;
+    }
+    auto& sel = holder.addComponent<WeaponSelector>();
+    Ref<GameObject>* slots[12] = {&sel.pistel1, &sel.pistel2, &sel.agram, &sel.uzi, &sel.vector, &sel.mp5,
+                                  &sel.p90,     &sel.shotgun, &sel.scarl, &sel.m416, &sel.akm,   &sel.rocket};
+    for (int i = 0; i < 12; ++i) *slots[i] = out.guns[i];
+    out.selector = sel;
+    return out;
+}
+
+}  // namespace horde::scenes

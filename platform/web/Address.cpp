@@ -43,6 +43,8 @@ bool parse(std::string_view url, size_t maxLength, UrlParts& out, std::string* w
     out.scheme = part;
     curl_free(part);
     part = nullptr;
+    if (out.scheme != "http" && out.scheme != "https")
+        return refuse(why, "scheme " + out.scheme + " is not a web address");
     if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK || !part || !*part) {
         curl_free(part);
         return refuse(why, "address without a host");
@@ -96,12 +98,8 @@ bool loopbackHost(std::string_view host) {
 bool fetchAllowed(std::string_view url, std::string* why) {
     UrlParts p;
     if (!parse(url, kMaxFetchAddress, p, why)) return false;
-    if (p.scheme == "https") return true;
-    if (p.scheme == "http") {
-        if (loopbackHost(p.host)) return true;
-        return refuse(why, "plain http is fetched only from this machine (host " + p.host + ")");
-    }
-    return refuse(why, "scheme " + p.scheme + " is not fetched");
+    if (p.scheme == "https" || loopbackHost(p.host)) return true;
+    return refuse(why, "plain http is fetched only from this machine (host " + p.host + ")");
 }
 
 bool openAllowed(std::string_view url, std::string* why) {
@@ -111,9 +109,8 @@ bool openAllowed(std::string_view url, std::string* why) {
     // its two slashes (libcurl also accepts forms such as "https:/host" that others read apart).
     bool literal = (url.size() > 7 && equalsNoCase(url.substr(0, 7), "http://")) ||
                    (url.size() > 8 && equalsNoCase(url.substr(0, 8), "https://"));
-    if ((p.scheme == "https" || p.scheme == "http") && literal) return true;
-    if (p.scheme == "https" || p.scheme == "http") return refuse(why, "address not of the form http(s)://host");
-    return refuse(why, "scheme " + p.scheme + " is not opened");
+    if (literal) return true;
+    return refuse(why, "address not of the form http(s)://host");
 }
 
 }  // namespace horde

@@ -147,7 +147,7 @@ Worker::~Worker() {
 
 void Worker::submit(Order order) {
     if (!impl_->multi) {
-        impl_->publish({order.id, WebError::Failed, "the network library did not start"});
+        impl_->publish(Outcome(order.id, WebError::Failed, "the network library did not start"));
         return;
     }
     {
@@ -367,17 +367,20 @@ void Worker::Impl::checkPace(Clock::time_point now) {
         const WebConfig& c = j->order.config;
         if (now >= j->deadline) {
             // libcurl's own timer normally ends it first; this is the backstop.
-            publish({j->order.id, WebError::Timeout, "the request took longer than its time"});
+            publish(Outcome(j->order.id, WebError::Timeout, "the request took longer than its time"));
             slow.push_back(j.get());
             continue;
         }
         if (c.lowSpeedBytes == 0 || c.lowSpeedTime.count() <= 0) continue;
         if (now - j->windowStart < c.lowSpeedTime) continue;
-        size_t need = size_t(double(c.lowSpeedBytes) * double(c.lowSpeedTime.count()) / 1000.0);
-        if (j->received - j->windowStartBytes < need) {
-            publish({j->order.id, WebError::TooSlow,
-                     "fewer than " + std::to_string(c.lowSpeedBytes) + " bytes per second for " +
-                         std::to_string(c.lowSpeedTime.count()) + " ms"});
+        // Fewer than lowSpeedBytes * lowSpeedTime bytes in the window, in whole numbers.
+        uint64_t got = uint64_t(j->received - j->windowStartBytes) * 1000u;
+        uint64_t need = uint64_t(c.lowSpeedBytes) * uint64_t(c.lowSpeedTime.count());
+        if (got < need) {
+            publish(Outcome(j->order.id, WebError::TooSlow,
+                            "fewer than " + std::to_string(c.lowSpeedBytes) +
+                                " bytes per second for " + std::to_string(c.lowSpeedTime.count()) +
+                                " ms"));
             slow.push_back(j.get());
             continue;
         }

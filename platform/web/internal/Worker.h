@@ -18,8 +18,10 @@ struct Order {
 };
 
 struct Outcome {
+    explicit Outcome(uint64_t id_, WebError e = WebError::None, std::string why = {})
+        : id(id_), error(e), message(std::move(why)) {}
     uint64_t id;
-    WebError error = WebError::None;
+    WebError error;
     std::string message;
     int status = 0;
     std::string body;    // text requests

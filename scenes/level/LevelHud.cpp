@@ -1,0 +1,119 @@
+// The level scenes' own UI: labels, the wallet, the win and death displays, the notification.
+#include "scenes/level/LevelHud.h"
+
+#include "menus/MoneySystem.h"
+#include "online/ClickerLink.h"
+#include "online/OnlineNotifications.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RawImage.h"
+#include "scenes/level/LevelUi.h"
+
+namespace horde::scenes {
+
+using namespace level;
+
+namespace {
+
+constexpr Color kPanel{0.08f, 0.09f, 0.11f, 0.88f};
+constexpr Color kWinPanel{0.1f, 0.2f, 0.12f, 0.9f};
+constexpr Color kDiePanel{0.3f, 0.05f, 0.05f, 0.9f};
+constexpr Color kGo{0.15f, 0.5f, 0.2f, 0.95f};
+
+// A caption on the left and the figure's label on the right, one row of the win display.
+Ref<Text> figureRow(World& w, GameObject& panelObj, const char* caption, const char* name, float y) {
+    label(w, std::string(name) + "Caption", panelObj, at({0.5f, 0.5f}, {-220, y}, {440, 70}), caption,
+          44, TextAnchor::MiddleLeft);
+    return label(w, name, panelObj, at({0.5f, 0.5f}, {220, y}, {440, 70}), "0", 48,
+                 TextAnchor::MiddleRight);
+}
+
+}  // namespace
+
+LevelHud buildLevelHud(World& w, SceneController& sc) {
+    LevelHud h;
+    GameObject& cv = w.createObject("LevelCanvas");
+    cv.addComponent<Canvas>().sortingOrder = kLevelCanvasOrder;
+    h.canvas = cv;
+
+    // Always on: the kill count, the mission labels and the wallet.
+    label(w, "KillsCaption", cv, at({0.5f, 1}, {-90, -50}, {180, 60}), "Kills", 40, TextAnchor::MiddleRight);
+    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {60, -50}, {120, 60}), "0", 48, TextAnchor::MiddleLeft);
+    h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {0, -120}, {300, 60}), "", 48);
+    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1200, 60}), "", 40);
+    GameObject& walletObj = w.createObject("MoneySystem");
+    auto& wallet = walletObj.addComponent<MoneySystem>();
+    wallet.saveInterval = kLevelWalletSaveInterval;
+    wallet.moneytext = label(w, "WalletText", cv, at({1, 1}, {-160, -50}, {260, 60}), "0", 44,
+                             TextAnchor::MiddleRight);
+
+    // Shown when the weapons are put away: a dimming over the world that lets pointers through.
+    GameObject& cam = panel(w, "CameraUI", cv, RectTransform::stretch(), {0, 0, 0, 0.35f}, false);
+    cam.setActive(false);
+    h.cameraUI = cam;
+
+    // The death display: centred, clear of the win display's buttons below it.
+    GameObject& die = panel(w, "DiePanel", cv, at({0.5f, 0.5f}, {0, 40}, {900, 480}), kDiePanel);
+    label(w, "DieTitle", die, at({0.5f, 1}, {0, -80}, {800, 100}), "You Died", 72);
+    h.homeLoseButton = button(w, "HomeLoseButton", die, at({0.5f, 0}, {-200, 110}, {320, 120}), "Home");
+    h.restartButton = button(w, "RestartButton", die, at({0.5f, 0}, {200, 110}, {320, 120}), "Restart", kGo);
+    die.setActive(false);
+    h.diePanel = die;
+
+    // The win display: the figures, then (3 s later) the buttons in a strip below.
+    GameObject& win = panel(w, "WinPanel", cv, at({0.5f, 0.5f}, {0, 110}, {1100, 640}), kWinPanel);
+    label(w, "WinTitle", win, at({0.5f, 1}, {0, -70}, {1000, 100}), "Level Complete", 72);
+    Ref<Text> kills = figureRow(w, win, "Zombies killed", "EnemyKilledText", 110);
+    Ref<Text> damage = figureRow(w, win, "Damage", "TotalDamageText", 30);
+    Ref<Text> score = figureRow(w, win, "Score", "ScoreText", -50);
+    Ref<Text> reward = figureRow(w, win, "Coins", "RewardText", -130);
+    win.setActive(false);
+    h.winPanel = win;
+    GameObject& winButtons = panel(w, "WinPanelPanel", cv, at({0.5f, 0}, {0, 120}, {1100, 180}), kPanel);
+    h.homeButton = button(w, "HomeButton", winButtons, at({0.5f, 0.5f}, {-260, 0}, {420, 130}), "Home");
+    h.nextLevelButton =
+        button(w, "NextLevelButton", winButtons, at({0.5f, 0.5f}, {260, 0}, {420, 130}), "Next Level", kGo);
+    winButtons.setActive(false);
+    h.winPanelPanel = winButtons;
+
+    // The notification panel, on top: the feed's title and picture, a tap on the picture follows
+    // its link, the close button performs the remembered end-of-level action.
+    GameObject& note = panel(w, "NotificationPanel", cv, RectTransform::stretch(), kPanel);
+    Ref<Text> noteTitle = label(w, "NotificationTitle", note, at({0.5f, 1}, {0, -80}, {1600, 100}), "", 56);
+    GameObject& pic = widget(w, "NotificationImage", note, at({0.5f, 0.5f}, {0, 0}, {1200, 640}));
+    auto& raw = pic.addComponent<RawImage>();
+    auto& link = pic.addComponent<ClickerLink>();
+    pic.addComponent<Button>().onClick.add(link, &ClickerLink::ClickButton);
+    h.closeNotificationButton =
+        button(w, "CloseNotificationButton", note, at({1, 1}, {-110, -90}, {140, 140}), "X");
+    note.setActive(false);
+    h.notificationPanel = note;
+    GameObject& feed = w.createObject("NotificationFeed");
+    auto& on = feed.addComponent<OnlineNotifications>();
+    on.uiNameText = noteTitle;
+    on.uiRawImage = raw;
+
+    // The controller's displays and labels.
+    sc.diePanel = h.diePanel;
+    sc.winPanel = h.winPanel;
+    sc.winPanelPanel = h.winPanelPanel;
+    sc.cameraUI = h.cameraUI;
+    sc.killsText = h.killsText;
+    sc.scoreText = score;
+    sc.enemyKilledText = kills;
+    sc.rewardText = reward;
+    sc.totalDamageText = damage;
+    sc.NotificationPanel = h.notificationPanel;
+
+    // Leaving a won level banks it first: the payout runs before home or next level acts (or
+    // before the notification panel takes over the action).
+    h.homeButton->onClick.add(sc, &SceneController::ApplyStatistics);
+    h.homeButton->onClick.add(sc, &SceneController::HomeFakeButtonHere);
+    h.nextLevelButton->onClick.add(sc, &SceneController::ApplyStatistics);
+    h.nextLevelButton->onClick.add(sc, &SceneController::NextlevelFakeButtonHere);
+    h.homeLoseButton->onClick.add(sc, &SceneController::HomeLoseFakeButtonHere);
+    h.restartButton->onClick.add(sc, &SceneController::RestartFakeButton);
+    h.closeNotificationButton->onClick.add(sc, &SceneController::CancelNotificationButton);
+    return h;
+}
+
+}  // namespace horde::scenes

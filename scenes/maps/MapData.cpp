@@ -1,0 +1,130 @@
+// Turning map data into objects: static colliders and drawn shapes from the same numbers.
+#include "scenes/maps/MapData.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/World.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "scenes/zombies/ZombieTuning.h"
+
+namespace horde::maps {
+
+namespace {
+
+std::string_view defaultMaterial(SolidKind k) {
+    switch (k) {
+        case SolidKind::Ground: return "ground";
+        case SolidKind::Wall: return "wall";
+        case SolidKind::Ramp: return "road";
+        case SolidKind::Building: return "building";
+        case SolidKind::Tree: return "trunk";
+        case SolidKind::Gate: return "gate";
+    }
+    return "wall";
+}
+
+void quad(TriangleMesh& m, int a, int b, int c, int d) {
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+// The wedge: base at -size.y / 2, the slope rising along +z to +size.y / 2 at the far end.
+std::shared_ptr<TriangleMesh> rampMesh(Vec3 s) {
+    auto m = std::make_shared<TriangleMesh>();
+    float x = s.x / 2, y = s.y / 2, z = s.z / 2;
+    m->vertices = {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z},  // base
+                   {-x, y, z},   {x, y, z}};                             // high edge
+    quad(*m, 0, 1, 2, 3);  // bottom
+    quad(*m, 0, 4, 5, 1);  // slope
+    quad(*m, 3, 2, 5, 4);  // high end
+    m->indices.insert(m->indices.end(), {0, 3, 4, 1, 5, 2});  // sides
+    return m;
+}
+
+// An eight-sided prism standing on the origin. Faces wind counter-clockwise seen from outside.
+std::shared_ptr<TriangleMesh> treeMesh(Vec3 s) {
+    constexpr int kSides = 8;
+    auto m = std::make_shared<TriangleMesh>();
+    float r = s.x / 2;
+    for (int i = 0; i < kSides; ++i) {
+        float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSides;
+        float cx = r * std::cos(a), cz = r * std::sin(a);
+        m->vertices.push_back({cx, 0, cz});
+        m->vertices.push_back({cx, s.y, cz});
+    }
+    for (int i = 0; i < kSides; ++i) {
+        int j = (i + 1) % kSides;
+        quad(*m, 2 * i, 2 * i + 1, 2 * j + 1, 2 * j);
+    }
+    for (int i = 1; i + 1 < kSides; ++i) {
+        m->indices.insert(m->indices.end(), {0, 2 * i, 2 * (i + 1)});          // bottom cap
+        m->indices.insert(m->indices.end(), {1, 2 * (i + 1) + 1, 2 * i + 1});  // top cap
+    }
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<const TriangleMesh> solidMesh(const Solid& s) {
+    if (s.kind == SolidKind::Ramp) return rampMesh(s.size);
+    if (s.kind == SolidKind::Tree) return treeMesh(s.size);
+    return nullptr;
+}
+
+void buildSolids(World& world, const MapData& map, GameObject& parent) {
+    for (const Solid& s : map.solids) {
+        GameObject& o = world.createObject(std::string(s.name), &parent);
+        o.layer = kGeometryLayer;
+        o.setPositionAndRotation(s.position, Quat::euler(0, s.yaw, 0));
+        auto& r = o.addComponent<MeshRenderer>();
+        r.material = std::string(s.material.empty() ? defaultMaterial(s.kind) : s.material);
+        r.size = s.size;
+        if (auto mesh = solidMesh(s)) {
+            o.addComponent<MeshCollider>(mesh->vertices, mesh->indices);
+            r.shape = MeshRenderer::Shape::Mesh;
+            r.mesh = std::move(mesh);
+        } else {
+            o.addComponent<BoxCollider>(s.size);
+            r.shape = MeshRenderer::Shape::Box;
+        }
+        r.castShadows = s.kind != SolidKind::Ground;
+    }
+}
+
+void configureNavigation(World& world) {
+    float widest = 0, tallest = 0;
+    for (const auto& k : tuning::kZombieKinds) {
+        widest = std::max(widest, k.bodyRadius);
+        tallest = std::max(tallest, k.bodyHeight);
+    }
+    NavMeshSettings s;
+    s.agentRadius = widest;
+    s.agentHeight = tallest;
+    s.agentMaxClimb = 0.4f;
+    s.agentMaxSlope = 40;
+    s.cellSize = 0.3f;
+    s.cellHeight = 0.2f;
+    s.sourceLayers = 1u << kGeometryLayer;
+    world.service<Navigation>().setSettings(s);
+}
+
+void configureLayers(World& world, int playerLayer) {
+    auto& ph = world.service<Physics>();
+    ph.setLayerName(kGeometryLayer, "Default");
+    ph.setLayerName(playerLayer, "Player");
+    ph.setLayerName(tuning::kZombieLayer, "Zombie");
+    ph.setLayerName(kFailVolumeLayer, "FailVolume");
+    for (int l = 0; l < Physics::kLayers; ++l)
+        ph.setLayerCollision(kFailVolumeLayer, l, l == playerLayer);
+}
+
+const MapData* mapNamed(std::string_view scene) {
+    for (const MapData* m : {&dustMap(), &jungleMap(), &cityMap()})
+        if (m->name == scene) return m;
+    return nullptr;
+}
+
+}  // namespace horde::maps

@@ -1,0 +1,155 @@
+// The window session's frame loop, pause handling, and the entry points of `horde play`.
+#include "frontend/Play.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "frontend/AudioOut.h"
+#include "frontend/DemoScene.h"
+#include "frontend/Renderer.h"
+#include "frontend/UiDrawer.h"
+#include "platform/core/World.h"
+#include "platform/input/Screen.h"
+#include "platform/settings/Settings.h"
+
+namespace horde::frontend {
+
+PlayOptions playOptionsFrom(const Settings& s) {
+    PlayOptions o;
+    o.window.fullscreen = s.flag("display.fullscreen");
+    if (long long w = s.number("display.width"); w >= 320 && w <= 16384) o.window.width = int(w);
+    if (long long h = s.number("display.height"); h >= 240 && h <= 16384) o.window.height = int(h);
+    return o;
+}
+
+GameWindow::GameWindow(World& world, const PlayOptions& options)
+    : world_(world), options_(options), overlay_(options.frameTimeOverlay) {
+    window_ = std::make_unique<Window>(options.window);
+    renderer_ = std::make_unique<Renderer>();
+    ui_ = std::make_unique<UiDrawer>();
+    pump_ = std::make_unique<InputPump>(*window_, options.keys);
+    if (options.audio) audio_ = std::make_unique<AudioOut>();
+}
+
+GameWindow::~GameWindow() {
+    if (paused_) setPaused(false);
+    // Nothing may stay held in the engine once the window is gone.
+    pump_->releaseAll(world_);
+}
+
+void GameWindow::setPaused(bool on) {
+    if (on == paused_) return;
+    paused_ = on;
+    if (on) {
+        savedTimeScale_ = world_.time().timeScale();
+        world_.time().setTimeScale(0);
+        pump_->releaseAll(world_);
+    } else {
+        // The game may have set its own scale meanwhile (its own pause menu): keep that one.
+        if (world_.time().timeScale() == 0) world_.time().setTimeScale(savedTimeScale_);
+        pausedByFocus_ = false;
+    }
+    if (audio_) audio_->setPaused(on);
+}
+
+bool GameWindow::frame(double fixedSeconds) {
+    double dt = window_->pace(options_.frameCap, options_.maxFrameSeconds);
+    if (fixedSeconds > 0) dt = fixedSeconds;
+    auto cpuStart = std::chrono::steady_clock::now();
+    smoothedFrame_ += (dt - smoothedFrame_) * 0.1;
+
+    PictureArea area = window_->pictureArea();
+    world_.service<Screen>().setSize({float(area.width), float(area.height)});
+    PumpResult r = pump_->pump(world_, paused_, dt);
+    if (r.fullscreenToggle) window_->toggleFullscreen();
+    if (r.overlayToggle) overlay_ = !overlay_;
+    if (r.focusLost && !paused_) {
+        setPaused(true);
+        pausedByFocus_ = true;
+    } else if (r.focusGained && paused_ && pausedByFocus_) {
+        setPaused(false);
+    } else if (r.pauseToggle || (r.resumeTap && paused_)) {
+        setPaused(!paused_);
+    }
+
+    world_.step(dt);
+    if (audio_) audio_->update(world_);
+
+    area = window_->pictureArea();
+    const int dw = window_->drawableWidth(), dh = window_->drawableHeight();
+    renderer_->draw(world_, area, dw, dh);
+    Overlay ov;
+    ov.paused = paused_;
+    ov.hideTouchControls = pump_->desktopControls();
+    if (overlay_) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%.1f ms  %.0f fps  cpu %.1f ms", smoothedFrame_ * 1000,
+                      smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, cpuMs_);
+        ov.frameTimeText = buf;
+    }
+    ui_->draw(world_, area, dw, dh, ov);
+    cpuMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuStart).count();
+    if (captureNext_) {
+        window_->readPixels(captured_, capturedW_, capturedH_);
+        captureNext_ = false;
+    }
+    window_->present();
+    return !r.quit;
+}
+
+namespace {
+
+void sayNoDisplay(const char* why) {
+    std::cerr << "horde: cannot open the game window: " << why << ".\n"
+              << "Without a display, run the game headless: 'horde sim' plays levels with the "
+                 "autopilot, 'horde script FILE' runs a scenario script.\n";
+}
+
+}  // namespace
+
+int runWindow(World& world, const PlayOptions& options) {
+    if (!displayAvailable()) {
+        sayNoDisplay("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return kExitNoDisplay;
+    }
+    std::unique_ptr<GameWindow> gw;
+    try {
+        gw = std::make_unique<GameWindow>(world, options);
+    } catch (const std::exception& e) {
+        std::string why = e.what();
+        if (why.rfind("SDL video", 0) == 0) {
+            sayNoDisplay(why.c_str());
+            return kExitNoDisplay;
+        }
+        std::cerr << "horde: cannot open the game window: " << why << "\n";
+        return kExitFailed;
+    }
+    const bool shot = options.maxFrames > 0 && !options.screenshotPath.empty();
+    for (int n = 1;; ++n) {
+        bool last = options.maxFrames > 0 && n >= options.maxFrames;
+        if (last && shot) gw->captureNextFrame();
+        if (!gw->frame() || last) break;
+    }
+    if (shot) {
+        if (!writePng(options.screenshotPath, gw->capturedRgba(), gw->capturedWidth(),
+                      gw->capturedHeight())) {
+            std::cerr << "horde: cannot write " << options.screenshotPath << "\n";
+            return kExitFailed;
+        }
+    }
+    return kExitOk;
+}
+
+int runFrontendDemo(Store& store, const PlayOptions& options) {
+    SceneRegistry scenes;
+    addDemoScene(scenes);
+    World world(scenes, store);
+    if (!world.openScene(kDemoSceneName)) return kExitFailed;
+    return runWindow(world, options);
+}
+
+}  // namespace horde::frontend

@@ -1,0 +1,44 @@
+// The 3D renderer: every camera of a world, its MeshRenderer shapes, figures and particles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "frontend/Window.h"
+
+namespace horde {
+class World;
+}
+
+namespace horde::frontend {
+
+// Draws what a World holds, whatever scene it runs: the enabled cameras on active objects in
+// ascending depth, each showing the objects on the layers of its culling mask; a camera with
+// clearDepthOnly draws over the ones before it (the weapon in hand with its own field of view).
+// Shapes are drawn instanced (one draw call per shape kind and camera), lit by the scene
+// palette's sun, fogged towards its sky. Needs the GL context current for its whole life.
+class Renderer {
+public:
+    Renderer();  // throws std::runtime_error when a shader does not build
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the drawable (drawableWidth x drawableHeight pixels) to black and draws the world's
+    // cameras inside `area`. Leaves the GL state as the UI drawer expects it (depth test off,
+    // blending on, viewport the whole drawable).
+    void draw(World& world, PictureArea area, int drawableWidth, int drawableHeight);
+
+    struct Stats {
+        int cameras = 0;
+        int instances = 0;  // shape instances sent, over every camera
+        int drawCalls = 0;
+    };
+    const Stats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace horde::frontend

@@ -1,0 +1,47 @@
+// Draws the UI of a world: every canvas's widgets, scaled from its reference resolution.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontend/Window.h"
+
+namespace horde {
+class World;
+}
+
+namespace horde::frontend {
+
+// What the frontend draws over the UI itself (not widgets of the game).
+struct Overlay {
+    bool paused = false;        // dims the picture and says how to resume
+    std::string frameTimeText;  // shown at the top-left when not empty
+    bool hideTouchControls = false;  // joysticks are not drawn (keyboard, mouse or pad in use)
+};
+
+// Widgets come in the event system's drawing order (back to front): images (plain colour
+// panels, pictures, horizontal, vertical and radial fills), raw images with their uv part, text
+// labels (wrapped, aligned, clipped to their rectangle), buttons tinted by their state (pressed
+// darker, not interactable greyed), sliders (track, fill, handle) and joysticks (base, handle).
+// Needs the GL context current for its whole life.
+class UiDrawer {
+public:
+    // Throws std::runtime_error when the font files or the shader fail.
+    UiDrawer();
+    ~UiDrawer();
+    UiDrawer(const UiDrawer&) = delete;
+    UiDrawer& operator=(const UiDrawer&) = delete;
+
+    // Screen coordinates are those of the world's Screen (the picture area), drawn at the
+    // area's place in the drawable.
+    void draw(World& world, PictureArea area, int drawableWidth, int drawableHeight,
+              const Overlay& overlay);
+
+    int quadsDrawn() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace horde::frontend

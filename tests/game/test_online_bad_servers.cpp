@@ -90,7 +90,9 @@ TEST_F(BadServerTest, EveryBadAnswerLeavesBothFeaturesIdle) {
         resetGameStatics();
         OnlineNotifications::clickAble = true;
         ClickerLink::clickUrl = "https://example.org/earlier";
-        keys::write(*store, keys::March, 0);
+        world.reset();
+        ASSERT_TRUE(Store(dir).clear());  // no "March": a wrong reading would save 0 or 1
+        store = std::make_unique<Store>(dir);
         server.on("/feed.json", c.feed);
         server.on("/json", c.country);
         startOnline("Menu");
@@ -109,7 +111,7 @@ TEST_F(BadServerTest, EveryBadAnswerLeavesBothFeaturesIdle) {
         EXPECT_EQ(ClickerLink::clickUrl, "https://example.org/earlier");
         EXPECT_EQ(server.hits("/p.png"), 0);
         EXPECT_EQ(clip(), "simpleMusic");
-        EXPECT_EQ(keys::read(Store(dir), keys::March), 0);
+        EXPECT_EQ(Store(dir).getInt("March", -1), -1) << "nothing saved";
         // The frame loop went on while the answer was awaited: game time kept running.
         const double before = world->time().time();
         world->run(3);

@@ -44,14 +44,15 @@ inline constexpr std::array<ZombieKind, 5> kZombieKinds = {{
     // backwards, so the player must stand and shoot, or stop aiming and run (6 m/s). Sees
     // farther so that it comes from the far spawn points too.
     {3, "Zombie3", "zombie3", 100, 100, 3.6f, 1.0f, 30, 1.1f, 0.4f, 1.8f, "zombie3"},
-    // Kind 4, from level 12: fast and hard-hitting (12 a blow, eight blows kill) but still
-    // slower than the unaimed run, so the player can always break away to reload.
-    {4, "Zombie4", "zombie4", 150, 150, 4.5f, 1.1f, 35, 1.0f, 0.45f, 1.9f, "zombie4"},
+    // Kind 4, from level 12: fast and hard-hitting (12 a blow, nine blows kill) but still
+    // slower than the unaimed run, so the player can always break away to reload. A 1.3 s
+    // swing keeps one of them at about 9 health a second: ten seconds to deal with it.
+    {4, "Zombie4", "zombie4", 150, 150, 4.5f, 1.1f, 35, 1.3f, 0.45f, 1.9f, "zombie4"},
     // Kind 5, from level 16: the brute. 40 a blow (three kill), so it is slow (2.4 m/s) and
-    // swings slowly (1.8 s) to leave time to shoot or step away; 400 health is a magazine or a
+    // swings slowly (2 s, the first blow 0.8 s into it) to leave time to shoot or step away; 400 health is a magazine or a
     // rocket. A wider body stops farther off, and it notices the player from far away so that
     // none is left idle in a corner of the larger maps.
-    {5, "Zombie5", "zombie5", 400, 400, 2.4f, 1.3f, 40, 1.8f, 0.55f, 2.3f, "zombie5"},
+    {5, "Zombie5", "zombie5", 400, 400, 2.4f, 1.3f, 40, 2.0f, 0.55f, 2.3f, "zombie5"},
 }};
 
 // The kind's row; kind outside 1 to 5 gives nullptr.

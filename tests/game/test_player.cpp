@@ -163,7 +163,7 @@ TEST_F(PlayerTest, WalksByMoveAxisInItsOwnFrameAtThreeMetresPerSecondWhileAiming
     settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        body->setPositionAndRotation({0, 0, 0}, Quat::angleAxis(c.yaw, Vec3::up()));
+        body->setPositionAndRotation({0, 0, -10}, Quat::angleAxis(c.yaw, Vec3::up()));
         Gun::isAimingInt = c.aiming;
         Gun::scopeSensivityInt = c.aiming ? 0 : 2;
         world->step();

@@ -40,6 +40,8 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {60, -50}, {120, 60}), "0", 48, TextAnchor::MiddleLeft);
     h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {0, -120}, {300, 60}), "", 48);
     h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1200, 60}), "", 40);
+    h.missionTimerText = label(w, "MissionTimerText", cv, at({0, 1}, {160, -50}, {260, 60}), "", 44,
+                               TextAnchor::MiddleLeft);
     GameObject& walletObj = w.createObject("MoneySystem");
     auto& wallet = walletObj.addComponent<MoneySystem>();
     wallet.saveInterval = kLevelWalletSaveInterval;

@@ -24,6 +24,7 @@ struct LevelHud {
     Ref<Text> killsText;            // "KillsText", the running kill count
     Ref<Text> timerText;            // "TimerText", mission countdowns (Dust)
     Ref<Text> informerText;         // "InformerText", mission messages (Dust)
+    Ref<Text> missionTimerText;     // "MissionTimerText", the Dust mission's looping countdown
     Ref<GameObject> cameraUI;       // "CameraUI", shown once the weapons are put away
     Ref<GameObject> winPanel;       // "WinPanel": figures of the won level
     Ref<GameObject> winPanelPanel;  // "WinPanelPanel": home and next level, 3 s after the win

@@ -40,7 +40,6 @@ const MapData& cityMap() {
              {}},
         },
         {{"FailVolumeBelow", {0, -15, 0}, {400, 10, 400}}},
-        {0.6f, 0.65f, 0.72f, 1},
     };
     return m;
 }

@@ -3,7 +3,8 @@
 
 namespace horde::maps {
 
-// Ground top at y = 0, +z is north. Each area's five kind spawn points stand 19 to 23 m from
+// Ground top at y = 0, +z is north. The centre is open sand: the player rig is built there and
+// the area chooser moves it to the level's weapon point. Each area's five kind spawn points stand 19 to 23 m from
 // its weapon point, inside the look radius of every zombie kind, with open ground between.
 const MapData& dustMap() {
     static const MapData m{
@@ -14,8 +15,8 @@ const MapData& dustMap() {
             {"WallSouth", SolidKind::Wall, {0, 2, -70}, {140, 4, 1}},
             {"WallEast", SolidKind::Wall, {70, 2, 0}, {1, 4, 140}},
             {"WallWest", SolidKind::Wall, {-70, 2, 0}, {1, 4, 140}},
-            {"Mosque", SolidKind::Building, {0, 4, 0}, {12, 8, 12}},
-            {"Minaret", SolidKind::Tree, {9, 0, -9}, {2, 14, 2}, 0, "building"},
+            {"Mosque", SolidKind::Building, {-5, 4, -48}, {12, 8, 12}},
+            {"Minaret", SolidKind::Tree, {4, 0, -56}, {2, 14, 2}, 0, "building"},
             // Area 1, the market (west).
             {"MarketHouseA", SolidKind::Building, {-58, 3, -6}, {8, 6, 10}},
             {"MarketHouseB", SolidKind::Building, {-58, 3.5f, 14}, {8, 7, 12}, 0, "roof"},
@@ -66,7 +67,6 @@ const MapData& dustMap() {
              "CompoundGate"},
         },
         {{"FailVolumeBelow", {0, -15, 0}, {400, 10, 400}}},
-        {0.85f, 0.75f, 0.6f, 1},
     };
     return m;
 }

@@ -48,7 +48,6 @@ const MapData& jungleMap() {
         },
         {{"FailVolumeBelow", {0, -15, 0}, {400, 10, 400}},
          {"RiverFail", {0, 0.5f, 47}, {118, 1, 4}, "water"}},
-        {0.55f, 0.7f, 0.6f, 1},
     };
     return m;
 }

@@ -76,7 +76,6 @@ struct MapData {
     std::vector<Solid> solids;
     std::vector<Area> areas;  // Dust three, Jungle and City one
     std::vector<FailBox> failVolumes;
-    Color sky;
 };
 
 // The three maps' tables.

@@ -1,0 +1,50 @@
+// `horde sim`: the headless autopilot that plays levels through the on-screen controls.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace horde {
+class Settings;
+}
+
+namespace horde::app {
+
+struct SimOptions {
+    int level = 1;                 // first level, 1 to 70
+    int to = 0;                    // last level (0: the first one only)
+    int gun = 1;                   // 1 to 12
+    int scope = 1;                 // 1 iron sight, 2 red dot, 3 3x scope (rifle-class guns)
+    bool suppressor = false;       // rifle-class guns
+    uint64_t seed = 1;             // the world's random generator
+    std::filesystem::path dataDir; // empty: the game's default save folder
+    double maxSeconds = 600;       // game seconds before a level is given up
+    bool json = false;             // one JSON object per level and line
+    std::shared_ptr<const Settings> settings;  // outside addresses; defaults when null
+};
+
+// The words after "sim": --level N, --to M, --gun G, --scope S, --suppressor, --seed K,
+// --data-dir DIR, --max-seconds T, --json. Nothing on success; the message for the user when
+// an option is unknown, lacks its value or is out of range.
+std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, SimOptions& options);
+
+// Plays levels options.level .. options.to in one world on the save folder, each entered from
+// the main menu and left through the win display, and prints one result per level on `out`
+// (a table, or JSON lines). Stops after a level that is not won. Exit status: 0 every level
+// won; 1 a level lost, given up, or the save folder unusable; 2 a level still locked or a gun
+// that is not owned and cannot be paid for (said on `err`, nothing played).
+int runSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+// parseSimArgs then runSim; a wrong option prints the message and the usage on `err`, status 2.
+int simMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            std::shared_ptr<const Settings> settings = nullptr);
+
+// The usage text of `horde sim`.
+const char* simUsage();
+
+}  // namespace horde::app

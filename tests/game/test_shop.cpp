@@ -76,8 +76,13 @@ protected:
     }
     void pressSlot(int gun, int cost) {
         press([&] {
-            if (gun == 1) s.shop->ButtonBuyFake1();
-            else (*s.shop.*kSlots[gun - 2])(cost);
+            GunBuyer& b = *s.shop;
+            if (gun == 1) {
+                b.ButtonBuyFake1();
+                return;
+            }
+            void (GunBuyer::*const slot)(int) = kSlots[gun - 2];
+            (b.*slot)(cost);
         });
     }
     void confirm() {
@@ -133,7 +138,9 @@ TEST_F(Shop, AnOwnedSlotChoosesItsGunAndLeadsToLevelsOrAttachments) {
                           {10, false}, {11, false}, {12, true}, {1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("gun " + std::to_string(c.gun));
-        if (c.gun >= 2) EXPECT_FALSE(shown(s.overlay[c.gun])) << "owned: overlay hidden at start";
+        if (c.gun >= 2) {
+            EXPECT_FALSE(shown(s.overlay[c.gun])) << "owned: overlay hidden at start";
+        }
         backToWeapons();
         pressSlot(c.gun, 999);
         EXPECT_EQ(DataHandler::selectedGun, c.gun);
@@ -157,8 +164,11 @@ TEST_F(Shop, APurchaseAtExactlyTheBalanceGrantsTheGunAndTheNextPressChoosesIt) {
     EXPECT_FALSE(shown(s.notEnoughMoneyPanel));
     EXPECT_EQ(DataHandler::selectedGun, 0) << "buying does not choose";
     EXPECT_FALSE(shown(s.scopePanel));
-    for (int gun = 2; gun <= 12; ++gun)
-        if (gun != 5) EXPECT_TRUE(shown(s.overlay[gun])) << gun;
+    for (int gun = 2; gun <= 12; ++gun) {
+        if (gun != 5) {
+            EXPECT_TRUE(shown(s.overlay[gun])) << gun;
+        }
+    }
     world->step();
     EXPECT_EQ(label("MoneyText"), "0");
 
@@ -221,8 +231,11 @@ TEST_F(Shop, TheWalletNotTheFrameOldMirrorDecidesAPurchase) {
         keys::write(*store, *keys::ownershipKey(9), 0);
         openMenu(c.saved);
         ASSERT_EQ(MoneySystem::mymymoney, c.saved);
-        if (c.changeThisFrame < 0) ASSERT_TRUE(MoneySystem::BuyItem(*world, -c.changeThisFrame));
-        else MoneySystem::AddMoney(*world, c.changeThisFrame);
+        if (c.changeThisFrame < 0) {
+            ASSERT_TRUE(MoneySystem::BuyItem(*world, -c.changeThisFrame));
+        } else {
+            MoneySystem::AddMoney(*world, c.changeThisFrame);
+        }
         ASSERT_EQ(MoneySystem::mymymoney, c.saved) << "the mirror is a frame old";
 
         pressSlot(9, c.cost);

@@ -23,7 +23,9 @@ protected:
             welcome = o.addComponent<Welcome>();
             panel = welcome->welcomePanel = w.createObject("WelcomePanel");
             GameObject& s = w.createObject("SensitivitySlider");
-            sensitivity = s.addComponent<Slider>(Slider::Settings{.minValue = 0, .maxValue = 5});
+            Slider::Settings range;
+            range.maxValue = 5;
+            sensitivity = s.addComponent<Slider>(range);
             s.addComponent<SensitivityMainMenu>().slider = sensitivity;
         });
     }

@@ -1,11 +1,10 @@
 // The JSON-to-record mapper on nlohmann-json's event parser: top-level values only, bounded depth.
 #include "platform/web/Json.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace horde {
 
@@ -25,26 +24,39 @@ struct Value {
 
 const char* typeName(Value::Type t) {
     switch (t) {
-        case Value::Null: return "null";
-        case Value::Bool: return "a boolean";
+        case Value::Null:
+            return "null";
+        case Value::Bool:
+            return "a boolean";
         case Value::Negative:
-        case Value::Unsigned: return "an integer";
-        case Value::Float: return "a number";
-        case Value::String: return "a string";
-        case Value::Container: return "an object or array";
+        case Value::Unsigned:
+            return "an integer";
+        case Value::Float:
+            return "a number";
+        case Value::String:
+            return "a string";
+        case Value::Container:
+            return "an object or array";
     }
     return "a value";
 }
 
 const char* kindName(JsonKind k) {
     switch (k) {
-        case JsonKind::Text: return "a string";
-        case JsonKind::TextOrNumber: return "a string or number";
-        case JsonKind::Bool: return "a boolean";
-        case JsonKind::Int: return "a 32-bit integer";
-        case JsonKind::Int64: return "a 64-bit integer";
-        case JsonKind::Float: return "a float";
-        case JsonKind::Double: return "a number";
+        case JsonKind::Text:
+            return "a string";
+        case JsonKind::TextOrNumber:
+            return "a string or number";
+        case JsonKind::Bool:
+            return "a boolean";
+        case JsonKind::Int:
+            return "a 32-bit integer";
+        case JsonKind::Int64:
+            return "a 64-bit integer";
+        case JsonKind::Float:
+            return "a float";
+        case JsonKind::Double:
+            return "a number";
     }
     return "a value";
 }
@@ -169,9 +181,12 @@ bool isNumber(const Value& v) {
 // Whether `v` fits `kind`; writes nothing.
 bool fits(const Value& v, JsonKind kind) {
     switch (kind) {
-        case JsonKind::Text: return v.type == Value::String;
-        case JsonKind::TextOrNumber: return v.type == Value::String || isNumber(v);
-        case JsonKind::Bool: return v.type == Value::Bool;
+        case JsonKind::Text:
+            return v.type == Value::String;
+        case JsonKind::TextOrNumber:
+            return v.type == Value::String || isNumber(v);
+        case JsonKind::Bool:
+            return v.type == Value::Bool;
         case JsonKind::Int: {
             int i;
             return integerInRange(v, i);
@@ -183,7 +198,8 @@ bool fits(const Value& v, JsonKind kind) {
         case JsonKind::Float:
             return isNumber(v) && std::isfinite(v.number) &&
                    std::fabs(v.number) <= double(std::numeric_limits<float>::max());
-        case JsonKind::Double: return isNumber(v) && std::isfinite(v.number);
+        case JsonKind::Double:
+            return isNumber(v) && std::isfinite(v.number);
     }
     return false;
 }
@@ -191,12 +207,24 @@ bool fits(const Value& v, JsonKind kind) {
 void write(const Value& v, const JsonSlot& s) {
     switch (s.kind) {
         case JsonKind::Text:
-        case JsonKind::TextOrNumber: *static_cast<std::string*>(s.target) = v.text; break;
-        case JsonKind::Bool: *static_cast<bool*>(s.target) = v.flag; break;
-        case JsonKind::Int: integerInRange(v, *static_cast<int*>(s.target)); break;
-        case JsonKind::Int64: integerInRange(v, *static_cast<int64_t*>(s.target)); break;
-        case JsonKind::Float: *static_cast<float*>(s.target) = float(v.number); break;
-        case JsonKind::Double: *static_cast<double*>(s.target) = v.number; break;
+        case JsonKind::TextOrNumber:
+            *static_cast<std::string*>(s.target) = v.text;
+            break;
+        case JsonKind::Bool:
+            *static_cast<bool*>(s.target) = v.flag;
+            break;
+        case JsonKind::Int:
+            integerInRange(v, *static_cast<int*>(s.target));
+            break;
+        case JsonKind::Int64:
+            integerInRange(v, *static_cast<int64_t*>(s.target));
+            break;
+        case JsonKind::Float:
+            *static_cast<float*>(s.target) = float(v.number);
+            break;
+        case JsonKind::Double:
+            *static_cast<double*>(s.target) = v.number;
+            break;
     }
 }
 
@@ -206,8 +234,9 @@ std::string mapJsonObject(std::string_view text, std::span<const JsonSlot> slots
     if (text.size() > kMaxJsonBytes)
         return "JSON text longer than " + std::to_string(kMaxJsonBytes) + " bytes";
     TopLevel doc;
-    bool parsed = Json::sax_parse(text.begin(), text.end(), &doc, nlohmann::detail::input_format_t::json,
-                                  /*strict=*/true);
+    bool parsed =
+        Json::sax_parse(text.begin(), text.end(), &doc, nlohmann::detail::input_format_t::json,
+                        /*strict=*/true);
     if (!parsed || !doc.error.empty()) return doc.error.empty() ? "not valid JSON" : doc.error;
 
     // Check every field first, so that an error leaves the record untouched.

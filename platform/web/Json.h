@@ -1,4 +1,5 @@
-// Maps a JSON object to a record by field name (text, number and bool fields); the parser stays hidden.
+// Maps a JSON object to a record by field name (text, number and bool fields); the parser stays
+// hidden.
 #pragma once
 
 #include <cstddef>

@@ -11,20 +11,34 @@ struct WebRequest::Key {};
 
 const char* webErrorName(WebError e) {
     switch (e) {
-        case WebError::None: return "none";
-        case WebError::Idle: return "idle";
-        case WebError::Refused: return "refused";
-        case WebError::Connect: return "connect";
-        case WebError::ConnectTimeout: return "connect timeout";
-        case WebError::Timeout: return "timeout";
-        case WebError::TooSlow: return "too slow";
-        case WebError::TooLarge: return "too large";
-        case WebError::Tls: return "tls";
-        case WebError::HttpStatus: return "http status";
-        case WebError::Redirect: return "redirect";
-        case WebError::NotAPicture: return "not a picture";
-        case WebError::Cancelled: return "cancelled";
-        case WebError::Failed: return "failed";
+        case WebError::None:
+            return "none";
+        case WebError::Idle:
+            return "idle";
+        case WebError::Refused:
+            return "refused";
+        case WebError::Connect:
+            return "connect";
+        case WebError::ConnectTimeout:
+            return "connect timeout";
+        case WebError::Timeout:
+            return "timeout";
+        case WebError::TooSlow:
+            return "too slow";
+        case WebError::TooLarge:
+            return "too large";
+        case WebError::Tls:
+            return "tls";
+        case WebError::HttpStatus:
+            return "http status";
+        case WebError::Redirect:
+            return "redirect";
+        case WebError::NotAPicture:
+            return "not a picture";
+        case WebError::Cancelled:
+            return "cancelled";
+        case WebError::Failed:
+            return "failed";
     }
     return "?";
 }

@@ -1,13 +1,14 @@
 // The web service: GET requests for text or a picture on a worker thread, the opener, and quit.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct WebConfig {
     size_t maxTextBytes = 1u << 20;     // body of a text request, counted as it arrives
     size_t maxPictureBytes = 8u << 20;  // encoded body of a picture request, likewise
     int maxRedirects = 3;               // each hop must pass fetchAllowed() too
-    std::string caFile;  // PEM file of trusted certificates; empty: the system's store
+    std::string caFile;               // PEM file of trusted certificates; empty: the system's store
     std::string opener = "xdg-open";  // the program that opens an address (looked up in PATH)
 };
 
@@ -82,8 +83,8 @@ public:
     WebError error() const { return error_; }
     const std::string& errorMessage() const { return message_; }
     int status() const { return status_; }  // HTTP status of the last answer; 0 before one
-    const std::string& text() const { return text_; }        // the body of a text request
-    const PictureRef& picture() const { return picture_; }   // the picture of a picture request
+    const std::string& text() const { return text_; }       // the body of a text request
+    const PictureRef& picture() const { return picture_; }  // the picture of a picture request
     const std::string& url() const { return url_; }
     Kind kind() const { return kind_; }
     const WebGet& options() const { return options_; }

@@ -1,4 +1,5 @@
-// Web requests with real libcurl against small HTTP and TLS servers that the test runs on 127.0.0.1.
+// Web requests with real libcurl against small HTTP and TLS servers that the test runs on
+// 127.0.0.1.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -162,7 +163,9 @@ private:
         if (it != routes_.end())
             it->second(conn);
         else
-            conn.send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+            conn.send(
+                "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot "
+                "found");
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
     }
@@ -181,8 +184,9 @@ private:
 };
 
 std::string reply(std::string_view status, std::string_view body, std::string_view extra = {}) {
-    return "HTTP/1.1 " + std::string(status) + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n" + std::string(extra) + "\r\n" + std::string(body);
+    return "HTTP/1.1 " + std::string(status) +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+           std::string(extra) + "\r\n" + std::string(body);
 }
 LoopbackServer::Route serve(std::string status, std::string body, std::string extra = {}) {
     return [=](const LoopbackServer::Conn& c) { c.send(reply(status, body, extra)); };
@@ -211,7 +215,8 @@ struct Feed {
     std::string ImageURL;
     bool ClickAble = true;
     static auto jsonFields() {
-        return std::array{JsonField<Feed>{"Show", &Feed::Show}, JsonField<Feed>{"Name", &Feed::Name},
+        return std::array{JsonField<Feed>{"Show", &Feed::Show},
+                          JsonField<Feed>{"Name", &Feed::Name},
                           JsonField<Feed>{"ImageURL", &Feed::ImageURL},
                           JsonField<Feed>{"ClickAble", &Feed::ClickAble}};
     }
@@ -375,11 +380,15 @@ TEST_F(WebTest, FailuresEndAsNetworkErrorsOfTheirKind) {
         {server.url("/no-location"), WebRequest::Kind::Text, WebError::HttpStatus, {}},
         {server.url("/not-picture"), WebRequest::Kind::Picture, WebError::NotAPicture, {}},
         {server.url("/doc"), WebRequest::Kind::Picture, WebError::NotAPicture, {}},
-        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", WebRequest::Kind::Text,
-         WebError::Connect, {}},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/",
+         WebRequest::Kind::Text,
+         WebError::Connect,
+         {}},
         // The plain-HTTP server does not speak TLS.
-        {"https://127.0.0.1:" + std::to_string(server.port()) + "/doc", WebRequest::Kind::Text,
-         WebError::Tls, {}},
+        {"https://127.0.0.1:" + std::to_string(server.port()) + "/doc",
+         WebRequest::Kind::Text,
+         WebError::Tls,
+         {}},
         {server.url("/silent"), WebRequest::Kind::Text, WebError::Timeout,
          [&](WebConfig& c) {
              noPace(c);
@@ -403,8 +412,8 @@ TEST_F(WebTest, FailuresEndAsNetworkErrorsOfTheirKind) {
         auto r = c.kind == WebRequest::Kind::Text ? web.getText(c.url) : web.getPicture(c.url);
         settle(r);
         EXPECT_TRUE(r->networkError()) << c.url;
-        EXPECT_EQ(r->error(), c.error) << c.url << ": " << webErrorName(r->error()) << ", "
-                                       << r->errorMessage();
+        EXPECT_EQ(r->error(), c.error)
+            << c.url << ": " << webErrorName(r->error()) << ", " << r->errorMessage();
         EXPECT_FALSE(r->errorMessage().empty()) << c.url;
         EXPECT_TRUE(r->text().empty()) << c.url;
         EXPECT_FALSE(r->picture()) << c.url;
@@ -640,19 +649,20 @@ struct TlsServer {
         if (!mkdtemp(tmpl.data())) return false;
         dir = tmpl;
         if (run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                 "-nodes", "-keyout", (dir / "key.pem").string(), "-out", (dir / "cert.pem").string(),
-                 "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}) !=
-            0)
+                 "-nodes", "-keyout", (dir / "key.pem").string(), "-out",
+                 (dir / "cert.pem").string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                 "subjectAltName=IP:127.0.0.1"}) != 0)
             return false;
         // Its output goes to a file, read for "ACCEPT 127.0.0.1:<port>" once it listens.
         fs::path outFile = dir / "server.out";
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
         std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-        std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:0",
-                                         "-cert", cert, "-key", key, "-www"};
+        std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert",
+                                         cert,      "-key",     key,       "-www"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -667,7 +677,8 @@ struct TlsServer {
         while (line.empty() && Clock::now() < until) {
             std::this_thread::sleep_for(5ms);
             std::ifstream in(outFile);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
             auto at = text.find("ACCEPT ");
             if (at != std::string::npos && text.find('\n', at) != std::string::npos)
                 line = text.substr(at, text.find('\n', at) - at);

@@ -54,7 +54,8 @@ TEST(WebAddress, FetchesHttpsAnywhereAndPlainHttpOnlyOnThisMachine) {
         {"https://example.com/\n", false, false},
         {"https://example.com/\x7f", false, false},
         {"https://ex\xc3\xa4mple.com/", false, false},
-        {"https:/example.com/", true, false},  // libcurl mends it; the opener wants the literal form
+        {"https:/example.com/", true,
+         false},  // libcurl mends it; the opener wants the literal form
         {"https://example.com/" + std::string(kMaxOpenAddress - 20, 'a'), true, true},
         {"https://example.com/" + std::string(kMaxOpenAddress - 19, 'a'), true, false},
         {"https://example.com/" + std::string(kMaxFetchAddress - 19, 'a'), false, false},
@@ -86,7 +87,8 @@ struct Opener : ::testing::Test {
         log = dir / "argv.log";
         // A stand-in for xdg-open that records how it was called, one line per argument.
         fs::path script = dir / "record-opener";
-        std::ofstream(script) << "#!/bin/sh\n{ echo \"argc=$#\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } >> '"
+        std::ofstream(script) << "#!/bin/sh\n{ echo \"argc=$#\"; for a in \"$@\"; do printf "
+                                 "'arg=%s\\n' \"$a\"; done; } >> '"
                               << log.string() << "'\n";
         fs::permissions(script, fs::perms::owner_all);
         WebConfig c;
@@ -112,12 +114,16 @@ struct Opener : ::testing::Test {
 
 TEST_F(Opener, PassesTheAddressAsOneLiteralArgumentAndRefusesTheRest) {
     fs::path marker = dir / "injected";
-    const std::string tricky = "https://example.com/a?q=$(id>" + marker.string() +
-                               ")&x=`id`;y='1'|z\"2\"";
+    const std::string tricky =
+        "https://example.com/a?q=$(id>" + marker.string() + ")&x=`id`;y='1'|z\"2\"";
     const std::string allowed[] = {"https://example.com/privacy", tricky, "http://example.com/-x"};
     const std::string refused[] = {
-        "javascript:alert(1)", "file:///etc/passwd", "", "https://example.com/a b",
-        "https://example.com/\nhttps://second.example.com/", "ftp://example.com/",
+        "javascript:alert(1)",
+        "file:///etc/passwd",
+        "",
+        "https://example.com/a b",
+        "https://example.com/\nhttps://second.example.com/",
+        "ftp://example.com/",
         "https://example.com/" + std::string(kMaxOpenAddress, 'a'),
     };
     std::string expected;

@@ -47,7 +47,9 @@ TEST(WebJson, FillsEveryKindByKeyAndKeepsDefaultsForAbsentAndNullKeys) {
     auto r = fromJson<Rec>(R"({"title":"Eid \u00e9dition","lat":52.5200,"show":true,"count":-7,
         "big":9007199254740993,"scale":2,"ratio":1e-3,"unknown":{"deep":[1,2,{"a":null}]}})");
     ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r->title, "Eid \xc3\xa9" "dition");
+    EXPECT_EQ(r->title,
+              "Eid \xc3\xa9"
+              "dition");
     EXPECT_EQ(r->lat, "52.5200");  // a number kept as its source text
     EXPECT_TRUE(r->show);
     EXPECT_EQ(r->count, -7);

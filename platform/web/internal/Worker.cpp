@@ -75,8 +75,10 @@ long toMs(Clock::duration d) {
 
 WebError classify(CURLcode code, const Job& j) {
     switch (code) {
-        case CURLE_WRITE_ERROR: return j.overLimit ? WebError::TooLarge : WebError::Failed;
-        case CURLE_FILESIZE_EXCEEDED: return WebError::TooLarge;
+        case CURLE_WRITE_ERROR:
+            return j.overLimit ? WebError::TooLarge : WebError::Failed;
+        case CURLE_FILESIZE_EXCEEDED:
+            return WebError::TooLarge;
         case CURLE_OPERATION_TIMEDOUT: {
             curl_off_t connected = 0;
             curl_easy_getinfo(j.easy, CURLINFO_CONNECT_TIME_T, &connected);
@@ -84,7 +86,8 @@ WebError classify(CURLcode code, const Job& j) {
         }
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_CONNECT: return WebError::Connect;
+        case CURLE_COULDNT_CONNECT:
+            return WebError::Connect;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -95,10 +98,14 @@ WebError classify(CURLcode code, const Job& j) {
         case CURLE_SSL_INVALIDCERTSTATUS:
         case CURLE_SSL_CRL_BADFILE:
         case CURLE_SSL_SHUTDOWN_FAILED:
-        case CURLE_USE_SSL_FAILED: return WebError::Tls;
-        case CURLE_UNSUPPORTED_PROTOCOL: return WebError::Refused;
-        case CURLE_ABORTED_BY_CALLBACK: return WebError::Cancelled;
-        default: return WebError::Failed;
+        case CURLE_USE_SSL_FAILED:
+            return WebError::Tls;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return WebError::Refused;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return WebError::Cancelled;
+        default:
+            return WebError::Failed;
     }
 }
 
@@ -194,8 +201,9 @@ void Worker::Impl::run() {
         }
         for (Order& o : orders) begin(std::move(o));
         for (uint64_t id : drops) {
-            auto it = std::find_if(active.begin(), active.end(),
-                                   [id](const std::unique_ptr<Job>& p) { return p->order.id == id; });
+            auto it =
+                std::find_if(active.begin(), active.end(),
+                             [id](const std::unique_ptr<Job>& p) { return p->order.id == id; });
             if (it != active.end()) drop(it->get());
         }
 
@@ -367,7 +375,8 @@ void Worker::Impl::checkPace(Clock::time_point now) {
         const WebConfig& c = j->order.config;
         if (now >= j->deadline) {
             // libcurl's own timer normally ends it first; this is the backstop.
-            publish(Outcome(j->order.id, WebError::Timeout, "the request took longer than its time"));
+            publish(
+                Outcome(j->order.id, WebError::Timeout, "the request took longer than its time"));
             slow.push_back(j.get());
             continue;
         }

@@ -10,8 +10,12 @@
 #include "app/Demo.h"
 #include "app/Paths.h"
 #include "app/Prefs.h"
+#include "app/Sim.h"
+#include "frontend/Play.h"
+#include "platform/core/World.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -20,8 +24,8 @@ constexpr const char* kUsage = R"(Horde: a first-person zombie shooter.
 Usage: horde [options] [command]
 
 Commands:
-  demo            run the headless engine demo scene and report what happened (the default
-                  while the game's window and scenes are being built)
+  play            the game in a window, starting at the main menu (the default)
+  sim [options]   play levels headless through the on-screen controls ('horde sim --help')
   prefs [list]    list the game's saved keys with their values (absent ones marked)
   prefs get KEY   print one saved key
   prefs set KEY VALUE
@@ -29,9 +33,9 @@ Commands:
   prefs reset [--yes]
                   remove every saved key (asks first unless --yes)
   settings        show every setting, its value and where the settings file is
+  demo            run the small headless engine demo scene and report what happened
+  window-demo     the renderer's demo room in a window
   help            show this text
-
-Not built yet: play (the game in a window), sim (headless autopilot), script FILE.
 
 Options:
   --data-dir DIR  keep saves in DIR (default: $XDG_DATA_HOME/horde, else ~/.local/share/horde)
@@ -40,6 +44,9 @@ Options:
   --seed N        seed of the world's random generator (default 1)
   --seconds N     game seconds the demo runs (default 10, at most 3600)
   -h, --help      show this text
+
+In a window: W/A/S/D walk, the mouse looks, left button fires, right button aims, R reloads,
+F inspects, Space jumps, Esc pauses; F11 toggles fullscreen.
 )";
 
 int usageError(const std::string& msg) {
@@ -60,12 +67,20 @@ int showSettings(const std::filesystem::path& file, const horde::Settings& s) {
     for (auto& k : horde::Settings::known()) {
         const auto& v = s.values().at(k.key);
         std::string shown;
-        if (auto* b = std::get_if<bool>(&v)) shown = *b ? "true" : "false";
-        else if (auto* n = std::get_if<long long>(&v)) shown = std::to_string(*n);
-        else shown = "\"" + std::get<std::string>(v) + "\"";
+        if (auto* b = std::get_if<bool>(&v))
+            shown = *b ? "true" : "false";
+        else if (auto* n = std::get_if<long long>(&v))
+            shown = std::to_string(*n);
+        else
+            shown = "\"" + std::get<std::string>(v) + "\"";
         std::cout << "  " << k.key << " = " << shown << "    # " << k.meaning << "\n";
     }
     return 0;
+}
+
+bool isCommandWord(std::string_view a) {
+    return a == "play" || a == "sim" || a == "prefs" || a == "settings" || a == "demo" ||
+           a == "window-demo";
 }
 
 }  // namespace
@@ -84,17 +99,20 @@ int main(int argc, char** argv) {
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
-        if (a == "-h" || a == "--help" || a == "help") {
+        if (a == "--settings") {
+            auto v = value();
+            if (!v || v->empty()) return usageError("--settings needs a file");
+            settingsFile = std::filesystem::path(*v);
+        } else if (command == "sim") {
+            // sim parses its own options, --data-dir and --seed included.
+            rest.emplace_back(a);
+        } else if (a == "-h" || a == "--help" || a == "help") {
             std::cout << kUsage;
             return 0;
         } else if (a == "--data-dir") {
             auto v = value();
             if (!v || v->empty()) return usageError("--data-dir needs a folder");
             dataDir = std::filesystem::path(*v);
-        } else if (a == "--settings") {
-            auto v = value();
-            if (!v || v->empty()) return usageError("--settings needs a file");
-            settingsFile = std::filesystem::path(*v);
         } else if (a == "--seed") {
             auto v = value();
             auto n = v ? parseNumber<unsigned long long>(*v) : std::nullopt;
@@ -103,44 +121,64 @@ int main(int argc, char** argv) {
         } else if (a == "--seconds") {
             auto v = value();
             auto n = v ? parseNumber<int>(*v) : std::nullopt;
-            if (!n || *n < 1 || *n > 3600) return usageError("--seconds needs a whole number from 1 to 3600");
+            if (!n || *n < 1 || *n > 3600)
+                return usageError("--seconds needs a whole number from 1 to 3600");
             demo.seconds = *n;
         } else if (a == "--yes") {
             rest.emplace_back(a);
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.') {
             return usageError("unknown option '" + std::string(a) + "'");
         } else if (command.empty()) {
+            if (!isCommandWord(a)) return usageError("unknown command '" + std::string(a) + "'");
             command = a;
+            if (command == "sim" && !dataDir.empty()) {
+                rest.emplace_back("--data-dir");
+                rest.emplace_back(dataDir.string());
+            }
         } else {
             rest.emplace_back(a);
         }
     }
-    if (command.empty()) command = "demo";
-    if (command == "play" || command == "sim" || command == "script") {
-        std::cerr << "horde: '" << command
-                  << "' is not built yet; 'horde demo' runs the engine headless.\n";
-        return 2;
-    }
-    if (command != "demo" && command != "prefs" && command != "settings")
-        return usageError("unknown command '" + command + "'");
+    if (command.empty()) command = "play";
+    if (command != "prefs" && command != "sim" && !rest.empty())
+        return usageError("unexpected argument '" + rest.front() + "'");
 
     if (settingsFile.empty()) settingsFile = horde::app::defaultSettingsFile();
     std::vector<std::string> problems;
     auto settings = std::make_shared<const horde::Settings>(
         settingsFile.empty() ? horde::Settings() : horde::Settings::load(settingsFile, problems));
     for (auto& p : problems) std::cerr << "horde: " << p << "\n";
+
     if (command == "settings") return showSettings(settingsFile, *settings);
-    if (command != "prefs" && !rest.empty())
-        return usageError("unexpected argument '" + rest.front() + "'");
+    if (command == "sim") return horde::app::simMain(rest, std::cout, std::cerr, settings);
+    if (command == "demo") {
+        auto store = horde::Store::inMemory();  // the demo does not touch the saves
+        return horde::app::runDemo(*store, demo, std::cout);
+    }
 
     if (dataDir.empty()) dataDir = horde::app::defaultDataDir();
-    if (dataDir.empty()) return usageError("no HOME or XDG_DATA_HOME: give the save folder with --data-dir");
+    if (dataDir.empty())
+        return usageError("no HOME or XDG_DATA_HOME: give the save folder with --data-dir");
 
     if (command == "prefs") {
         horde::Store store(dataDir);
         return horde::app::runPrefs(store, rest, std::cin, std::cout, std::cerr);
     }
-    // The demo does not touch the saves.
-    auto store = horde::Store::inMemory();
-    return horde::app::runDemo(*store, demo, std::cout);
+
+    auto playOptions = horde::frontend::playOptionsFrom(*settings);
+    if (command == "window-demo") {
+        auto store = horde::Store::inMemory();
+        return horde::frontend::runFrontendDemo(*store, playOptions);
+    }
+
+    // play
+    horde::SceneRegistry scenes;
+    horde::registerGameScenes(scenes);
+    horde::Store store(dataDir);
+    horde::WorldOptions wo;
+    wo.seed = demo.seed;
+    wo.settings = settings;
+    horde::World world(scenes, store, wo);
+    if (!world.openScene("MainMenu")) return 1;
+    return horde::frontend::runWindow(world, playOptions);
 }

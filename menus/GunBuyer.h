@@ -14,8 +14,9 @@ namespace horde {
 // nothing.
 //
 // The scene sets every Ref below and binds each slot button to ButtonBuyFakeN with the gun's
-// price in coins (from the guns' tuning table). No Ref is tested: a missing one ends the
-// operation at the step that reaches it.
+// price in coins from the guns' tuning table (kGuns in scenes/weapons/GunTuning.h; the shop
+// itself knows no prices). No Ref is tested: a missing one ends the operation at the step
+// that reaches it.
 //
 // Purchases are decided by the wallet alone: BuyGun asks MoneySystem::BuyItem, and only when
 // the wallet has taken the coins is the gun granted. The per-frame mirror

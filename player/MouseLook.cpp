@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "weapons/Gun.h"
 
@@ -12,6 +13,11 @@ namespace horde {
 void MouseLook::start() { mouseSensivity = myMouseSensivity; }
 
 void MouseLook::onEnable() { xRotation = kLevelPitch; }
+
+void MouseLook::hashState(StateHasher& h) const {
+    h.add(xRotation);
+    h.add(mouseSensivity);
+}
 
 void MouseLook::update() {
     const bool scoped = Gun::scopeSensivityInt == 1 || Gun::scopeSensivityInt == 2;

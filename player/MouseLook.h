@@ -28,6 +28,7 @@ protected:
     void start() override;
     void onEnable() override;
     void update() override;
+    void hashState(StateHasher& h) const override;
 
 private:
     float mouseSensivity = 0;

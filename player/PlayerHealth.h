@@ -18,6 +18,7 @@ public:
 
 protected:
     void onTriggerEnter(Collider& other) override;
+    void hashState(StateHasher& h) const override;
 
 private:
     void DamagePlayer(float damage);

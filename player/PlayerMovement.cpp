@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "weapons/Gun.h"
@@ -51,6 +52,12 @@ void PlayerMovement::update() {
 
     velocity.y += gravity * dt;
     controller->move(velocity * dt);
+}
+
+void PlayerMovement::hashState(StateHasher& h) const {
+    h.add(health);
+    h.add(velocity);
+    h.add(isGrounded);
 }
 
 void PlayerMovement::Jump() {

@@ -67,6 +67,7 @@ public:
 protected:
     void update() override;
     void onTriggerEnter(Collider& other) override;
+    void hashState(StateHasher& h) const override;
 
 private:
     float speed = 0;

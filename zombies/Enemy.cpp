@@ -2,6 +2,7 @@
 #include "zombies/Enemy.h"
 
 #include "levels/SceneController.h"
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -16,6 +17,11 @@ void Enemy::TakeDamage(float amount) {
         dead_ = true;
         world().guard("Enemy::Die", [this] { Die(); });
     }
+}
+
+void Enemy::hashState(StateHasher& h) const {
+    h.add(health);
+    h.add(dead_);
 }
 
 void Enemy::Die() {

@@ -29,6 +29,9 @@ public:
 
     static constexpr float kRemoveAfterSeconds = 3;
 
+protected:
+    void hashState(StateHasher& h) const override;
+
 private:
     void Die();
     bool dead_ = false;

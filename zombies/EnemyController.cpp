@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerManager.h"
@@ -12,6 +13,12 @@ namespace horde {
 void EnemyController::start() {
     agent = getComponent<NavAgent>();
     startRoutine(SlowUpdate(), "SlowUpdate");
+}
+
+void EnemyController::hashState(StateHasher& h) const {
+    h.add(rotateTowardsPlayer);
+    h.add(makingMovementSoundActiveBool);
+    h.add(seeingthePlayer);
 }
 
 Routine EnemyController::SlowUpdate() {

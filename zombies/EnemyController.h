@@ -49,6 +49,7 @@ public:
 
 protected:
     void start() override;
+    void hashState(StateHasher& h) const override;
 
 private:
     Routine SlowUpdate();

@@ -21,6 +21,9 @@ public:
 
     static constexpr double kRemoveAfterSeconds = 1;
 
+protected:
+    void hashState(StateHasher& h) const override;
+
 private:
     void EnemyDead();
     Routine dead();

@@ -1,12 +1,15 @@
 // EscapeDust: the looping countdown.
 #include "zombies/EscapeDust.h"
 
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
 
 namespace horde {
 
 void EscapeDust::start() { currentTime = startingTime; }
+
+void EscapeDust::hashState(StateHasher& h) const { h.add(currentTime); }
 
 void EscapeDust::update() {
     currentTime -= world().time().deltaTime();

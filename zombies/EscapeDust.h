@@ -31,6 +31,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    void hashState(StateHasher& h) const override;
 
 private:
     void RestTime();

@@ -1,6 +1,7 @@
 // The lead-in and survival countdowns of areas and waves.
 #include "zombies/SurvivalCountdown.h"
 
+#include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
 
@@ -9,6 +10,11 @@ namespace horde {
 void SurvivalCountdown::start() {
     currentTime = startingTime;
     startRoutine(DisableInformerText(), "DisableInformerText");
+}
+
+void SurvivalCountdown::hashState(StateHasher& h) const {
+    h.add(currentTime);
+    h.add(areaThis);
 }
 
 void SurvivalCountdown::update() {

@@ -49,6 +49,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    void hashState(StateHasher& h) const override;
     virtual void survived() = 0;
     Routine DisableInformerText();
 

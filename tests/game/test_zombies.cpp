@@ -539,5 +539,26 @@ TEST_F(ZombieTest, SpawnedZombieWalksToThePlayerAndItsAttackTakesItsBlow) {
     EXPECT_FLOAT_EQ(body->health, 100 - 2 * PlayerMovement::blowFor("zombie3"));
 }
 
+// Two runs of a chase with the same frames end in the same state, bit for bit.
+TEST_F(ZombieTest, TwoRunsOfAChaseAgreeBitForBit) {
+    auto run = [this] {
+        open([this](World& w) { pointPlayer(w, {0, 0, 0}); });
+        for (int i = 0; i < 6; ++i) spawn({-6.0f + 2.5f * i, 0, 14});
+        for (int f = 0; f < 60 * 6; ++f) {
+            player->setPosition({3 * std::sin(f / 60.0f), 0, 0});
+            world->step();
+        }
+        need(world->findObjectOfType<Enemy>()).TakeDamage(60);
+        world->runFor(1);
+        return world->stateHash();
+    };
+    const uint64_t first = run();
+    world.reset();
+    scenes = SceneRegistry{};
+    levels::resetStatics();
+    player::resetStatics();
+    EXPECT_EQ(run(), first);
+}
+
 }  // namespace
 }  // namespace horde

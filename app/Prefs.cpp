@@ -60,6 +60,42 @@ int list(const Store& store, std::ostream& out) {
 
 }  // namespace
 
+std::string parseSavedValue(const std::string& key, const std::string& text, TypedValue& out) {
+    const auto* k = findKey(key);
+    out.key = key;
+    out.isKnownKey = k != nullptr;
+    if (!k) return "'" + key + "' is not one of the game's saved keys (see 'horde prefs list')";
+    out.isFloat = k->type == keys::KeyType::Float;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (!out.isFloat) {
+        auto [p, ec] = std::from_chars(b, e, out.intValue);
+        if (text.empty() || ec != std::errc() || p != e)
+            return key + " holds a whole number; '" + text + "' is not one";
+    } else {
+        auto [p, ec] = std::from_chars(b, e, out.floatValue);
+        if (text.empty() || ec != std::errc() || p != e || !std::isfinite(out.floatValue))
+            return key + " holds a number; '" + text + "' is not one";
+    }
+    return {};
+}
+
+TypedValue readSavedValue(const Store& store, const std::string& key) {
+    TypedValue v;
+    v.key = key;
+    const auto* k = findKey(key);
+    v.isKnownKey = k != nullptr;
+    if (!k) return v;
+    v.isFloat = k->type == keys::KeyType::Float;
+    double d = k->absent;
+    stored(store, *k, d);
+    if (v.isFloat)
+        v.floatValue = static_cast<float>(d);
+    else
+        v.intValue = static_cast<int>(d);
+    return v;
+}
+
 int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err) {
     const std::string verb = args.empty() ? "list" : args[0];
@@ -79,31 +115,15 @@ int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& i
     }
 
     if (verb == "set" && args.size() == 3) {
-        const auto* k = findKey(args[1]);
-        if (!k) {
-            err << "horde: '" << args[1] << "' is not one of the game's saved keys (see 'horde prefs list')\n";
+        TypedValue v;
+        if (std::string msg = parseSavedValue(args[1], args[2], v); !msg.empty()) {
+            err << "horde: " << msg << "\n";
             return 2;
         }
-        const std::string& text = args[2];
-        const char* b = text.data();
-        const char* e = b + text.size();
-        if (k->type == keys::KeyType::Int) {
-            int v = 0;
-            auto [p, ec] = std::from_chars(b, e, v);
-            if (text.empty() || ec != std::errc() || p != e) {
-                err << "horde: " << k->name << " holds a whole number; '" << text << "' is not one\n";
-                return 2;
-            }
-            store.setInt(k->name, v);
-        } else {
-            float v = 0;
-            auto [p, ec] = std::from_chars(b, e, v);
-            if (text.empty() || ec != std::errc() || p != e || !std::isfinite(v)) {
-                err << "horde: " << k->name << " holds a number; '" << text << "' is not one\n";
-                return 2;
-            }
-            store.setFloat(k->name, v);
-        }
+        if (v.isFloat)
+            store.setFloat(v.key, v.floatValue);
+        else
+            store.setInt(v.key, v.intValue);
         if (!store.persistent()) {
             err << "horde: the save file could not be written; nothing was changed\n";
             return 1;

@@ -10,6 +10,7 @@
 #include "app/Demo.h"
 #include "app/Paths.h"
 #include "app/Prefs.h"
+#include "app/Script.h"
 #include "app/Sim.h"
 #include "frontend/Play.h"
 #include "platform/core/World.h"
@@ -26,6 +27,8 @@ Usage: horde [options] [command]
 Commands:
   play            the game in a window, starting at the main menu (the default)
   sim [options]   play levels headless through the on-screen controls ('horde sim --help')
+  script FILE     run a scenario script headless; exit 0 when every expectation held, 1 when
+                  one failed, 2 when the script is wrong (the grammar is in the README)
   prefs [list]    list the game's saved keys with their values (absent ones marked)
   prefs get KEY   print one saved key
   prefs set KEY VALUE
@@ -79,7 +82,7 @@ int showSettings(const std::filesystem::path& file, const horde::Settings& s) {
 }
 
 bool isCommandWord(std::string_view a) {
-    return a == "play" || a == "sim" || a == "prefs" || a == "settings" || a == "demo" ||
+    return a == "play" || a == "sim" || a == "script" || a == "prefs" || a == "settings" || a == "demo" ||
            a == "window-demo";
 }
 
@@ -140,7 +143,8 @@ int main(int argc, char** argv) {
         }
     }
     if (command.empty()) command = "play";
-    if (command != "prefs" && command != "sim" && !rest.empty())
+    if (command == "script" && rest.size() != 1) return usageError("script needs one FILE");
+    if (command != "prefs" && command != "sim" && command != "script" && !rest.empty())
         return usageError("unexpected argument '" + rest.front() + "'");
 
     if (settingsFile.empty()) settingsFile = horde::app::defaultSettingsFile();
@@ -160,6 +164,14 @@ int main(int argc, char** argv) {
     if (dataDir.empty())
         return usageError("no HOME or XDG_DATA_HOME: give the save folder with --data-dir");
 
+    if (command == "script") {
+        horde::app::ScriptOptions so;
+        so.file = rest.front();
+        so.dataDir = dataDir;
+        so.settings = settings;
+        so.seed = demo.seed;
+        return horde::app::runScript(so, std::cout, std::cerr);
+    }
     if (command == "prefs") {
         horde::Store store(dataDir);
         return horde::app::runPrefs(store, rest, std::cin, std::cout, std::cerr);

@@ -1,0 +1,287 @@
+// `horde script FILE`: runs a scenario script headless against the game's scenes.
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "app/Prefs.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/Scenes.h"
+
+namespace horde::app {
+
+namespace {
+
+constexpr Vec2 kScreen{1920, 1080};  // the autopilot's screen too, so names lay out alike
+constexpr int kScriptFinger = 7;
+constexpr size_t kMaxScriptBytes = 1 << 20;
+constexpr double kMaxWaitSeconds = 3600;
+
+// Splits a line into words; double quotes group, backslash escapes inside quotes. Returns
+// nothing for an unclosed quote.
+std::optional<std::vector<std::string>> words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    w += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    w += c;
+                }
+            }
+            if (!closed) return std::nullopt;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::optional<double> number(const std::string& s) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+class Runner {
+public:
+    Runner(const ScriptOptions& o, std::ostream& out, std::ostream& err)
+        : opts_(o), out_(out), err_(err), store_(o.dataDir) {
+        registerGameScenes(scenes_);
+        WorldOptions wo;
+        wo.seed = o.seed;
+        wo.settings = o.settings;
+        world_ = std::make_unique<World>(scenes_, store_, wo);
+        world_->service<Screen>().setSize(kScreen);
+    }
+
+    int run(std::istream& in) {
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            ++n;
+            auto w = words(line);
+            if (!w) return stop(n, "a quote is not closed");
+            if (w->empty()) continue;
+            int rc = command(n, *w);
+            if (rc == kQuit) break;
+            if (rc != 0) return rc;
+        }
+        out_ << (failed_ ? "script: " + std::to_string(failed_) + " of " + std::to_string(checked_) +
+                               " expectations failed\n"
+                         : "script: all " + std::to_string(checked_) + " expectations held\n");
+        return failed_ ? 1 : 0;
+    }
+
+private:
+    static constexpr int kQuit = -1;
+
+    int stop(int line, const std::string& why) {
+        err_ << opts_.file.string() << ":" << line << ": " << why << "\n";
+        return 2;
+    }
+    void fail(int line, const std::string& why) {
+        ++failed_;
+        err_ << opts_.file.string() << ":" << line << ": expectation failed: " << why << "\n";
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world_->step();
+    }
+    void waitSeconds(double s) {
+        world_->runFor(s);
+    }
+    // Any object by name, active or not: an expectation about a hidden panel must find it.
+    GameObject* anyObject(const std::string& name) const {
+        for (GameObject* o : world_->objects())
+            if (o->name == name) return o;
+        return nullptr;
+    }
+    Input& input() { return world_->service<Input>(); }
+
+    int command(int n, const std::vector<std::string>& w) {
+        const std::string& c = w[0];
+        auto argc = w.size() - 1;
+        if (c == "quit" && argc == 0) return kQuit;
+        if (c == "scene" && argc == 1) {
+            if (!scenes_.find(w[1])) return stop(n, "there is no scene named \"" + w[1] + "\"");
+            if (world_->sceneIndex() < 0)
+                world_->openScene(w[1]);
+            else
+                world_->loadScene(w[1]);
+            frames(2);
+            return 0;
+        }
+        if (c == "wait" && argc == 1) {
+            auto s = number(w[1]);
+            if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "wait needs seconds from 0 to 3600");
+            waitSeconds(*s);
+            return 0;
+        }
+        if ((c == "tap" && argc == 1) || (c == "hold" && argc == 2) ||
+            (c == "drag" && (argc == 3 || argc == 4))) {
+            GameObject* o = world_->find(w[1]);
+            if (!o) {
+                if (anyObject(w[1])) {
+                    fail(n, "'" + w[1] + "' is hidden and cannot be pressed");
+                    ++checked_;
+                    return 0;
+                }
+                return stop(n, "there is no object named \"" + w[1] + "\"");
+            }
+            Vec2 at = RectTransform::screenRectOf(*o).center();
+            double seconds = 0;
+            Vec2 by{};
+            if (c == "hold") {
+                auto s = number(w[2]);
+                if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "hold needs seconds from 0 to 3600");
+                seconds = *s;
+            } else if (c == "drag") {
+                auto dx = number(w[2]), dy = number(w[3]);
+                auto s = argc == 4 ? number(w[4]) : std::optional<double>(0.5);
+                if (!dx || !dy || !s || *s < 0 || *s > kMaxWaitSeconds)
+                    return stop(n, "drag needs DX DY [SECONDS]");
+                by = {static_cast<float>(*dx), static_cast<float>(*dy)};
+                seconds = *s;
+            }
+            input().pushPointerDown(kScriptFinger, at);
+            if (c == "tap") {
+                input().pushPointerUp(kScriptFinger, at);
+            } else {
+                const double start = world_->time().time();
+                world_->step();
+                while (world_->time().time() - start < seconds) {
+                    double t = seconds > 0 ? (world_->time().time() - start) / seconds : 1.0;
+                    input().pushPointerMove(kScriptFinger, at + by * static_cast<float>(std::min(1.0, t)));
+                    world_->step();
+                }
+                input().pushPointerUp(kScriptFinger, at + by);
+            }
+            frames(2);
+            return 0;
+        }
+        if (c == "button" && (argc == 1 || argc == 2)) {
+            auto s = argc == 2 ? number(w[2]) : std::optional<double>(0);
+            if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "button needs NAME [SECONDS]");
+            input().pushButton(w[1], true);
+            world_->step();
+            if (*s > 0) waitSeconds(*s);
+            input().pushButton(w[1], false);
+            frames(2);
+            return 0;
+        }
+        if (c == "expect" && argc >= 2) return expect(n, w);
+        if (c == "set" && argc == 3 && w[1] == "key") {
+            TypedValue v;
+            if (std::string msg = parseSavedValue(w[2], w[3], v); !msg.empty()) return stop(n, msg);
+            if (v.isFloat)
+                store_.setFloat(v.key, v.floatValue);
+            else
+                store_.setInt(v.key, v.intValue);
+            return 0;
+        }
+        if (c == "screenshot" && argc == 1) {
+            out_ << opts_.file.string() << ":" << n << ": screenshot " << w[1]
+                 << " skipped: headless run\n";
+            return 0;
+        }
+        return stop(n, "not a command: '" + c + "' with " + std::to_string(argc) + " words after it");
+    }
+
+    int expect(int n, const std::vector<std::string>& w) {
+        const std::string& what = w[1];
+        ++checked_;
+        if (what == "key" && w.size() == 4) {
+            TypedValue want;
+            if (std::string msg = parseSavedValue(w[2], w[3], want); !msg.empty()) return stop(n, msg);
+            TypedValue got = readSavedValue(store_, w[2]);
+            bool same = want.isFloat ? std::fabs(got.floatValue - want.floatValue) <=
+                                           1e-6f * std::max(1.0f, std::fabs(want.floatValue))
+                                     : got.intValue == want.intValue;
+            if (!same) {
+                std::ostringstream s;
+                s << w[2] << " is ";
+                if (got.isFloat) s << got.floatValue; else s << got.intValue;
+                s << ", expected " << w[3];
+                fail(n, s.str());
+            }
+            return 0;
+        }
+        if (w.size() < 3) return stop(n, "expect needs an object");
+        GameObject* o = anyObject(w[2]);
+        if (!o) return stop(n, "there is no object named \"" + w[2] + "\"");
+        if (what == "text" && w.size() == 4) {
+            Text* t = o->getComponent<Text>();
+            if (!t) return stop(n, "\"" + w[2] + "\" has no text label");
+            if (t->text != w[3]) fail(n, w[2] + " shows \"" + t->text + "\", expected \"" + w[3] + "\"");
+            return 0;
+        }
+        if ((what == "shown" || what == "hidden") && w.size() == 3) {
+            bool shown = o->activeInHierarchy();
+            if (shown != (what == "shown"))
+                fail(n, w[2] + " is " + (shown ? "shown" : "hidden") + ", expected " + what);
+            return 0;
+        }
+        if ((what == "interactable" || what == "locked") && w.size() == 3) {
+            Button* b = o->getComponent<Button>();
+            if (!b) return stop(n, "\"" + w[2] + "\" is not a button");
+            if (b->interactable != (what == "interactable"))
+                fail(n, w[2] + " is " + (b->interactable ? "interactable" : "locked") + ", expected " + what);
+            return 0;
+        }
+        return stop(n, "not an expectation: 'expect " + what + "'");
+    }
+
+    const ScriptOptions& opts_;
+    std::ostream& out_;
+    std::ostream& err_;
+    SceneRegistry scenes_;
+    Store store_;
+    std::unique_ptr<World> world_;
+    int failed_ = 0, checked_ = 0;
+};
+
+}  // namespace
+
+int runScript(const ScriptOptions& options, std::ostream& out, std::ostream& err) {
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in) {
+        err << "horde: cannot read the script " << options.file.string() << "\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > kMaxScriptBytes) {
+        err << "horde: the script " << options.file.string() << " is over 1 MiB\n";
+        return 2;
+    }
+    std::istringstream lines(text.str());
+    Runner r(options, out, err);
+    return r.run(lines);
+}
+
+}  // namespace horde::app

@@ -1,0 +1,82 @@
+// Scenario scripts: what each line does to the game, and the exit status for faults in a script.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Script.h"
+#include "platform/store/Store.h"
+
+using namespace horde;
+
+namespace {
+
+struct ScriptRun : ::testing::Test {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("horde-script-" + std::to_string(::getpid()));
+    std::ostringstream out, err;
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    int run(const std::string& text) {
+        auto f = dir / "s.hs";
+        std::ofstream(f, std::ios::binary) << text;
+        app::ScriptOptions o;
+        o.file = f;
+        o.dataDir = dir / "data";
+        out.str({});
+        err.str({});
+        return app::runScript(o, out, err);
+    }
+};
+
+TEST_F(ScriptRun, KeysAreSetAndCheckedAndFailuresNameTheirLine) {
+    EXPECT_EQ(run("# a fresh save\n"
+                  "expect key MoneySave 0\n"
+                  "expect key levelReachedDust 1\n"
+                  "set key MoneySave 5000\n"
+                  "set key score 12.5\n"
+                  "expect key score 12.5\n"
+                  "expect key MoneySave 4999\n"
+                  "expect key kills 3\n"),
+              1);
+    EXPECT_NE(err.str().find("s.hs:7: expectation failed: MoneySave is 5000, expected 4999"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("s.hs:8: expectation failed"), std::string::npos);
+    EXPECT_NE(out.str().find("2 of 5 expectations failed"), std::string::npos) << out.str();
+    EXPECT_EQ(Store(dir / "data").getInt("MoneySave", 0), 5000) << "the script wrote the real save";
+}
+
+TEST_F(ScriptRun, ScenesLoadAndObjectsAreSeen) {
+    EXPECT_EQ(run("scene Dust\n"
+                  "wait 0.5\n"
+                  "expect key MoneySave 0\n"
+                  "quit\n"
+                  "expect key MoneySave 1\n"),
+              0)
+        << err.str();
+}
+
+TEST_F(ScriptRun, ABrokenScriptStopsWithStatusTwo) {
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {"frobnicate now\n", "s.hs:1: not a command"},
+        {"expect text \"Unclosed\n", "s.hs:1: a quote is not closed"},
+        {"scene Nowhere\n", "no scene named \"Nowhere\""},
+        {"scene Dust\ntap NoSuchButton\n", "s.hs:2: there is no object named \"NoSuchButton\""},
+        {"set key Coins 5\n", "'Coins' is not one of the game's saved keys"},
+        {"set key MoneySave lots\n", "MoneySave holds a whole number"},
+        {"wait -1\n", "wait needs seconds"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(run(c.text), 2) << c.text;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.text << " gave: " << err.str();
+    }
+    app::ScriptOptions o;
+    o.file = dir / "missing.hs";
+    o.dataDir = dir / "data";
+    EXPECT_EQ(app::runScript(o, out, err), 2);
+}
+
+}  // namespace

@@ -27,8 +27,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "player/MouseLook.h"
+#include "player/PlayerMovement.h"
 #include "player/PlayerManager.h"
 #include "scenes/Scenes.h"
+#include "scenes/maps/MapData.h"
 #include "scenes/weapons/GunTuning.h"
 #include "weapons/Gun.h"
 #include "weapons/Pistel.h"
@@ -67,7 +69,8 @@ constexpr int kThumb = 0, kLookFinger = 1, kTapFinger = 2;
 constexpr float kAdvanceBeyond = 14;    // walk towards the target when it is farther
 constexpr float kBackOffWithin = 4.5f;  // walk backwards when it is nearer
 constexpr float kReloadBackOff = 9;     // while reloading, keep this far off
-constexpr float kAimBeyond = 10;        // aim a rifle at targets farther than this
+constexpr float kAimBeyond = 10;
+constexpr float kRetreatClearance = 3;  // open ground wanted in the direction of a retreat        // aim a rifle at targets farther than this
 constexpr float kMaxTurnPerFrame = 6;   // degrees of yaw or pitch per frame at most
 constexpr float kTurnGain = 0.5f;       // share of the error corrected per frame (the drag
                                         // reaches the view one frame late, so 1 would overshoot)
@@ -231,10 +234,13 @@ public:
 
         bool reloading = weaponReloading();
         Vec2 move{0, 0};
-        if (reloading && dist < kReloadBackOff) move = {0, -1};
-        else if (dist < kBackOffWithin) move = {0, -1};
+        if ((reloading && dist < kReloadBackOff) || dist < kBackOffWithin) move = retreat(body);
         else if (dist > kAdvanceBeyond && std::fabs(yawErr) < kAimOnYaw) move = {0, 1};
         steer(move);
+        if (std::getenv("HORDE_SIM_DEBUG") && std::fmod(now, 0.5) < kFrame)
+            std::fprintf(stderr, "t=%.1f hp=%.0f pos=(%.1f,%.1f,%.1f) d=%.1f yawErr=%.1f move=(%.1f,%.1f) rel=%d n=%zu axis=(%.2f,%.2f) held=%d\n", now,
+                         body.getComponent<PlayerMovement>()->health, body.position().x, body.position().y,
+                         body.position().z, dist, yawErr, move.x, move.y, reloading, w_.findObjectsOfType<Enemy>().size(), body.getComponent<PlayerMovement>()->MoveAxis.x, body.getComponent<PlayerMovement>()->MoveAxis.y, w_.find("MoveJoystick") ? (int)w_.find("MoveJoystick")->getComponent<Joystick>()->held() : -1);
 
         bool onTarget = false;
         if (auto hit = w_.service<Physics>().raycast(*cam, {0.5f, 0.5f}, gun_.kind == tuning::GunKind::Launcher
@@ -266,6 +272,27 @@ public:
     }
 
 private:
+    // The joystick direction to back away in: straight back, else back and to a side, else to
+    // a side, whichever first has kRetreatClearance metres of open ground (the farthest-reaching
+    // one when none has), so that a wall behind does not pin the player.
+    Vec2 retreat(const GameObject& body) {
+        static constexpr Vec2 kWays[] = {{0, -1}, {-0.7f, -0.7f}, {0.7f, -0.7f}, {-1, 0}, {1, 0}};
+        Vec3 r = body.right(), f = body.forward();
+        Vec3 from = body.position() + Vec3{0, 1, 0};
+        Vec2 best = kWays[0];
+        float bestFree = -1;
+        for (Vec2 way : kWays) {
+            Vec3 d = r * way.x + f * way.y;
+            d.y = 0;
+            auto hit = w_.service<Physics>().raycast(from, d, kRetreatClearance, 1u << maps::kGeometryLayer,
+                                                     QueryTriggers::Ignore);
+            float free = hit ? hit->distance : kRetreatClearance;
+            if (free >= kRetreatClearance) return way;
+            if (free > bestFree) bestFree = free, best = way;
+        }
+        return best;
+    }
+
     Enemy* nearestZombie(Vec3 from) const {
         Enemy* best = nullptr;
         float bestD = 1e30f;
@@ -337,6 +364,7 @@ private:
         if (!thumbDown_) {
             fingers_.input().pushPointerDown(kThumb, c);
             thumbDown_ = true;
+            thumbPos_ = c;
         }
         if (!(p == thumbPos_)) fingers_.input().pushPointerMove(kThumb, p);
         thumbPos_ = p;

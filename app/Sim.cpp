@@ -27,7 +27,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "player/MouseLook.h"
-#include "player/PlayerMovement.h"
 #include "player/PlayerManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
@@ -237,10 +236,6 @@ public:
         if ((reloading && dist < kReloadBackOff) || dist < kBackOffWithin) move = retreat(body);
         else if (dist > kAdvanceBeyond && std::fabs(yawErr) < kAimOnYaw) move = {0, 1};
         steer(move);
-        if (std::getenv("HORDE_SIM_DEBUG") && std::fmod(now, 0.5) < kFrame)
-            std::fprintf(stderr, "t=%.1f hp=%.0f pos=(%.1f,%.1f,%.1f) d=%.1f yawErr=%.1f move=(%.1f,%.1f) rel=%d n=%zu axis=(%.2f,%.2f) held=%d\n", now,
-                         body.getComponent<PlayerMovement>()->health, body.position().x, body.position().y,
-                         body.position().z, dist, yawErr, move.x, move.y, reloading, w_.findObjectsOfType<Enemy>().size(), body.getComponent<PlayerMovement>()->MoveAxis.x, body.getComponent<PlayerMovement>()->MoveAxis.y, w_.find("MoveJoystick") ? (int)w_.find("MoveJoystick")->getComponent<Joystick>()->held() : -1);
 
         bool onTarget = false;
         if (auto hit = w_.service<Physics>().raycast(*cam, {0.5f, 0.5f}, gun_.kind == tuning::GunKind::Launcher

@@ -1,0 +1,161 @@
+// The autopilot end to end on a real save file: a first level won with the starter pistol and
+// the save it leaves, the same results for the same seed, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Sim.h"
+#include "levels/SavedKeys.h"
+#include "levels/Statics.h"
+#include "menus/MoneySystem.h"
+#include "online/OnlineNotifications.h"
+#include "platform/store/Store.h"
+#include "player/MobileInputs.h"
+#include "scenes/weapons/GunTuning.h"
+#include "weapons/Gun.h"
+#include "zombies/Statics.h"
+
+namespace horde::app {
+namespace {
+
+void resetProcessState() {
+    levels::resetStatics();
+    menus::resetStatics();
+    player::resetStatics();
+    weapons::resetStatics();
+    online::resetStatics();
+    zombies::resetStatics();
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    std::vector<std::filesystem::path> dirs;
+    void TearDown() override {
+        for (auto& d : dirs) {
+            std::error_code ec;
+            std::filesystem::remove_all(d, ec);
+        }
+    }
+    std::filesystem::path freshDir() {
+        std::string t = (std::filesystem::temp_directory_path() / "horde-sim-XXXXXX").string();
+        EXPECT_NE(mkdtemp(t.data()), nullptr);
+        dirs.emplace_back(t);
+        return t;
+    }
+    struct Run {
+        int status;
+        std::string out, err;
+    };
+    // One run in a fresh process state, on `dir`.
+    static Run sim(std::vector<std::string> args, const std::filesystem::path& dir) {
+        resetProcessState();
+        args.push_back("--data-dir");
+        args.push_back(dir.string());
+        std::ostringstream out, err;
+        int st = simMain(args, out, err);
+        return {st, out.str(), err.str()};
+    }
+    // The raw JSON text of `key` in a result line.
+    static std::string field(const std::string& line, const std::string& key) {
+        std::smatch m;
+        std::regex re("\"" + key + "\":(\"[^\"]*\"|[^,}]*)");
+        return std::regex_search(line, m, re) ? m[1].str() : std::string("<absent>");
+    }
+};
+
+TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
+    auto dir = freshDir();
+    Run r = sim({"--level", "1", "--gun", "1", "--json"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    const std::string& line = r.out;
+    // Exactly the keys of a result line, in order.
+    std::regex keyRe("\"([a-z_]+)\":");
+    std::vector<std::string> keys;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), keyRe); it != std::sregex_iterator(); ++it)
+        keys.push_back((*it)[1].str());
+    EXPECT_EQ(keys, (std::vector<std::string>{"level", "map", "won", "died", "kills", "target", "damage", "score",
+                                              "reward", "reward_shown", "coins", "game_seconds", "wall_ms"}));
+    EXPECT_EQ(field(line, "level"), "1");
+    EXPECT_EQ(field(line, "map"), "\"Dust\"");
+    EXPECT_EQ(field(line, "won"), "true");
+    EXPECT_EQ(field(line, "kills"), "1");
+    EXPECT_EQ(field(line, "target"), "1");
+
+    // The level's figures as the payout computed them, and the save the next run reads.
+    float damage = std::stof(field(line, "damage"));
+    float score = std::stof(field(line, "score"));
+    int coins = std::stoi(field(line, "coins"));
+    EXPECT_FLOAT_EQ(score, damage + 20);
+    EXPECT_EQ(coins, static_cast<int>(score / 15 - 0.4f));
+    EXPECT_EQ(field(line, "reward_shown"), "\"" + std::to_string(static_cast<int>(std::lround(score / 15 - 0.4f))) + "\"");
+    Store saved(dir);
+    EXPECT_EQ(keys::read(saved, keys::MoneySave), coins);
+    EXPECT_EQ(keys::read(saved, keys::levelReachedDust), 2);
+    EXPECT_FLOAT_EQ(keys::read(saved, keys::score), score);
+    EXPECT_FLOAT_EQ(keys::read(saved, keys::damage), damage);
+    EXPECT_FLOAT_EQ(keys::read(saved, keys::kills), 1);
+}
+
+// Two runs with one seed on two fresh saves print the same results but for the wall clock; the
+// second level of the run is entered with the progress the first one raised.
+TEST_F(SimTest, SameSeedSameResults) {
+    auto withoutWall = [](std::string s) { return std::regex_replace(s, std::regex("\"wall_ms\":[0-9.]+"), ""); };
+    Run a = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
+    Run b = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 2);
+    EXPECT_EQ(withoutWall(a.out), withoutWall(b.out));
+}
+
+// Refused before anything is played: status 2, a message, and the save untouched.
+TEST_F(SimTest, LockedLevelsUnaffordableGunsAndWrongOptionsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--level", "2"}, "locked"},                   // beyond the Dust progress of a new save
+        {{"--level", "31"}, "closed"},                  // Jungle before Dust level 10
+        {{"--gun", "12"}, "not owned"},                 // the launcher with an empty wallet
+        {{"--gun", "13"}, "--gun"},                     // out of range
+        {{"--scope", "0"}, "--scope"},
+        {{"--level", "5", "--to", "4"}, "--to"},
+        {{"--max-seconds", "-1"}, "--max-seconds"},
+        {{"--level"}, "--level"},
+        {{"--fast"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        auto dir = freshDir();
+        Run r = sim(c.args, dir);
+        EXPECT_EQ(r.status, 2) << c.args.front();
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.find("\"level\"") == std::string::npos) << r.out;
+        Store saved(dir);
+        EXPECT_EQ(keys::read(saved, keys::MoneySave), 0);
+        EXPECT_EQ(keys::read(saved, keys::rocket), 0);
+    }
+}
+
+// A gun that is not owned is bought with the saved coins before the level, as the shop would.
+TEST_F(SimTest, AnAffordableGunIsBoughtFirst) {
+    auto dir = freshDir();
+    {
+        Store s(dir);
+        keys::write(s, keys::MoneySave, 600);
+    }
+    Run r = sim({"--gun", "2", "--json"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    Store saved(dir);
+    EXPECT_EQ(keys::read(saved, keys::pistel2), 2);
+    EXPECT_EQ(keys::read(saved, keys::MoneySave), 600 - tuning::gunTuning(2)->price + std::stoi(field(r.out, "coins")));
+}
+
+}  // namespace
+}  // namespace horde::app

@@ -37,10 +37,9 @@ TEST_F(MissileTest, ABlastDamagesEveryZombieWithinFiveMetresCountsKillsAndPushes
     RigidBody& farCrate = crate("FarCrate", {0, 4.5f, 5.4f});
     RigidBody& outCrate = crate("OutCrate", {-9, 1, 5.4f});
     Ref<GameObject> missile(world->instantiate(horde::test::missileTemplate(200, 60), {0, 1, 0}, Quat::identity()));
-    HomingMissle& hm = need(missile->getComponent<HomingMissle>());
     double boom = stepUntil([&] { return count("Explosion") == 1; }, 2);
     ASSERT_GT(boom, 0);
-    EXPECT_TRUE(hm.exploded());
+    EXPECT_FALSE(missile);  // removed at the end of the blast frame
     GameObject& fx = need(world->find("Explosion"));
     EXPECT_NEAR(fx.position().z, 5.7f, 0.4f);
     float farDistance = distance(fx.position(), far.gameObject().position());
@@ -54,8 +53,6 @@ TEST_F(MissileTest, ABlastDamagesEveryZombieWithinFiveMetresCountsKillsAndPushes
     EXPECT_FLOAT_EQ(SceneController::temporaryKills, 2);
     EXPECT_FLOAT_EQ(SceneController::totalDamage, 20);
 
-    world->step();
-    EXPECT_FALSE(missile);  // removed at the end of the blast frame
     world->runFor(0.1);
     float nearSpeed = nearCrate.velocity().magnitude();
     float farSpeed = farCrate.velocity().magnitude();

@@ -21,3 +21,10 @@ endif()
 if(TARGET horde_tests_frontend)
   target_link_libraries(horde_tests_frontend PRIVATE SDL2::SDL2)
 endif()
+
+# The window tests' LeakSanitizer suppressions (GL driver, X and D-Bus libraries only), set as
+# the ENVIRONMENT of every discovered frontend test. Runs after gtest's own include file.
+if(TARGET horde_tests_frontend)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR}/tests APPEND PROPERTY TEST_INCLUDE_FILES
+               ${CMAKE_SOURCE_DIR}/tests/frontend/lsan_env.cmake)
+endif()

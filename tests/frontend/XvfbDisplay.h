@@ -1,6 +1,7 @@
 // A private X server for window tests: Xvfb on a display number it picks itself, always ended.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -90,6 +91,17 @@ private:
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        keepDriversLoaded();
+    }
+
+    // The GL driver is unloaded when the window closes, after which LeakSanitizer can no longer
+    // name the library a leak came from (and the suppressions cannot match it): loading the
+    // driver libraries once more with RTLD_NODELETE keeps them mapped until exit.
+    static void keepDriversLoaded() {
+        for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "libGLdispatch.so.0",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libLLVM-15.so.1",
+                                "libdbus-1.so.3"})
+            dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
 
     void stop() {

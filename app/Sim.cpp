@@ -69,7 +69,8 @@ constexpr float kAdvanceBeyond = 14;    // walk towards the target when it is fa
 constexpr float kBackOffWithin = 4.5f;  // walk backwards when it is nearer
 constexpr float kReloadBackOff = 9;     // while reloading, keep this far off
 constexpr float kAimBeyond = 10;
-constexpr float kRetreatClearance = 3;  // open ground wanted in the direction of a retreat        // aim a rifle at targets farther than this
+constexpr float kRetreatClearance = 3;  // open ground wanted in the direction of a retreat // aim a
+                                        // rifle at targets farther than this
 constexpr float kMaxTurnPerFrame = 6;   // degrees of yaw or pitch per frame at most
 constexpr float kTurnGain = 0.5f;       // share of the error corrected per frame (the drag
                                         // reaches the view one frame late, so 1 would overshoot)
@@ -83,7 +84,9 @@ constexpr float kWantedSensitivity = 2;
 std::string mapOf(int level) { return level <= 30 ? "Dust" : level <= 50 ? "Jungle" : "City"; }
 int mapOffset(int level) { return level <= 30 ? 0 : level <= 50 ? 30 : 50; }
 const keys::IntKey& progressKey(int level) {
-    return level <= 30 ? keys::levelReachedDust : level <= 50 ? keys::levelReachedJungle : keys::levelReachedCity;
+    return level <= 30   ? keys::levelReachedDust
+           : level <= 50 ? keys::levelReachedJungle
+                         : keys::levelReachedCity;
 }
 
 float wrapDegrees(float d) {
@@ -106,7 +109,8 @@ struct LevelResult {
 
 // The default text of a float as the game shows numbers (whole numbers without decimals).
 std::string number(double v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<long long>(v));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
@@ -115,12 +119,14 @@ std::string number(double v) {
 std::string jsonString(const std::string& s) {
     std::string o = "\"";
     for (char c : s) {
-        if (c == '"' || c == '\\') o += '\\', o += c;
+        if (c == '"' || c == '\\')
+            o += '\\', o += c;
         else if (static_cast<unsigned char>(c) < 0x20) {
             char b[8];
             std::snprintf(b, sizeof b, "\\u%04x", c);
             o += b;
-        } else o += c;
+        } else
+            o += c;
     }
     return o + "\"";
 }
@@ -128,23 +134,27 @@ std::string jsonString(const std::string& s) {
 void printJson(std::ostream& out, const LevelResult& r) {
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.1f", r.wallMs);
-    out << "{\"level\":" << r.level << ",\"map\":" << jsonString(r.map) << ",\"won\":" << (r.won ? "true" : "false")
-        << ",\"died\":" << (r.died ? "true" : "false") << ",\"kills\":" << r.kills << ",\"target\":" << r.target
-        << ",\"damage\":" << number(r.damage) << ",\"score\":" << number(r.score) << ",\"reward\":" << number(r.reward)
-        << ",\"reward_shown\":" << jsonString(r.rewardShown) << ",\"coins\":" << r.coins
-        << ",\"game_seconds\":" << number(std::round(r.gameSeconds * 1000) / 1000) << ",\"wall_ms\":" << wall << "}\n";
+    out << "{\"level\":" << r.level << ",\"map\":" << jsonString(r.map)
+        << ",\"won\":" << (r.won ? "true" : "false") << ",\"died\":" << (r.died ? "true" : "false")
+        << ",\"kills\":" << r.kills << ",\"target\":" << r.target
+        << ",\"damage\":" << number(r.damage) << ",\"score\":" << number(r.score)
+        << ",\"reward\":" << number(r.reward) << ",\"reward_shown\":" << jsonString(r.rewardShown)
+        << ",\"coins\":" << r.coins
+        << ",\"game_seconds\":" << number(std::round(r.gameSeconds * 1000) / 1000)
+        << ",\"wall_ms\":" << wall << "}\n";
 }
 
 void printTableHead(std::ostream& out) {
     char line[256];
-    std::snprintf(line, sizeof line, "%5s %-6s %-3s %-4s %5s %6s %9s %9s %9s %12s %5s %12s %9s\n", "level", "map",
-                  "won", "died", "kills", "target", "damage", "score", "reward", "reward_shown", "coins",
-                  "game_seconds", "wall_ms");
+    std::snprintf(line, sizeof line, "%5s %-6s %-3s %-4s %5s %6s %9s %9s %9s %12s %5s %12s %9s\n",
+                  "level", "map", "won", "died", "kills", "target", "damage", "score", "reward",
+                  "reward_shown", "coins", "game_seconds", "wall_ms");
     out << line;
 }
 void printTableRow(std::ostream& out, const LevelResult& r) {
     char line[320];
-    std::snprintf(line, sizeof line, "%5d %-6s %-3s %-4s %5d %6d %9s %9s %9s %12s %5d %12.3f %9.1f\n", r.level,
+    std::snprintf(line, sizeof line,
+                  "%5d %-6s %-3s %-4s %5d %6d %9s %9s %9s %12s %5d %12.3f %9.1f\n", r.level,
                   r.map.c_str(), r.won ? "yes" : "no", r.died ? "yes" : "no", r.kills, r.target,
                   number(r.damage).c_str(), number(r.score).c_str(), number(r.reward).c_str(),
                   r.rewardShown.c_str(), r.coins, r.gameSeconds, r.wallMs);
@@ -233,16 +243,18 @@ public:
 
         bool reloading = weaponReloading();
         Vec2 move{0, 0};
-        if ((reloading && dist < kReloadBackOff) || dist < kBackOffWithin) move = retreat(body);
-        else if (dist > kAdvanceBeyond && std::fabs(yawErr) < kAimOnYaw) move = {0, 1};
+        if ((reloading && dist < kReloadBackOff) || dist < kBackOffWithin)
+            move = retreat(body);
+        else if (dist > kAdvanceBeyond && std::fabs(yawErr) < kAimOnYaw)
+            move = {0, 1};
         steer(move);
 
         bool onTarget = false;
-        if (auto hit = w_.service<Physics>().raycast(*cam, {0.5f, 0.5f}, gun_.kind == tuning::GunKind::Launcher
-                                                                              ? 300.0f
-                                                                              : gun_.range)) {
+        if (auto hit = w_.service<Physics>().raycast(
+                *cam, {0.5f, 0.5f}, gun_.kind == tuning::GunKind::Launcher ? 300.0f : gun_.range)) {
             if (hit->gameObject)
-                if (Enemy* e = hit->gameObject->getComponentInParent<Enemy>()) onTarget = !e->dead();
+                if (Enemy* e = hit->gameObject->getComponentInParent<Enemy>())
+                    onTarget = !e->dead();
         }
         aim(gun_.kind == tuning::GunKind::Rifle && dist > kAimBeyond && !reloading, now);
         if (gun_.kind == tuning::GunKind::Pistol) {
@@ -279,8 +291,8 @@ private:
         for (Vec2 way : kWays) {
             Vec3 d = r * way.x + f * way.y;
             d.y = 0;
-            auto hit = w_.service<Physics>().raycast(from, d, kRetreatClearance, 1u << maps::kGeometryLayer,
-                                                     QueryTriggers::Ignore);
+            auto hit = w_.service<Physics>().raycast(
+                from, d, kRetreatClearance, 1u << maps::kGeometryLayer, QueryTriggers::Ignore);
             float free = hit ? hit->distance : kRetreatClearance;
             if (free >= kRetreatClearance) return way;
             if (free > bestFree) bestFree = free, best = way;
@@ -312,10 +324,14 @@ private:
         if (now < nextReload_) return;
         int ammo = 0, max = 0;
         bool busy = false;
-        if (auto* g = w_.findObjectOfType<Gun>()) ammo = g->ammo(), max = g->maxAmmo, busy = g->reloading();
-        else if (auto* p = w_.findObjectOfType<Pistel>()) ammo = p->ammo(), max = p->maxAmmo, busy = p->isReloading;
-        else if (auto* s = w_.findObjectOfType<Shotgun>()) ammo = s->ammo(), max = s->maxAmmo, busy = s->reloading();
-        else return;
+        if (auto* g = w_.findObjectOfType<Gun>())
+            ammo = g->ammo(), max = g->maxAmmo, busy = g->reloading();
+        else if (auto* p = w_.findObjectOfType<Pistel>())
+            ammo = p->ammo(), max = p->maxAmmo, busy = p->isReloading;
+        else if (auto* s = w_.findObjectOfType<Shotgun>())
+            ammo = s->ammo(), max = s->maxAmmo, busy = s->reloading();
+        else
+            return;
         if (busy) return;
         if (ammo <= 0 || (topUp && ammo * 2 < max)) {
             fingers_.tap("ReloadButton");
@@ -339,8 +355,10 @@ private:
         if (on == fireDown_) return;
         auto r = fingers_.rectOf("FireButton");
         if (!r) return;
-        if (on) fingers_.input().pushPointerDown(kTapFinger + 1, r->center());
-        else fingers_.input().pushPointerUp(kTapFinger + 1, r->center());
+        if (on)
+            fingers_.input().pushPointerDown(kTapFinger + 1, r->center());
+        else
+            fingers_.input().pushPointerUp(kTapFinger + 1, r->center());
         fireDown_ = on;
     }
 
@@ -425,8 +443,9 @@ bool chooseLevelWithoutMenuControls(World& w, const SimOptions& o, int level, st
         if (keys::read(w.store(), *k) != o.gun) {
             int price = tuning::gunTuning(o.gun)->price;
             if (!MoneySystem::BuyItem(w, price)) {
-                err << "horde sim: gun " << o.gun << " (" << tuning::gunTuning(o.gun)->name << ") is not owned and costs "
-                    << price << " coins; the wallet holds " << MoneySystem::GetMoney(w) << "\n";
+                err << "horde sim: gun " << o.gun << " (" << tuning::gunTuning(o.gun)->name
+                    << ") is not owned and costs " << price << " coins; the wallet holds "
+                    << MoneySystem::GetMoney(w) << "\n";
                 return false;
             }
             keys::write(w.store(), *k, o.gun);
@@ -447,7 +466,8 @@ std::optional<std::string> lockReason(const Store& store, int level) {
     int progress = keys::read(store, progressKey(level));
     int pos = level - mapOffset(level);
     if (pos > progress)
-        return mapOf(level) + " level " + std::to_string(pos) + " is locked (progress " + std::to_string(progress) + ")";
+        return mapOf(level) + " level " + std::to_string(pos) + " is locked (progress " +
+               std::to_string(progress) + ")";
     return std::nullopt;
 }
 
@@ -470,11 +490,12 @@ std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, Si
             return args[++i];
         };
         long long v = 0;
-        auto number = [&](const char* what, long long lo, long long hi) -> std::optional<std::string> {
+        auto number = [&](const char* what, long long lo,
+                          long long hi) -> std::optional<std::string> {
             auto s = value();
             if (!s || !intArg(*s, lo, hi, v))
-                return a + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                       " (" + what + ")";
+                return a + " needs a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + " (" + what + ")";
             return std::nullopt;
         };
         std::optional<std::string> bad;
@@ -498,8 +519,10 @@ std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, Si
         } else if (a == "--seed") {
             auto s = value();
             unsigned long long k = 0;
-            auto [p, ec] = s ? std::from_chars(s->data(), s->data() + s->size(), k) : std::from_chars_result{};
-            if (!s || ec != std::errc() || p != s->data() + s->size()) return "--seed needs a whole number of 0 or more";
+            auto [p, ec] =
+                s ? std::from_chars(s->data(), s->data() + s->size(), k) : std::from_chars_result{};
+            if (!s || ec != std::errc() || p != s->data() + s->size())
+                return "--seed needs a whole number of 0 or more";
             o.seed = k;
         } else if (a == "--data-dir") {
             auto s = value();
@@ -508,7 +531,8 @@ std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, Si
         } else if (a == "--max-seconds") {
             auto s = value();
             double t = 0;
-            auto [p, ec] = s ? std::from_chars(s->data(), s->data() + s->size(), t) : std::from_chars_result{};
+            auto [p, ec] =
+                s ? std::from_chars(s->data(), s->data() + s->size(), t) : std::from_chars_result{};
             if (!s || ec != std::errc() || p != s->data() + s->size() || !(t > 0) || t > 86400)
                 return "--max-seconds needs a number of game seconds above 0 and at most 86400";
             o.maxSeconds = t;
@@ -558,7 +582,7 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         int coinsBefore = keys::read(store, keys::MoneySave);
         if (!chooseLevelWithoutMenuControls(world, o, level, err)) return 2;
         coinsBefore = keys::read(store, keys::MoneySave);  // after a purchase
-        world.step();  // the map loads at the end of this frame
+        world.step();                                      // the map loads at the end of this frame
         LevelResult r;
         r.level = level;
         r.map = world.sceneName();
@@ -602,9 +626,13 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         r.score = SceneController::score;
         r.reward = SceneController::reward;
         r.coins = keys::read(store, keys::MoneySave) - coinsBefore;
-        r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-        if (o.json) printJson(out, r);
-        else printTableRow(out, r);
+        r.wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
+                .count();
+        if (o.json)
+            printJson(out, r);
+        else
+            printTableRow(out, r);
         out.flush();
         if (!r.won) return 1;
     }

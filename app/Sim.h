@@ -16,15 +16,15 @@ class Settings;
 namespace horde::app {
 
 struct SimOptions {
-    int level = 1;                 // first level, 1 to 70
-    int to = 0;                    // last level (0: the first one only)
-    int gun = 1;                   // 1 to 12
-    int scope = 1;                 // 1 iron sight, 2 red dot, 3 3x scope (rifle-class guns)
-    bool suppressor = false;       // rifle-class guns
-    uint64_t seed = 1;             // the world's random generator
-    std::filesystem::path dataDir; // empty: the game's default save folder
-    double maxSeconds = 600;       // game seconds before a level is given up
-    bool json = false;             // one JSON object per level and line
+    int level = 1;                  // first level, 1 to 70
+    int to = 0;                     // last level (0: the first one only)
+    int gun = 1;                    // 1 to 12
+    int scope = 1;                  // 1 iron sight, 2 red dot, 3 3x scope (rifle-class guns)
+    bool suppressor = false;        // rifle-class guns
+    uint64_t seed = 1;              // the world's random generator
+    std::filesystem::path dataDir;  // empty: the game's default save folder
+    double maxSeconds = 600;        // game seconds before a level is given up
+    bool json = false;              // one JSON object per level and line
     std::shared_ptr<const Settings> settings;  // outside addresses; defaults when null
 };
 

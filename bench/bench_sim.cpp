@@ -33,7 +33,8 @@ std::filesystem::path prepareSave(int moneySave, int gun, int dustProgress) {
 double sumOf(const std::string& out, const char* key) {
     std::regex re(std::string("\"") + key + "\":([0-9.eE+-]+)");
     double sum = 0;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
+         ++it)
         sum += std::stod((*it)[1].str());
     return sum;
 }
@@ -62,7 +63,8 @@ void runLevels(benchmark::State& state, int first, int last, int gun, int scope)
         std::string text = out.str();
         game += sumOf(text, "game_seconds");
         wall += sumOf(text, "wall_ms") / 1000;
-        won += static_cast<double>(std::count(text.begin(), text.end(), '\n')) - (status == 0 ? 0 : 1);
+        won +=
+            static_cast<double>(std::count(text.begin(), text.end(), '\n')) - (status == 0 ? 0 : 1);
         levels += static_cast<double>(last - first + 1);
         // The last level's result line, to see how a run ended.
         auto cut = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);

@@ -38,13 +38,18 @@ void buildStandInMainMenu(World& w) {
     GameObject& walletObj = w.createObject("MoneySystem");
     auto& wallet = walletObj.addComponent<MoneySystem>();
     wallet.saveInterval = 5;
-    wallet.moneytext = level::label(w, "MoneyText", cv, level::at({1, 1}, {-160, -50}, {260, 60}), "0");
+    wallet.moneytext =
+        level::label(w, "MoneyText", cv, level::at({1, 1}, {-160, -50}, {260, 60}), "0");
     GameObject& stats = level::widget(w, "StatisticsPanel", cv, RectTransform::stretch(100));
     auto& st = stats.addComponent<Statistics>();
-    st.totalScoreText = level::label(w, "TotalScoreText", stats, level::at({0.5f, 0.5f}, {0, 120}, {600, 60}), "");
-    st.totalDamageText = level::label(w, "TotalDamageText", stats, level::at({0.5f, 0.5f}, {0, 40}, {600, 60}), "");
-    st.totalKillsText = level::label(w, "TotalKillsText", stats, level::at({0.5f, 0.5f}, {0, -40}, {600, 60}), "");
-    st.levelText = level::label(w, "LevelText", stats, level::at({0.5f, 0.5f}, {0, -120}, {600, 60}), "");
+    st.totalScoreText =
+        level::label(w, "TotalScoreText", stats, level::at({0.5f, 0.5f}, {0, 120}, {600, 60}), "");
+    st.totalDamageText =
+        level::label(w, "TotalDamageText", stats, level::at({0.5f, 0.5f}, {0, 40}, {600, 60}), "");
+    st.totalKillsText =
+        level::label(w, "TotalKillsText", stats, level::at({0.5f, 0.5f}, {0, -40}, {600, 60}), "");
+    st.levelText =
+        level::label(w, "LevelText", stats, level::at({0.5f, 0.5f}, {0, -120}, {600, 60}), "");
     GameObject& progress = w.createObject("LevelProgress");
     auto& unlock = progress.addComponent<LevelToUnlock>();
     progress.addComponent<RaiseProgressAtLoad>().unlock = unlock;

@@ -20,9 +20,10 @@ constexpr Color kDiePanel{0.3f, 0.05f, 0.05f, 0.9f};
 constexpr Color kGo{0.15f, 0.5f, 0.2f, 0.95f};
 
 // A caption on the left and the figure's label on the right, one row of the win display.
-Ref<Text> figureRow(World& w, GameObject& panelObj, const char* caption, const char* name, float y) {
-    label(w, std::string(name) + "Caption", panelObj, at({0.5f, 0.5f}, {-220, y}, {440, 70}), caption,
-          44, TextAnchor::MiddleLeft);
+Ref<Text> figureRow(World& w, GameObject& panelObj, const char* caption, const char* name,
+                    float y) {
+    label(w, std::string(name) + "Caption", panelObj, at({0.5f, 0.5f}, {-220, y}, {440, 70}),
+          caption, 44, TextAnchor::MiddleLeft);
     return label(w, name, panelObj, at({0.5f, 0.5f}, {220, y}, {440, 70}), "0", 48,
                  TextAnchor::MiddleRight);
 }
@@ -36,8 +37,10 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     h.canvas = cv;
 
     // Always on: the kill count, the mission labels and the wallet.
-    label(w, "KillsCaption", cv, at({0.5f, 1}, {-90, -50}, {180, 60}), "Kills", 40, TextAnchor::MiddleRight);
-    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {60, -50}, {120, 60}), "0", 48, TextAnchor::MiddleLeft);
+    label(w, "KillsCaption", cv, at({0.5f, 1}, {-90, -50}, {180, 60}), "Kills", 40,
+          TextAnchor::MiddleRight);
+    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {60, -50}, {120, 60}), "0", 48,
+                        TextAnchor::MiddleLeft);
     h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {0, -120}, {300, 60}), "", 48);
     h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1200, 60}), "", 40);
     h.missionTimerText = label(w, "MissionTimerText", cv, at({0, 1}, {160, -50}, {260, 60}), "", 44,
@@ -56,8 +59,10 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     // The death display: centred, clear of the win display's buttons below it.
     GameObject& die = panel(w, "DiePanel", cv, at({0.5f, 0.5f}, {0, 40}, {900, 480}), kDiePanel);
     label(w, "DieTitle", die, at({0.5f, 1}, {0, -80}, {800, 100}), "You Died", 72);
-    h.homeLoseButton = button(w, "HomeLoseButton", die, at({0.5f, 0}, {-200, 110}, {320, 120}), "Home");
-    h.restartButton = button(w, "RestartButton", die, at({0.5f, 0}, {200, 110}, {320, 120}), "Restart", kGo);
+    h.homeLoseButton =
+        button(w, "HomeLoseButton", die, at({0.5f, 0}, {-200, 110}, {320, 120}), "Home");
+    h.restartButton =
+        button(w, "RestartButton", die, at({0.5f, 0}, {200, 110}, {320, 120}), "Restart", kGo);
     die.setActive(false);
     h.diePanel = die;
 
@@ -70,17 +75,20 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     Ref<Text> reward = figureRow(w, win, "Coins", "RewardText", -130);
     win.setActive(false);
     h.winPanel = win;
-    GameObject& winButtons = panel(w, "WinPanelPanel", cv, at({0.5f, 0}, {0, 120}, {1100, 180}), kPanel);
-    h.homeButton = button(w, "HomeButton", winButtons, at({0.5f, 0.5f}, {-260, 0}, {420, 130}), "Home");
-    h.nextLevelButton =
-        button(w, "NextLevelButton", winButtons, at({0.5f, 0.5f}, {260, 0}, {420, 130}), "Next Level", kGo);
+    GameObject& winButtons =
+        panel(w, "WinPanelPanel", cv, at({0.5f, 0}, {0, 120}, {1100, 180}), kPanel);
+    h.homeButton =
+        button(w, "HomeButton", winButtons, at({0.5f, 0.5f}, {-260, 0}, {420, 130}), "Home");
+    h.nextLevelButton = button(w, "NextLevelButton", winButtons,
+                               at({0.5f, 0.5f}, {260, 0}, {420, 130}), "Next Level", kGo);
     winButtons.setActive(false);
     h.winPanelPanel = winButtons;
 
     // The notification panel, on top: the feed's title and picture, a tap on the picture follows
     // its link, the close button performs the remembered end-of-level action.
     GameObject& note = panel(w, "NotificationPanel", cv, RectTransform::stretch(), kPanel);
-    Ref<Text> noteTitle = label(w, "NotificationTitle", note, at({0.5f, 1}, {0, -80}, {1600, 100}), "", 56);
+    Ref<Text> noteTitle =
+        label(w, "NotificationTitle", note, at({0.5f, 1}, {0, -80}, {1600, 100}), "", 56);
     GameObject& pic = widget(w, "NotificationImage", note, at({0.5f, 0.5f}, {0, 0}, {1200, 640}));
     auto& raw = pic.addComponent<RawImage>();
     auto& link = pic.addComponent<ClickerLink>();

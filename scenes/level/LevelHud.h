@@ -20,19 +20,19 @@ inline constexpr int kLevelCanvasOrder = 10;
 
 // Object names are stable: scripts and the autopilot find them (see scenes/README-names.md).
 struct LevelHud {
-    Ref<GameObject> canvas;         // "LevelCanvas"
-    Ref<Text> killsText;            // "KillsText", the running kill count
-    Ref<Text> timerText;            // "TimerText", mission countdowns (Dust)
-    Ref<Text> informerText;         // "InformerText", mission messages (Dust)
-    Ref<Text> missionTimerText;     // "MissionTimerText", the Dust mission's looping countdown
-    Ref<GameObject> cameraUI;       // "CameraUI", shown once the weapons are put away
-    Ref<GameObject> winPanel;       // "WinPanel": figures of the won level
-    Ref<GameObject> winPanelPanel;  // "WinPanelPanel": home and next level, 3 s after the win
-    Ref<GameObject> diePanel;       // "DiePanel": home and restart
+    Ref<GameObject> canvas;             // "LevelCanvas"
+    Ref<Text> killsText;                // "KillsText", the running kill count
+    Ref<Text> timerText;                // "TimerText", mission countdowns (Dust)
+    Ref<Text> informerText;             // "InformerText", mission messages (Dust)
+    Ref<Text> missionTimerText;         // "MissionTimerText", the Dust mission's looping countdown
+    Ref<GameObject> cameraUI;           // "CameraUI", shown once the weapons are put away
+    Ref<GameObject> winPanel;           // "WinPanel": figures of the won level
+    Ref<GameObject> winPanelPanel;      // "WinPanelPanel": home and next level, 3 s after the win
+    Ref<GameObject> diePanel;           // "DiePanel": home and restart
     Ref<GameObject> notificationPanel;  // "NotificationPanel"
-    Ref<Button> homeButton, nextLevelButton;       // "HomeButton", "NextLevelButton"
-    Ref<Button> homeLoseButton, restartButton;     // "HomeLoseButton", "RestartButton"
-    Ref<Button> closeNotificationButton;           // "CloseNotificationButton"
+    Ref<Button> homeButton, nextLevelButton;    // "HomeButton", "NextLevelButton"
+    Ref<Button> homeLoseButton, restartButton;  // "HomeLoseButton", "RestartButton"
+    Ref<Button> closeNotificationButton;        // "CloseNotificationButton"
 };
 
 // Builds the level canvas with its labels and displays (displays hidden), a wallet

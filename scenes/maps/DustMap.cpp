@@ -4,8 +4,9 @@
 namespace horde::maps {
 
 // Ground top at y = 0, +z is north. The centre is open sand: the player rig is built there and
-// the area chooser moves it to the level's weapon point. Each area's five kind spawn points stand 19 to 23 m from
-// its weapon point, inside the look radius of every zombie kind, with open ground between.
+// the area chooser moves it to the level's weapon point. Each area's five kind spawn points stand
+// 19 to 23 m from its weapon point, inside the look radius of every zombie kind, with open ground
+// between.
 const MapData& dustMap() {
     static const MapData m{
         "Dust",

@@ -17,12 +17,18 @@ namespace {
 
 std::string_view defaultMaterial(SolidKind k) {
     switch (k) {
-        case SolidKind::Ground: return "ground";
-        case SolidKind::Wall: return "wall";
-        case SolidKind::Ramp: return "road";
-        case SolidKind::Building: return "building";
-        case SolidKind::Tree: return "trunk";
-        case SolidKind::Gate: return "gate";
+        case SolidKind::Ground:
+            return "ground";
+        case SolidKind::Wall:
+            return "wall";
+        case SolidKind::Ramp:
+            return "road";
+        case SolidKind::Building:
+            return "building";
+        case SolidKind::Tree:
+            return "trunk";
+        case SolidKind::Gate:
+            return "gate";
     }
     return "wall";
 }
@@ -36,11 +42,11 @@ std::shared_ptr<TriangleMesh> rampMesh(Vec3 s) {
     auto m = std::make_shared<TriangleMesh>();
     float x = s.x / 2, y = s.y / 2, z = s.z / 2;
     m->vertices = {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z},  // base
-                   {-x, y, z},   {x, y, z}};                             // high edge
-    quad(*m, 0, 1, 2, 3);  // bottom
-    quad(*m, 0, 4, 5, 1);  // slope
-    quad(*m, 3, 2, 5, 4);  // high end
-    m->indices.insert(m->indices.end(), {0, 3, 4, 1, 5, 2});  // sides
+                   {-x, y, z},   {x, y, z}};                            // high edge
+    quad(*m, 0, 1, 2, 3);                                               // bottom
+    quad(*m, 0, 4, 5, 1);                                               // slope
+    quad(*m, 3, 2, 5, 4);                                               // high end
+    m->indices.insert(m->indices.end(), {0, 3, 4, 1, 5, 2});            // sides
     return m;
 }
 

@@ -88,8 +88,8 @@ void kindSpawners(World& w, GameObject& area, const maps::Area& a, const std::st
 }
 
 // A spawner with its own count, switched off until a survival stage switches it on.
-GameObject& extraSpawner(World& w, GameObject& parent, const char* name, int kind, int count, float interval,
-                         GameObject& at) {
+GameObject& extraSpawner(World& w, GameObject& parent, const char* name, int kind, int count,
+                         float interval, GameObject& at) {
     GameObject& o = w.createObject(name, &parent);
     auto& s = o.addComponent<ZombiesSpawner>();
     s.totalZombies = count;
@@ -122,7 +122,8 @@ void survivalChain(World& w, Level& l, GameObject& area, const maps::Area& a) {
     ws.timerText = l.hud.timerText;
     ws.informerText = l.hud.informerText;
     ws.Spawner1 = true;
-    ws.spawner1 = extraSpawner(w, wave, "Area3WaveSpawner", 3, t.waveKind3, t.waveInterval, *spawnA);
+    ws.spawner1 =
+        extraSpawner(w, wave, "Area3WaveSpawner", 3, t.waveKind3, t.waveInterval, *spawnA);
     ws.nextArea = cleared;
     ws.soundsAudioSource = sounds;
     ws.gateOpenSound = gateOpen;
@@ -138,9 +139,11 @@ void survivalChain(World& w, Level& l, GameObject& area, const maps::Area& a) {
     es.gate = l.map->findChild(a.gate);
     es.nextArea = wave;
     es.Spawner1 = true;
-    es.spawner1 = extraSpawner(w, surv, "Area3SurvivalSpawnerA", 1, t.extraKind1, t.extraInterval, *spawnA);
+    es.spawner1 =
+        extraSpawner(w, surv, "Area3SurvivalSpawnerA", 1, t.extraKind1, t.extraInterval, *spawnA);
     es.Spawner2 = true;
-    es.spawner2 = extraSpawner(w, surv, "Area3SurvivalSpawnerB", 2, t.extraKind2, t.extraInterval, *spawnB);
+    es.spawner2 =
+        extraSpawner(w, surv, "Area3SurvivalSpawnerB", 2, t.extraKind2, t.extraInterval, *spawnB);
     es.soundsAudioSource = sounds;
     es.gateOpenSound = gateOpen;
     es.zombiesFallSound = zombiesFall;

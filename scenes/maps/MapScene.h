@@ -10,10 +10,10 @@ namespace horde::scenes {
 // Survival chain of the Dust compound (area 3): the lead-in and survival lengths, seconds, and
 // the extra zombies its spawners add on top of the level's kill target.
 struct SurvivalTuning {
-    float leadIn = 20, survive = 40;        // the gated area (EscapeAreaOne)
-    float waveLeadIn = 5, waveSurvive = 30;  // the wave after it (WavesSystem)
+    float leadIn = 20, survive = 40;                    // the gated area (EscapeAreaOne)
+    float waveLeadIn = 5, waveSurvive = 30;             // the wave after it (WavesSystem)
     int extraKind1 = 2, extraKind2 = 1, waveKind3 = 2;  // zombies of each extra spawner
-    float extraInterval = 8, waveInterval = 6;         // s between them
+    float extraInterval = 8, waveInterval = 6;          // s between them
 };
 inline constexpr SurvivalTuning kCompoundSurvival{};
 // The first countdown of the Dust mission timer (EscapeDust), seconds; 12 s rounds follow.

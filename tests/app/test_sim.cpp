@@ -77,10 +77,12 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
     // Exactly the keys of a result line, in order.
     std::regex keyRe("\"([a-z_]+)\":");
     std::vector<std::string> keys;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), keyRe); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), keyRe);
+         it != std::sregex_iterator(); ++it)
         keys.push_back((*it)[1].str());
-    EXPECT_EQ(keys, (std::vector<std::string>{"level", "map", "won", "died", "kills", "target", "damage", "score",
-                                              "reward", "reward_shown", "coins", "game_seconds", "wall_ms"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"level", "map", "won", "died", "kills", "target",
+                                              "damage", "score", "reward", "reward_shown", "coins",
+                                              "game_seconds", "wall_ms"}));
     EXPECT_EQ(field(line, "level"), "1");
     EXPECT_EQ(field(line, "map"), "\"Dust\"");
     EXPECT_EQ(field(line, "won"), "true");
@@ -93,7 +95,8 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
     int coins = std::stoi(field(line, "coins"));
     EXPECT_FLOAT_EQ(score, damage + 20);
     EXPECT_EQ(coins, static_cast<int>(score / 15 - 0.4f));
-    EXPECT_EQ(field(line, "reward_shown"), "\"" + std::to_string(static_cast<int>(std::lround(score / 15 - 0.4f))) + "\"");
+    EXPECT_EQ(field(line, "reward_shown"),
+              "\"" + std::to_string(static_cast<int>(std::lround(score / 15 - 0.4f))) + "\"");
     Store saved(dir);
     EXPECT_EQ(keys::read(saved, keys::MoneySave), coins);
     EXPECT_EQ(keys::read(saved, keys::levelReachedDust), 2);
@@ -105,7 +108,9 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
 // Two runs with one seed on two fresh saves print the same results but for the wall clock; the
 // second level of the run is entered with the progress the first one raised.
 TEST_F(SimTest, SameSeedSameResults) {
-    auto withoutWall = [](std::string s) { return std::regex_replace(s, std::regex("\"wall_ms\":[0-9.]+"), ""); };
+    auto withoutWall = [](std::string s) {
+        return std::regex_replace(s, std::regex("\"wall_ms\":[0-9.]+"), "");
+    };
     Run a = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
     Run b = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
     ASSERT_EQ(a.status, 0) << a.out << a.err;
@@ -121,10 +126,10 @@ TEST_F(SimTest, LockedLevelsUnaffordableGunsAndWrongOptionsAreRefused) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--level", "2"}, "locked"},                   // beyond the Dust progress of a new save
-        {{"--level", "31"}, "closed"},                  // Jungle before Dust level 10
-        {{"--gun", "12"}, "not owned"},                 // the launcher with an empty wallet
-        {{"--gun", "13"}, "--gun"},                     // out of range
+        {{"--level", "2"}, "locked"},    // beyond the Dust progress of a new save
+        {{"--level", "31"}, "closed"},   // Jungle before Dust level 10
+        {{"--gun", "12"}, "not owned"},  // the launcher with an empty wallet
+        {{"--gun", "13"}, "--gun"},      // out of range
         {{"--scope", "0"}, "--scope"},
         {{"--level", "5", "--to", "4"}, "--to"},
         {{"--max-seconds", "-1"}, "--max-seconds"},
@@ -154,7 +159,8 @@ TEST_F(SimTest, AnAffordableGunIsBoughtFirst) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     Store saved(dir);
     EXPECT_EQ(keys::read(saved, keys::pistel2), 2);
-    EXPECT_EQ(keys::read(saved, keys::MoneySave), 600 - tuning::gunTuning(2)->price + std::stoi(field(r.out, "coins")));
+    EXPECT_EQ(keys::read(saved, keys::MoneySave),
+              600 - tuning::gunTuning(2)->price + std::stoi(field(r.out, "coins")));
 }
 
 }  // namespace

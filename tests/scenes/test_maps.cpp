@@ -94,7 +94,8 @@ TEST_F(MapSceneTest, EachMapBuildsWithANavigationMeshReachingEverySpawnPoint) {
             // Kind spawn k is watched by kind k's look radius; the survival spawners send kinds
             // 1 to 3, of which kind 1 sees least far.
             std::vector<std::pair<maps::Spot, int>> spots;
-            for (size_t k = 0; k < a.kindSpawns.size(); ++k) spots.push_back({a.kindSpawns[k], static_cast<int>(k) + 1});
+            for (size_t k = 0; k < a.kindSpawns.size(); ++k)
+                spots.push_back({a.kindSpawns[k], static_cast<int>(k) + 1});
             for (const maps::Spot& s : a.survivalSpawns) spots.push_back({s, 1});
             EXPECT_EQ(a.kindSpawns.size(), 5u);
             for (const auto& [s, kind] : spots) {
@@ -104,7 +105,8 @@ TEST_F(MapSceneTest, EachMapBuildsWithANavigationMeshReachingEverySpawnPoint) {
                 auto len = nav.pathLength(*p, *from);
                 ASSERT_TRUE(len) << s.name << " cannot reach " << a.weaponPoint.name;
                 // Within the sight of its kind, so that no zombie idles out of the player's way.
-                EXPECT_LT(distance(s.position, a.weaponPoint.position), tuning::zombieKind(kind)->lookRadius)
+                EXPECT_LT(distance(s.position, a.weaponPoint.position),
+                          tuning::zombieKind(kind)->lookRadius)
                     << s.name;
             }
         }
@@ -127,7 +129,8 @@ TEST_F(MapSceneTest, LevelConfigurationReachesTheAreaAndItsSpawners) {
         world->run(2);
         const maps::Area& a = maps::dustMap().areas[c.area - 1];
         for (int i = 1; i <= 3; ++i)
-            EXPECT_EQ(world->find("Area" + std::to_string(i)) != nullptr, i == c.area) << "Area" << i;
+            EXPECT_EQ(world->find("Area" + std::to_string(i)) != nullptr, i == c.area)
+                << "Area" << i;
         EXPECT_LT(distance(named("PlayerRig").position(), a.weaponPoint.position), 0.01f);
         const LevelRow& row = *findLevelRow(c.level);
         EXPECT_EQ(ZombieOne::totalZombies, row.kinds[0].number);
@@ -156,7 +159,9 @@ TEST_F(MapSceneTest, LevelConfigurationReachesTheAreaAndItsSpawners) {
         open(scene, 51);
         world->run(2);
         EXPECT_EQ(ZombieTwo::totalZombies, findLevelRow(51)->kinds[1].number) << scene;
-        EXPECT_LT(distance(named("Player").position(), maps::mapNamed(scene)->areas[0].weaponPoint.position), 0.5f);
+        EXPECT_LT(distance(named("Player").position(),
+                           maps::mapNamed(scene)->areas[0].weaponPoint.position),
+                  0.5f);
     }
 }
 
@@ -168,7 +173,8 @@ TEST_F(MapSceneTest, CompoundGateOpensWhenItsSurvivalCountdownEnds) {
     world->runFor(t.leadIn + t.survive - 0.5);
     EXPECT_NE(world->find("CompoundGate"), nullptr);
     EXPECT_EQ(world->find("Area3Wave"), nullptr);
-    EXPECT_NE(world->find("Area3SurvivalSpawnerA"), nullptr) << "switched on at the end of the lead-in";
+    EXPECT_NE(world->find("Area3SurvivalSpawnerA"), nullptr)
+        << "switched on at the end of the lead-in";
     world->runFor(1);
     EXPECT_EQ(world->find("CompoundGate"), nullptr);
     EXPECT_NE(world->find("Area3Wave"), nullptr);

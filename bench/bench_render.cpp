@@ -7,6 +7,7 @@
 #include "frontend/DemoScene.h"
 #include "frontend/Gl.h"
 #include "frontend/Play.h"
+#include "frontend/Renderer.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
@@ -57,7 +58,7 @@ void renderFrames(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         gw.frame(1.0 / 60);
-        frontend::gl::Finish();  // count the software renderer's work in this frame
+        gl::Finish();  // count the software renderer's work in this frame
         cpu += gw.lastCpuMilliseconds();
     }
     state.SetItemsProcessed(state.iterations());

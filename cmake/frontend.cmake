@@ -14,7 +14,7 @@ endif()
 
 # The render benchmark draws through the window layer.
 if(TARGET bench_render)
-  target_link_libraries(bench_render PRIVATE horde_frontend)
+  target_link_libraries(bench_render PRIVATE horde_frontend SDL2::SDL2)
 endif()
 
 # The window tests include SDL to push synthetic events.

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -30,12 +29,11 @@ std::filesystem::path prepareSave(int moneySave, int gun, int dustProgress) {
     return t;
 }
 
-double sumOf(const std::string& out, const char* key) {
-    std::regex re(std::string("\"") + key + "\":([0-9.eE+-]+)");
+double sumOf(const std::string& out, const std::string& key) {
     double sum = 0;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
-         ++it)
-        sum += std::stod((*it)[1].str());
+    std::string tag = "\"" + key + "\":";
+    for (size_t at = 0; (at = out.find(tag, at)) != std::string::npos; at += tag.size())
+        sum += std::stod(out.substr(at + tag.size()));
     return sum;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,11 +59,29 @@ protected:
         int st = simMain(args, out, err);
         return {st, out.str(), err.str()};
     }
-    // The raw JSON text of `key` in a result line.
+    // The raw JSON text of `key` in a result line (a string with its quotes).
     static std::string field(const std::string& line, const std::string& key) {
-        std::smatch m;
-        std::regex re("\"" + key + "\":(\"[^\"]*\"|[^,}]*)");
-        return std::regex_search(line, m, re) ? m[1].str() : std::string("<absent>");
+        auto at = line.find("\"" + key + "\":");
+        if (at == std::string::npos) return "<absent>";
+        at += key.size() + 3;
+        auto end = line[at] == '"' ? line.find('"', at + 1) + 1 : line.find_first_of(",}", at);
+        return line.substr(at, end - at);
+    }
+    // The keys of a result line in order (a result line has no commas inside its strings).
+    static std::vector<std::string> keysOf(const std::string& line) {
+        std::vector<std::string> out;
+        for (size_t at = 0; (at = line.find_first_of("{,", at)) != std::string::npos; ++at) {
+            if (line[at + 1] != '"') continue;
+            auto close = line.find('"', at + 2);
+            out.push_back(line.substr(at + 2, close - at - 2));
+        }
+        return out;
+    }
+    // The output without its wall-clock figures.
+    static std::string withoutWall(std::string s) {
+        for (size_t at; (at = s.find("\"wall_ms\":")) != std::string::npos;)
+            s.erase(at, s.find('}', at) - at);
+        return s;
     }
 };
 
@@ -75,14 +92,10 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
     ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     const std::string& line = r.out;
     // Exactly the keys of a result line, in order.
-    std::regex keyRe("\"([a-z_]+)\":");
-    std::vector<std::string> keys;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), keyRe);
-         it != std::sregex_iterator(); ++it)
-        keys.push_back((*it)[1].str());
-    EXPECT_EQ(keys, (std::vector<std::string>{"level", "map", "won", "died", "kills", "target",
-                                              "damage", "score", "reward", "reward_shown", "coins",
-                                              "game_seconds", "wall_ms"}));
+    std::vector<std::string> names = keysOf(line);
+    EXPECT_EQ(names, (std::vector<std::string>{"level", "map", "won", "died", "kills", "target",
+                                               "damage", "score", "reward", "reward_shown", "coins",
+                                               "game_seconds", "wall_ms"}));
     EXPECT_EQ(field(line, "level"), "1");
     EXPECT_EQ(field(line, "map"), "\"Dust\"");
     EXPECT_EQ(field(line, "won"), "true");
@@ -108,9 +121,6 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
 // Two runs with one seed on two fresh saves print the same results but for the wall clock; the
 // second level of the run is entered with the progress the first one raised.
 TEST_F(SimTest, SameSeedSameResults) {
-    auto withoutWall = [](std::string s) {
-        return std::regex_replace(s, std::regex("\"wall_ms\":[0-9.]+"), "");
-    };
     Run a = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
     Run b = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
     ASSERT_EQ(a.status, 0) << a.out << a.err;

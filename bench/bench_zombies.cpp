@@ -1,0 +1,231 @@
+// Zombie frame cost: 100 zombies of the five kinds chasing a moving player on a map with obstacles.
+//
+// The scene is built through a SceneRegistry and World::openScene, so the navigation mesh comes
+// from the map's static colliders at load, with the map scenes' navigation and layer settings.
+// The zombies are the game's templates (scenes/zombies), the player the game's body recipe
+// (scenes/player), registered through PlayerManager. Each frame is 20 ms of game time (one
+// physics step); the player is carried along a closed path at the aiming walk (3 m/s) and kept
+// alive (its health is put back each frame: the harness plays an invulnerable player).
+//
+// BM_ZombieFrame            the whole frame: physics, crowd, zombie logic, animation, player.
+// BM_ZombieFrameNoLogic     the same scene without EnemyController: the harness hands each
+//                           agent within its kind's look radius the player's place twice a
+//                           second (the path requests stay in the timed frame), so the
+//                           difference is the rest of the zombies' logic (state machine
+//                           parameters, sounds, their routines).
+// BM_ZombieFramePlayerStanding  the whole frame with the player standing still: the horde
+//                           closes in and swings.
+// Times are per frame, measured one by one; the counters give the median and the 90th centile.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Canvas.h"
+#include "player/PlayerManager.h"
+#include "scenes/maps/MapData.h"
+#include "scenes/player/PlayerBody.h"
+#include "scenes/player/PlayerTuning.h"
+#include "scenes/zombies/ZombieTemplates.h"
+#include "zombies/Enemy.h"
+#include "zombies/EnemyController.h"
+
+using namespace horde;
+
+namespace {
+
+constexpr double kFrameSeconds = 0.02;  // one physics step per frame
+constexpr int kZombies = 100;
+constexpr int kWarmUpFrames = 250;     // 5 s: every zombie in reach has noticed the player
+constexpr int kTimedFrames = 3000;     // 60 s: two laps of the path
+constexpr float kPlayerSpeed = 3;      // m/s, the aiming walk
+
+// Height of the rolling ground at (x, z).
+float groundHeight(float x, float z) {
+    return 0.4f * std::sin((x + 50) * 0.21f) * std::cos((z + 50) * 0.17f);
+}
+
+// The 100 m x 100 m map: a 20,000-triangle rolling ground and 40 box obstacles in five columns
+// (x = -40, -20, 0, 20, 40), on the map geometry layer.
+void buildMap(World& w) {
+    std::vector<Vec3> v;
+    std::vector<int> idx;
+    const int n = 100;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            v.push_back({x - 50.0f, groundHeight(x - 50.0f, z - 50.0f), z - 50.0f});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    GameObject& ground = w.createObject("Ground");
+    ground.layer = maps::kGeometryLayer;
+    ground.addComponent<MeshCollider>(std::move(v), std::move(idx));
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = w.createObject("Block" + std::to_string(i));
+        o.layer = maps::kGeometryLayer;
+        o.setPosition({-40.0f + 20.0f * (i % 5), 1, -42.0f + 12.0f * (i / 5) + 3.0f * (i % 2)});
+        o.setRotation(Quat::euler(0, 23.0f * i, 0));
+        o.addComponent<BoxCollider>(Vec3{4, 3, 1.5f});
+    }
+}
+
+// The player's lap: a 20 m x 23 m rectangle in the corridors between the block columns, 86 m.
+constexpr std::array<Vec3, 4> kLap = {{{-10, 0, -10}, {10, 0, -10}, {10, 0, 13}, {-10, 0, 13}}};
+
+struct PathPoint {
+    Vec3 at;
+    float yaw;  // degrees, facing the way of travel
+};
+PathPoint onLap(float metres) {
+    float perimeter = 0;
+    for (size_t i = 0; i < kLap.size(); ++i) perimeter += distance(kLap[i], kLap[(i + 1) % kLap.size()]);
+    float s = std::fmod(metres, perimeter);
+    for (size_t i = 0;; i = (i + 1) % kLap.size()) {
+        Vec3 a = kLap[i], b = kLap[(i + 1) % kLap.size()];
+        float len = distance(a, b);
+        if (s <= len) {
+            Vec3 p = a + (b - a) * (s / len);
+            p.y = groundHeight(p.x, p.z) + 0.05f;
+            Vec3 d = b - a;
+            return {p, std::atan2(d.x, d.z) * 180.0f / 3.14159265f};
+        }
+        s -= len;
+    }
+}
+
+// Zombie i: kind 1 to 5 in turn, in four lines of 25 along the corridors x = -30, -10, 10, 30.
+Vec3 zombieStart(int i) {
+    const float xs[4] = {-30, -10, 10, 30};
+    float x = xs[i % 4], z = -36.0f + 3.0f * (i / 4);
+    return {x, groundHeight(x, z), z};
+}
+
+void buildScene(World& w, bool zombieLogic) {
+    maps::configureNavigation(w);
+    maps::configureLayers(w, tuning::kPlayerLayer);
+    buildMap(w);
+    GameObject& hud = w.createObject("HUD");
+    hud.addComponent<Canvas>();
+    PathPoint start = onLap(0);
+    scenes::buildPlayerBody(w, nullptr, hud, {}, start.at, start.yaw);
+    for (int i = 0; i < kZombies; ++i) {
+        Vec3 at = zombieStart(i);
+        GameObject& z = w.instantiate(scenes::zombieTemplate(i % 5 + 1), at,
+                                      Quat::angleAxis(180.0f * (i % 2), Vec3::up()));
+        if (!zombieLogic) w.destroy(need(z.getComponent<EnemyController>()));
+    }
+}
+
+struct Scene {
+    SceneRegistry scenes;
+    std::unique_ptr<Store> store = Store::inMemory();
+    std::unique_ptr<World> world;
+    Ref<GameObject> player;
+    Ref<PlayerMovement> movement;
+    std::vector<NavAgent*> agents;
+    std::vector<Animator*> zombieAnims;
+    int frame = 0;
+    float speed;
+
+    Scene(bool zombieLogic, float playerSpeed) : speed(playerSpeed) {
+        scenes.add("Chase", [zombieLogic](World& w) { buildScene(w, zombieLogic); });
+        WorldOptions opt;
+        opt.fixedFrameTime = kFrameSeconds;
+        world = std::make_unique<World>(scenes, *store, opt);
+        if (!world->openScene("Chase")) std::abort();
+        if (!world->service<Navigation>().hasMesh()) std::abort();
+        player = need(PlayerManager::instance.get()).player;
+        movement = need(player->getComponent<PlayerMovement>());
+        agents = world->findObjectsOfType<NavAgent>();
+        for (Enemy* e : world->findObjectsOfType<Enemy>()) zombieAnims.push_back(e->anim.get());
+        if (agents.size() != kZombies) std::abort();
+    }
+
+    // The harness's part of a frame before the step: the player carried along its lap, health
+    // put back.
+    void placePlayer() {
+        PathPoint p = onLap(speed * static_cast<float>(frame * kFrameSeconds));
+        player->setPositionAndRotation(p.at, Quat::angleAxis(p.yaw, Vec3::up()));
+        movement->health = tuning::kPlayerHealth;
+    }
+    // Without the zombies' logic: the destination request they would make, twice a second,
+    // for each zombie within its kind's look radius.
+    void requestPaths() {
+        if (frame % 25 != 0) return;
+        const Vec3 target = player->position();
+        for (size_t i = 0; i < agents.size(); ++i) {
+            const tuning::ZombieKind& k = tuning::kZombieKinds[i % 5];
+            if (distance(target, agents[i]->gameObject().position()) <= k.lookRadius)
+                agents[i]->setDestination(target);
+        }
+    }
+    void step(bool harnessPaths) {
+        placePlayer();
+        if (harnessPaths) requestPaths();
+        world->step();
+        ++frame;
+    }
+};
+
+void reportFrames(benchmark::State& state, std::vector<double>& us) {
+    std::sort(us.begin(), us.end());
+    if (us.empty()) return;
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p90_us"] = us[us.size() * 9 / 10];
+    state.counters["max_us"] = us.back();
+}
+
+void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed = kPlayerSpeed) {
+    Scene s(zombieLogic, playerSpeed);
+    for (int i = 0; i < kWarmUpFrames; ++i) s.step(!zombieLogic);
+    std::vector<double> us;
+    us.reserve(kTimedFrames);
+    double chasing = 0, attacking = 0, onMesh = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        s.step(!zombieLogic);
+        auto t1 = std::chrono::steady_clock::now();
+        double sec = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(sec);
+        us.push_back(sec * 1e6);
+        for (Animator* a : s.zombieAnims) {
+            chasing += a->currentState(0) == "ChaseRun";
+            attacking += a->currentState(0) == "AttackPlayer";
+        }
+        for (NavAgent* a : s.agents) onMesh += a->isOnNavMesh();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["zombies"] = double(s.agents.size());
+    state.counters["running"] = chasing / frames;
+    state.counters["swinging"] = attacking / frames;
+    state.counters["on_mesh"] = onMesh / frames;
+    state.counters["polygons"] = s.world->service<Navigation>().polygonCount();
+    reportFrames(state, us);
+}
+
+void BM_ZombieFrame(benchmark::State& state) { runChase(state, true); }
+BENCHMARK(BM_ZombieFrame)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ZombieFrameNoLogic(benchmark::State& state) { runChase(state, false); }
+BENCHMARK(BM_ZombieFrameNoLogic)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The crowded case: the player stands at the lap's first corner and the horde closes in.
+void BM_ZombieFramePlayerStanding(benchmark::State& state) { runChase(state, true, 0); }
+BENCHMARK(BM_ZombieFramePlayerStanding)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

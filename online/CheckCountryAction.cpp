@@ -9,8 +9,7 @@
 namespace horde {
 
 bool CheckCountryAction::IsMarchCountry(std::string_view country) {
-    return std::find(marchCountries.begin(), marchCountries.end(), country) !=
-           marchCountries.end();
+    return std::find(marchCountries.begin(), marchCountries.end(), country) != marchCountries.end();
 }
 
 void CheckCountryAction::start() {

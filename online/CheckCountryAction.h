@@ -20,8 +20,8 @@ public:
     // The fifteen country names that select the march, compared exactly (letter case and
     // spelling: "Belorussia", not "Belarus").
     static constexpr std::array<std::string_view, 15> marchCountries = {
-        "Russia",     "Ukraine",    "Georgia",      "Azerbaijan", "Uzbekistan",
-        "Tajikistan", "Moldova",    "Kyrgyzstan",   "Armenia",    "Belorussia",
+        "Russia",     "Ukraine",      "Georgia",    "Azerbaijan", "Uzbekistan",
+        "Tajikistan", "Moldova",      "Kyrgyzstan", "Armenia",    "Belorussia",
         "Kazakhstan", "Turkmenistan", "Latvia",     "Lithuania",  "Estonia"};
     // Whether `country` is one of marchCountries, byte for byte.
     static bool IsMarchCountry(std::string_view country);

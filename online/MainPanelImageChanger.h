@@ -23,7 +23,7 @@ public:
     Ref<GameObject> MainPanel;  // the background panel; carries an Image
     PictureRef defaultImage;
     PictureRef pakistanDayImage;
-    Ref<AudioSource> mainAudio;  // the menu song's player
+    Ref<AudioSource> mainAudio;    // the menu song's player
     AudioClipRef tumHiSeMujahido;  // normal menu song
     AudioClipRef PakistanDaySong;  // national-day song
     int32_t PakDay = 0;            // the saved flag as last read

@@ -41,7 +41,9 @@ protected:
     }
     Locating& lookup() { return need(world->findObjectOfType<Locating>()); }
     CheckCountryAction& chooser() { return need(world->findObjectOfType<CheckCountryAction>()); }
-    AudioSource& music() { return need(need(world->find("MenuMusic")).getComponent<AudioSource>()); }
+    AudioSource& music() {
+        return need(need(world->find("MenuMusic")).getComponent<AudioSource>());
+    }
     std::string clip() { return music().clip ? music().clip->name : "(none)"; }
     // The stored "March", or -1 when the key was never written.
     int savedMarch() const { return Store(dir).getInt("March", -1); }
@@ -49,14 +51,14 @@ protected:
 
 TEST_F(CountryTest, TheFifteenNamesAreComparedExactly) {
     const std::vector<std::string> listed = {
-        "Russia",     "Ukraine",   "Georgia",    "Azerbaijan",   "Uzbekistan",
-        "Tajikistan", "Moldova",   "Kyrgyzstan", "Armenia",      "Belorussia",
-        "Kazakhstan", "Turkmenistan", "Latvia",  "Lithuania",    "Estonia"};
+        "Russia",     "Ukraine",      "Georgia",    "Azerbaijan", "Uzbekistan",
+        "Tajikistan", "Moldova",      "Kyrgyzstan", "Armenia",    "Belorussia",
+        "Kazakhstan", "Turkmenistan", "Latvia",     "Lithuania",  "Estonia"};
     const std::vector<std::string> outside = {
-        "Belarus", "russia", "RUSSIA", "Russia ", " Russia", "Russian Federation", "Estonian",
-        "Latvia\\u0000", "Ukraine\\n", "Rus", "", "Pakistan", "United States"};
-    for (const auto& [names, march] :
-         {std::pair{listed, true}, std::pair{outside, false}}) {
+        "Belarus",      "russia",        "RUSSIA",     "Russia ", " Russia", "Russian Federation",
+        "Estonian",     "Latvia\\u0000", "Ukraine\\n", "Rus",     "",        "Pakistan",
+        "United States"};
+    for (const auto& [names, march] : {std::pair{listed, true}, std::pair{outside, false}}) {
         for (const std::string& name : names) {
             SCOPED_TRACE(name);
             keys::write(*store, keys::March, march ? 0 : 1);

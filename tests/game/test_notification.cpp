@@ -23,8 +23,8 @@ namespace {
 std::string feedJson(bool show, const std::string& name, const std::string& imageUrl,
                      bool clickAble, const std::string& link) {
     return std::string("{\"Show\": ") + (show ? "true" : "false") + ", \"Name\": \"" + name +
-           "\", \"ImageURL\": \"" + imageUrl + "\", \"ClickAble\": " +
-           (clickAble ? "true" : "false") + ", \"ClickLink\": \"" + link +
+           "\", \"ImageURL\": \"" + imageUrl +
+           "\", \"ClickAble\": " + (clickAble ? "true" : "false") + ", \"ClickLink\": \"" + link +
            "\", \"PakistanDay\": false}";
 }
 
@@ -45,8 +45,9 @@ protected:
             auto& feed = w.createObject("Feed").addComponent<OnlineNotifications>();
             feed.uiNameText = &title;
             feed.uiRawImage = &picture;
-            w.createObject("NotificationButton").addComponent<ShowNotification>().notificationPanel =
-                &panel;
+            w.createObject("NotificationButton")
+                .addComponent<ShowNotification>()
+                .notificationPanel = &panel;
             w.createObject("NotificationLink").addComponent<ClickerLink>();
         });
     }
@@ -173,9 +174,12 @@ TEST_F(NotificationTest, APictureThatDoesNotArriveKeepsThePanelClosed) {
 // The link comes from the remote document: only http and https addresses reach the opener.
 TEST_F(NotificationTest, OnlyWebLinksAreHandedToTheOpener) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"https://example.org/a b", false}, {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},      {"/usr/bin/xterm", false},
-        {"--help", false},                  {"", false},
+        {"https://example.org/a b", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"--help", false},
+        {"", false},
         {"http://example.org/page", true},
     };
     for (const auto& [address, opened] : cases) {
@@ -233,7 +237,9 @@ protected:
     PictureRef background() {
         return need(need(world->find("MainPanel")).getComponent<Image>()).sprite;
     }
-    AudioSource& music() { return need(need(world->find("MenuMusic")).getComponent<AudioSource>()); }
+    AudioSource& music() {
+        return need(need(world->find("MenuMusic")).getComponent<AudioSource>());
+    }
 };
 
 TEST_F(ThemeTest, TheSavedFlagChoosesBackgroundAndSong) {

@@ -105,7 +105,8 @@ TEST_F(BadServerTest, EveryBadAnswerLeavesBothFeaturesIdle) {
             EXPECT_GT(frames, 10) << "frames kept coming while the server was silent";
         }
         EXPECT_EQ(title(), "(before)");
-        EXPECT_FALSE(need(need(world->find("NotificationPicture")).getComponent<RawImage>()).texture);
+        EXPECT_FALSE(
+            need(need(world->find("NotificationPicture")).getComponent<RawImage>()).texture);
         EXPECT_FALSE(OnlineNotifications::ready);
         EXPECT_TRUE(OnlineNotifications::clickAble);
         EXPECT_EQ(ClickerLink::clickUrl, "https://example.org/earlier");

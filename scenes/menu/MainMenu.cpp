@@ -1,0 +1,248 @@
+// The "MainMenu" scene: the kept objects, wallet, music and theme, the main screen with the
+// statistics, and the panels in drawing order.
+#include "scenes/menu/MainMenu.h"
+
+#include <memory>
+
+#include "levels/DataHandler.h"
+#include "levels/DontDestroy.h"
+#include "levels/SavedKeys.h"
+#include "menus/AudioController.h"
+#include "menus/MoneySystem.h"
+#include "menus/Statistics.h"
+#include "online/CheckCountryAction.h"
+#include "online/Locating.h"
+#include "online/MainPanelImageChanger.h"
+#include "online/ShowNotification.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/picture/Picture.h"
+#include "platform/ui/Canvas.h"
+#include "scenes/menu/MenuParts.h"
+#include "scenes/menu/MenuTuning.h"
+
+namespace horde::scenes {
+
+using namespace level;
+
+namespace menu {
+
+GameObject& screenPanel(World& w, const std::string& name, GameObject& canvas, const std::string& title) {
+    GameObject& p = panel(w, name, canvas, RectTransform::stretch(), kScreen);
+    label(w, name + "Title", p, at({0.5f, 1}, {0, -70}, {1200, 100}), title, 64);
+    p.setActive(false);
+    return p;
+}
+
+GameObject& dialog(World& w, const std::string& name, GameObject& parent, Vec2 size, const std::string& title) {
+    // A dimming behind the dialog takes the pointers, so nothing below can be pressed.
+    GameObject& p = panel(w, name, parent, RectTransform::stretch(), {0, 0, 0, 0.55f});
+    GameObject& box = panel(w, name + "Box", p, at({0.5f, 0.5f}, {0, 0}, size), kDialog);
+    label(w, name + "Title", box, at({0.5f, 1}, {0, -60}, {size.x - 40, 80}), title, 52);
+    p.setActive(false);
+    return box;
+}
+
+Button& backButton(World& w, const std::string& name, GameObject& p) {
+    return button(w, name, p, at({0, 1}, {150, -70}, {240, 100}), "Back", kBack);
+}
+
+}  // namespace menu
+
+namespace {
+
+using namespace menu;
+
+PictureRef solidPicture(uint8_t r, uint8_t g, uint8_t b) {
+    return std::make_shared<const Picture>(Picture::solid(4, 4, r, g, b));
+}
+
+// The carrier of the cross-scene record, kept across loads. It is not named "DataHandler": its
+// own lookup by that name would find itself and remove it. Made once per run: a later menu
+// load finds the kept one.
+void dataHandlerCarrier(World& w) {
+    if (w.find("DataHandlerCarrier")) return;
+    w.createObject("DataHandlerCarrier").addComponent<DataHandler>();
+}
+
+// The one canvas tagged "Canvas2" that lives for the whole run: it draws nothing of its own
+// (a place for anything that must outlive a scene); later copies remove themselves.
+void keptCanvas(World& w) {
+    GameObject& c = w.createObject("KeptCanvas");
+    c.tag = "Canvas2";
+    c.addComponent<Canvas>().sortingOrder = 100;
+    c.addComponent<DontDestroy>();
+}
+
+// Raises the three maps' saved progress from the level reached, when the menu loads: before
+// any level panel's selector runs, so the raised progress shows on the buttons.
+class RaiseProgressAtLoad : public Component {
+public:
+    Ref<LevelToUnlock> unlock;
+
+protected:
+    void start() override {
+        unlock->LevelToUnlockDust();
+        unlock->LevelToUnlockJungle();
+        unlock->LevelToUnlockCity();
+    }
+};
+
+// Caption on the left, figure on the right: one row of the statistics panel.
+Ref<Text> statRow(World& w, GameObject& p, const char* caption, const char* name, float y) {
+    label(w, std::string(name) + "Caption", p, at({0.5f, 1}, {-110, y}, {300, 70}), caption, 42,
+          TextAnchor::MiddleLeft);
+    return label(w, name, p, at({0.5f, 1}, {150, y}, {220, 70}), "0", 46, TextAnchor::MiddleRight);
+}
+
+// The statistics panel, shown on the main screen from the start, so that the career totals are
+// loaded from the save before any level is played.
+void statisticsPanel(World& w, GameObject& screen) {
+    GameObject& p = panel(w, "StatisticsPanel", screen, at({0, 0.5f}, {340, 60}, {580, 520}), kCard);
+    label(w, "StatisticsTitle", p, at({0.5f, 1}, {0, -55}, {540, 80}), "Career", 52);
+    auto& st = p.addComponent<Statistics>();
+    st.level = kStartingRank;
+    st.levelText = statRow(w, p, "Rank", "LevelText", -150);
+    st.totalScoreText = statRow(w, p, "Score", "TotalScoreText", -250);
+    st.totalDamageText = statRow(w, p, "Damage", "TotalDamageText", -340);
+    st.totalKillsText = statRow(w, p, "Kills", "TotalKillsText", -430);
+}
+
+// The five outbound links along the bottom; a link without an address is hidden.
+void linksBar(World& w, GameObject& screen, MenuRefs& m) {
+    GameObject& bar = widget(w, "LinksBar", screen, at({0.5f, 0}, {0, 80}, {1800, 110}));
+    auto& social = bar.addComponent<Social>();
+    m.links = social;
+    struct L {
+        const char* name;
+        const char* caption;
+        Social::Link link;
+        void (Social::*open)();
+    };
+    const L all[] = {{"RateUsButton", "Rate Us", Social::Link::RateUs, &Social::RateUs},
+                     {"YoutubeButton", "YouTube", Social::Link::Youtube, &Social::Youtube},
+                     {"PrivacyPolicyButton", "Privacy", Social::Link::PrivacyPolicy, &Social::PrivacyPolicy},
+                     {"MoreGamesButton", "More Games", Social::Link::MoreGames, &Social::MoreGames},
+                     {"FacebookButton", "Facebook", Social::Link::Facebook, &Social::Facebook}};
+    float x = -620;
+    for (const L& l : all) {
+        Button& b = button(w, l.name, bar, at({0.5f, 0.5f}, {x, 0}, {280, 100}), l.caption);
+        b.onClick.add(social, l.open);
+        if (!Social::hasAddress(w, l.link)) b.gameObject().setActive(false);
+        x += 310;
+    }
+}
+
+// The main screen: title, statistics, the way into the gun shop, settings, rating,
+// notification, quit, and the links.
+void mainScreen(World& w, MenuRefs& m) {
+    GameObject& s = widget(w, "MainScreen", *m.canvas, RectTransform::stretch());
+    m.mainScreen = s;
+    label(w, "GameTitle", s, at({0.5f, 1}, {0, -90}, {1200, 140}), "HORDE", 110);
+    statisticsPanel(w, s);
+    auto column = [&](const char* name, const char* caption, float y, Color c) -> Button& {
+        return button(w, name, s, at({1, 0.5f}, {-340, y}, {520, 130}), caption, c);
+    };
+    column("PlayButton", "Play", 250, kGo);
+    column("SettingsButton", "Settings", 100, kCard);
+    column("NotificationButton", "News", -40, kCard);
+    column("RateButton", "Rate", -180, kCard);
+    column("QuitButton", "Quit", -320, kBack);
+    linksBar(w, s, m);
+}
+
+void wire(World& w, MenuRefs& m) {
+    auto btn = [&](const char* name) -> Button& { return *w.find(name)->getComponent<Button>(); };
+    Button& play = btn("PlayButton");
+    showOnClick(play, *m.weaponPanel);
+    hideOnClick(play, *m.mainScreen);
+    showOnClick(btn("SettingsButton"), *m.settingsPanel);
+    showOnClick(btn("RateButton"), *m.ratePanel);
+    btn("QuitButton").onClick.add(*m.navigation, &LoadOnClick::Quit);
+    GameObject& note = btn("NotificationButton").gameObject();
+    auto& show = note.addComponent<ShowNotification>();
+    show.notificationPanel = m.notificationPanel;
+    note.getComponent<Button>()->onClick.add(show, &ShowNotification::ShowNotificationNow);
+}
+
+// The menu song and its choosers, on one source: the theme changer plays its song first, then
+// the country choice sets the clip that plays (the march for a listed country), then the music
+// switch stops it if the player turned the music off. On the national day the normal song the
+// country choice falls back to is the national-day song.
+void music(World& w, GameObject& background) {
+    AudioClipRef normal = makeClip("menuSong", 150);
+    AudioClipRef march = makeClip("menuMarch", 140);
+    AudioClipRef nationalDay = makeClip("nationalDaySong", 160);
+
+    GameObject& src = w.createObject("MenuMusic");
+    auto& source = src.addComponent<AudioSource>();
+    source.loop = true;
+
+    GameObject& theme = w.createObject("ThemeChanger");
+    auto& ch = theme.addComponent<MainPanelImageChanger>();
+    ch.MainPanel = background;
+    ch.defaultImage = solidPicture(34, 40, 34);
+    ch.pakistanDayImage = solidPicture(1, 65, 28);
+    ch.mainAudio = source;
+    ch.tumHiSeMujahido = normal;
+    ch.PakistanDaySong = nationalDay;
+
+    GameObject& choice = w.createObject("MusicChoice");
+    auto& cc = choice.addComponent<CheckCountryAction>();
+    cc.mainAudioSource = source;
+    cc.marchMusic = march;
+    cc.simpleMusic = keys::read(w.store(), keys::PakistanDay) == 1 ? nationalDay : normal;
+
+    w.createObject("CountryLookup").addComponent<Locating>().checkCountryAction = cc;
+
+    // The switches are on the settings panel; the controller lives outside it so that its
+    // start runs with the menu, not at the panel's first showing.
+    w.createObject("AudioSettings").addComponent<AudioController>().missionMusic = source;
+}
+
+}  // namespace
+
+void buildMainMenu(World& w) {
+    MenuRefs m;
+    dataHandlerCarrier(w);
+    keptCanvas(w);
+
+    GameObject& progress = w.createObject("LevelProgress");
+    auto& unlock = progress.addComponent<LevelToUnlock>();
+    progress.addComponent<RaiseProgressAtLoad>().unlock = unlock;
+    m.unlock = unlock;
+    GameObject& nav = w.createObject("MenuNavigation");
+    m.navigation = nav.addComponent<LoadOnClick>();
+    GameObject& choice = w.createObject("LevelChoice");
+    m.levelChoice = choice.addComponent<LevelNumber>();
+
+    GameObject& cv = w.createObject("MenuCanvas");
+    auto& canvas = cv.addComponent<Canvas>();
+    canvas.referenceResolution = {1920, 1080};
+    m.canvas = cv;
+    GameObject& background = panel(w, "MainPanel", cv, RectTransform::stretch(), kBackground, false);
+    music(w, background);
+
+    GameObject& walletObj = w.createObject("MoneySystem");
+    auto& wallet = walletObj.addComponent<MoneySystem>();
+    wallet.saveInterval = kWalletSaveInterval;
+
+    mainScreen(w, m);
+    buildShop(w, m);
+    buildLevelChoice(w, m);
+    buildAttachments(w, m);
+    buildSettings(w, m);
+    buildRatePanel(w, m);
+
+    // The wallet stays in sight above the panels (the shop needs it); it takes no pointers.
+    GameObject& bar = panel(w, "WalletBar", cv, at({1, 1}, {-230, -55}, {420, 90}), {0, 0, 0, 0.5f}, false);
+    label(w, "CoinsCaption", bar, at({0, 0.5f}, {95, 0}, {170, 80}), "Coins", 40, TextAnchor::MiddleLeft);
+    wallet.moneytext = label(w, "MoneyText", bar, at({1, 0.5f}, {-120, 0}, {220, 80}), "0", 46,
+                             TextAnchor::MiddleRight);
+
+    buildNotification(w, m);
+    buildWelcome(w, m);
+    wire(w, m);
+}
+
+}  // namespace horde::scenes

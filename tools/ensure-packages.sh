@@ -30,7 +30,7 @@ HORDE_BUILD_PACKAGES=(
     libsqlite3-dev libbullet-dev librecast-dev
     libpng-dev libjpeg62-turbo-dev
     libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev
-    libsdl2-dev fonts-dejavu-core
+    libsdl2-dev libstb-dev fonts-dejavu-core
 )
 # What the tests and benchmarks need on top (Xvfb and Mesa for the window tests).
 HORDE_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,261 @@
+// Rifle shot cost: the p90 (fire rate 15) of the player rig firing into 100 zombies on a map with obstacles.
+//
+// The scene is built through a SceneRegistry and World::openScene: the map scenes' layer and
+// navigation settings, a rolling ground with 40 box obstacles, the game's player rig
+// (scenes/rig: body, HUD with the touch controls, the twelve weapons with the p90 selected)
+// and 100 zombies from the game's templates, kinds 1 to 5 in turn. Frames are 1/60 s. The
+// harness keeps the player alive (health put back each frame), turns the body and the camera
+// holder towards the nearest live zombie before each shot, and puts a fresh zombie of the same
+// kind at its start point once one has been removed, so there are always 100.
+//
+// BM_RifleShot          Gun::Shoot timed alone (the shot: magazine, animation, sound, flash,
+//                       the ray cast against the scene, damage, push, the blood or impact
+//                       effect). Between shots the world runs the 4 frames of the fire
+//                       interval untimed, and waits out the reloads as the game does. The
+//                       physics world is up to date with the crowd, as when the weapon's
+//                       step runs inside a frame.
+// BM_RifleShotAfterCrowdMoved  the same, the shot's ray cast also bringing in the crowd's
+//                       moves of the last frame (what a shot outside the frame order costs).
+// BM_RifleFireHeldFrames  every frame timed, with fire held through the rig's controls: the
+//                       cost per shot is the median frame that fired minus the median frame
+//                       that did not (the removal of the effects 0.3 s later falls in the
+//                       latter); both medians are given.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "levels/DataHandler.h"
+#include "platform/core/World.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/Store.h"
+#include "player/MouseLook.h"
+#include "scenes/maps/MapData.h"
+#include "scenes/player/PlayerTuning.h"
+#include "scenes/rig/PlayerRig.h"
+#include "scenes/weapons/GunTuning.h"
+#include "scenes/zombies/ZombieTemplates.h"
+#include "weapons/Gun.h"
+#include "zombies/Enemy.h"
+
+using namespace horde;
+
+namespace {
+
+constexpr int kZombies = 100;
+constexpr int kRifle = 7;  // the p90: gun number of the rifle firing 15 a second
+constexpr int kShots = 2000;
+constexpr int kFrames = 6000;  // 100 s of fire held
+constexpr float kPi = 3.14159265f;
+
+float groundHeight(float x, float z) {
+    return 0.4f * std::sin((x + 50) * 0.21f) * std::cos((z + 50) * 0.17f);
+}
+
+// The 100 m x 100 m map: a 20,000-triangle rolling ground and 40 box obstacles, on the map
+// geometry layer.
+void buildMap(World& w) {
+    std::vector<Vec3> v;
+    std::vector<int> idx;
+    const int n = 100;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            v.push_back({x - 50.0f, groundHeight(x - 50.0f, z - 50.0f), z - 50.0f});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    GameObject& ground = w.createObject("Ground");
+    ground.layer = maps::kGeometryLayer;
+    ground.addComponent<MeshCollider>(std::move(v), std::move(idx));
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = w.createObject("Block" + std::to_string(i));
+        o.layer = maps::kGeometryLayer;
+        o.setPosition({-40.0f + 20.0f * (i % 5), 1, -42.0f + 12.0f * (i / 5) + 3.0f * (i % 2)});
+        o.setRotation(Quat::euler(0, 23.0f * i, 0));
+        o.addComponent<BoxCollider>(Vec3{4, 3, 1.5f});
+    }
+}
+
+// Zombie slot i: kind 1 to 5 in turn, in four lines of 25 along the corridors x = -30 ... 30.
+int kindOf(int i) { return i % 5 + 1; }
+Vec3 zombieStart(int i) {
+    const float xs[4] = {-30, -10, 10, 30};
+    float x = xs[i % 4], z = -36.0f + 3.0f * (i / 4);
+    return {x, groundHeight(x, z), z};
+}
+const Vec3 kPlayerAt{-10, groundHeight(-10, -10) + 0.05f, -10};
+
+void buildScene(World& w) {
+    maps::configureNavigation(w);
+    maps::configureLayers(w, tuning::kPlayerLayer);
+    buildMap(w);
+    scenes::PlayerRig rig = scenes::buildPlayerRig(w, {}, kPlayerAt, 0);
+    (void)rig;
+    for (int i = 0; i < kZombies; ++i)
+        w.instantiate(scenes::zombieTemplate(kindOf(i)), zombieStart(i), Quat::identity());
+}
+
+struct Range {
+    SceneRegistry scenes;
+    std::unique_ptr<Store> store = Store::inMemory();
+    std::unique_ptr<World> world;
+    Ref<GameObject> body, holder, camera;
+    Ref<PlayerMovement> movement;
+    Ref<MobileInputs> controls;
+    Ref<Gun> rifle;
+    std::vector<Ref<Enemy>> zombies;
+    float pitchSign = 1;
+    int respawned = 0;
+
+    Range() {
+        DataHandler::selectedGun = kRifle;
+        DataHandler::scopeInt = 1;
+        DataHandler::supressorInt = 0;
+        scenes.add("Range", buildScene);
+        world = std::make_unique<World>(scenes, *store);
+        if (!world->openScene("Range")) std::abort();
+        if (!world->service<Navigation>().hasMesh()) std::abort();
+        body = need(world->find("Player"));
+        holder = need(world->find("CameraHolder"));
+        camera = need(world->find("PlayerCamera"));
+        movement = need(body->getComponent<PlayerMovement>());
+        controls = need(world->findObjectOfType<MobileInputs>());
+        for (Enemy* e : world->findObjectsOfType<Enemy>()) zombies.emplace_back(*e);
+        if (zombies.size() != kZombies) std::abort();
+        step();  // start calls: the selector shows the p90
+        rifle = need(need(world->find(tuning::kGuns[kRifle - 1].name)).getComponent<Gun>());
+        if (rifle->fireRate != 15) std::abort();
+        // Which way a positive holder pitch turns the view: up or down.
+        holder->setLocalRotation(Quat::angleAxis(-MouseLook::kLevelPitch + 10, Vec3::right()));
+        pitchSign = camera->forward().y < 0 ? 1.0f : -1.0f;
+        holder->setLocalRotation(Quat::angleAxis(-MouseLook::kLevelPitch, Vec3::right()));
+        for (int i = 0; i < 120; ++i) step();  // 2 s: the horde notices and comes
+    }
+
+    // A frame with the harness's part around it: the player kept alive, removed zombies
+    // replaced.
+    void step() {
+        movement->health = tuning::kPlayerHealth;
+        world->step();
+        for (size_t i = 0; i < zombies.size(); ++i)
+            if (!zombies[i]) {
+                GameObject& z = world->instantiate(scenes::zombieTemplate(kindOf(int(i))),
+                                                   zombieStart(int(i)), Quat::identity());
+                zombies[i] = need(z.getComponent<Enemy>());
+                ++respawned;
+            }
+    }
+
+    // Turns the body and the camera holder so that the view points at the chest of the
+    // nearest live zombie; returns it.
+    Enemy* aim() {
+        const Vec3 eye = camera->position();
+        Enemy* best = nullptr;
+        float bestD = 1e30f;
+        for (const Ref<Enemy>& e : zombies)
+            if (e && !e->dead()) {
+                float d = distance(e->gameObject().position(), eye);
+                if (d < bestD) bestD = d, best = e.get();
+            }
+        if (!best) return nullptr;
+        const Vec3 d = best->gameObject().position() + Vec3{0, 1.2f, 0} - eye;
+        body->setRotation(Quat::angleAxis(std::atan2(d.x, d.z) * 180 / kPi, Vec3::up()));
+        const float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 180 / kPi;
+        holder->setLocalRotation(
+            Quat::angleAxis(-MouseLook::kLevelPitch + pitchSign * pitch, Vec3::right()));
+        return best;
+    }
+};
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// `frameOrder`: as in the game's frame, the crowd's moves of the last frame are already in the
+// physics world when the weapon's step runs (the frame's physics step and the body's ground
+// test bring them in first); the aim then turns the body, as the look control does. Without
+// it the shot's ray cast also brings in the 100 zombies that the crowd moved.
+void runShots(benchmark::State& state, bool frameOrder) {
+    Range r;
+    Gun& g = *r.rifle;
+    std::vector<double> us;
+    us.reserve(kShots);
+    int hits = 0, kills = 0;
+    for (auto _ : state) {
+        // The fire interval (4 frames at 60 a second), and any reload.
+        for (int f = 0; f < 4 || g.reloading() || g.ammo() <= 0; ++f) r.step();
+        if (frameOrder) r.world->service<Physics>().syncTransforms();
+        Enemy* target = r.aim();
+        const float before = target ? target->health : 0;
+        auto t0 = std::chrono::steady_clock::now();
+        g.Shoot();
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        us.push_back(seconds(t0, t1) * 1e6);
+        if (target && target->health < before) ++hits;
+        if (target && target->dead()) ++kills;
+    }
+    std::vector<double> sorted = us;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_us"] = sorted[sorted.size() / 2];
+    state.counters["p90_us"] = sorted[sorted.size() * 9 / 10];
+    state.counters["max_us"] = sorted.back();
+    state.counters["zombie_hits"] = double(hits) / double(state.iterations());
+    state.counters["kills"] = kills;
+    state.counters["zombies"] = double(r.zombies.size());
+}
+void BM_RifleShot(benchmark::State& state) { runShots(state, true); }
+BENCHMARK(BM_RifleShot)->Iterations(kShots)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_RifleShotAfterCrowdMoved(benchmark::State& state) { runShots(state, false); }
+BENCHMARK(BM_RifleShotAfterCrowdMoved)->Iterations(kShots)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_RifleFireHeldFrames(benchmark::State& state) {
+    Range r;
+    Gun& g = *r.rifle;
+    r.controls->FireDown();
+    std::vector<double> firing, quiet;
+    int shots = 0;
+    for (auto _ : state) {
+        r.aim();
+        const int before = g.ammo();
+        auto t0 = std::chrono::steady_clock::now();
+        r.world->step();
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        const bool fired = g.ammo() == before - 1;
+        shots += fired;
+        (fired ? firing : quiet).push_back(seconds(t0, t1) * 1e6);
+        // The harness's part, untimed: the player kept alive, removed zombies replaced.
+        r.movement->health = tuning::kPlayerHealth;
+        for (size_t i = 0; i < r.zombies.size(); ++i)
+            if (!r.zombies[i]) {
+                GameObject& z = r.world->instantiate(scenes::zombieTemplate(kindOf(int(i))),
+                                                     zombieStart(int(i)), Quat::identity());
+                r.zombies[i] = need(z.getComponent<Enemy>());
+            }
+    }
+    r.controls->FireUp();
+    const double mf = median(firing), mq = median(quiet);
+    state.counters["shots"] = shots;
+    state.counters["firing_frame_median_us"] = mf;
+    state.counters["quiet_frame_median_us"] = mq;
+    state.counters["per_shot_us"] = mf - mq;
+}
+BENCHMARK(BM_RifleFireHeldFrames)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

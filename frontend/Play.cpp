@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Screen.h"
 #include "platform/settings/Settings.h"
+#include "platform/web/Web.h"
 
 namespace horde::frontend {
 
@@ -133,6 +134,8 @@ int runWindow(World& world, const PlayOptions& options) {
         bool last = options.maxFrames > 0 && n >= options.maxFrames;
         if (last && shot) gw->captureNextFrame();
         if (!gw->frame() || last) break;
+        // A quit button (the game's own) asks the web service, which owns the quit flag.
+        if (auto* web = world.findService<Web>(); web && web->quitRequested()) break;
     }
     if (shot) {
         if (!writePng(options.screenshotPath, gw->capturedRgba(), gw->capturedWidth(),

@@ -31,6 +31,9 @@ struct GunTuning {
 // brute within two magazines, so every level of the table can be won with any gun by backing
 // off to reload (3.7 s for a dry rifle, 2.8 s for a pistol). Damage per second rises with
 // price, and so does the magazine or the reach, so that every purchase is felt.
+// Prices follow the pay: the 30 Dust levels pay about 12,800 coins in all (4 for level 1, some
+// 1,100 for level 30), so the first upgrade comes within the first ten levels, a battle rifle
+// after about two thirds of Dust, and the launcher is the reward for finishing a second map.
 inline constexpr std::array<GunTuning, 12> kGuns = {{
     // The free starter: 20 a shot (kind 1 in three taps), 12 rounds. Taps are not limited by
     // fireRate; a player taps about four a second, some 80 a second, enough for the first
@@ -38,30 +41,30 @@ inline constexpr std::array<GunTuning, 12> kGuns = {{
     {1, "pistel1", GunKind::Pistol, 0, 12, 20, 15, 60, 30, true, false, false, false},
     // The cheap upgrade: harder hits (two for kind 1), a longer magazine, a red dot and a
     // suppressor fitted, so it is the quiet, precise pistol.
-    {2, "pistel2", GunKind::Pistol, 500, 15, 30, 15, 70, 40, false, true, false, true},
+    {2, "pistel2", GunKind::Pistol, 250, 15, 30, 15, 70, 40, false, true, false, true},
     // The first automatic: 22 x 12 a second = 264 a second, short reach; cheap crowd control.
-    {3, "agram", GunKind::Rifle, 1000, 30, 22, 12, 80, 30, false, false, false, false},
+    {3, "agram", GunKind::Rifle, 500, 30, 22, 12, 80, 30, false, false, false, false},
     // Sprays: the highest fire rate of its class but light hits and the shortest range.
-    {4, "uzi", GunKind::Rifle, 1500, 32, 18, 16, 60, 20, false, false, false, false},
+    {4, "uzi", GunKind::Rifle, 800, 32, 18, 16, 60, 20, false, false, false, false},
     // Faster still than the uzi per second (360) with a little more reach.
-    {5, "vector", GunKind::Rifle, 2500, 30, 20, 18, 70, 25, false, false, false, false},
+    {5, "vector", GunKind::Rifle, 1100, 30, 20, 18, 70, 25, false, false, false, false},
     // The accurate sub-machine gun: kind 2 in three hits, reaches 90 m.
-    {6, "mp5", GunKind::Rifle, 3500, 30, 25, 13, 90, 30, false, false, false, false},
+    {6, "mp5", GunKind::Rifle, 1500, 30, 25, 13, 90, 30, false, false, false, false},
     // The big magazine: 50 rounds for the kill-wave levels where reloading is the danger.
-    {7, "p90", GunKind::Rifle, 5000, 50, 22, 15, 90, 30, false, false, false, false},
+    {7, "p90", GunKind::Rifle, 2000, 50, 22, 15, 90, 30, false, false, false, false},
     // One ray a shot through a random point of the middle fifth: 70 a hit kills kind 1 and
     // nearly kind 2 at once; slow (1.5 a second) and short (30 m), best at close range. Its
     // iron sight is fixed.
-    {8, "shotgun", GunKind::Shotgun, 6500, 8, 70, 1.5f, 30, 120, true, false, false, false},
+    {8, "shotgun", GunKind::Shotgun, 2600, 8, 70, 1.5f, 30, 120, true, false, false, false},
     // The battle rifles: heavy hits, long reach (150 m), slower fire. The scar: 40 a hit.
-    {9, "scarl", GunKind::Rifle, 8000, 25, 40, 9, 150, 50, false, false, false, false},
+    {9, "scarl", GunKind::Rifle, 3200, 25, 40, 9, 150, 50, false, false, false, false},
     // The all-rounder: 35 x 11 = 385 a second, the best sustained fire.
-    {10, "m416", GunKind::Rifle, 10000, 30, 35, 11, 150, 45, false, false, false, false},
+    {10, "m416", GunKind::Rifle, 3800, 30, 35, 11, 150, 45, false, false, false, false},
     // The hardest hitter of the rifles: kind 3 in three hits, kind 5 in nine.
-    {11, "akm", GunKind::Rifle, 12000, 30, 45, 9, 150, 60, false, false, false, false},
+    {11, "akm", GunKind::Rifle, 4500, 30, 45, 9, 150, 60, false, false, false, false},
     // One missile per 3.7 s cycle; 300 to every zombie within 5 m: a crowd of kinds 1 to 4 in
     // one blast, a brute in two. Its range is the missile's flight (4 s); iron sight fixed.
-    {12, "rocket", GunKind::Launcher, 20000, 1, 300, 1, 0, 0, true, false, false, false},
+    {12, "rocket", GunKind::Launcher, 8000, 1, 300, 1, 0, 0, true, false, false, false},
 }};
 
 // Gun `number` (1 to 12), or nullptr.

@@ -35,8 +35,9 @@ public:
     // step (a missing uiNameText: no picture is fetched and clickUrl is not set).
     Ref<Text> uiNameText;
     Ref<RawImage> uiRawImage;
-    // Address of the feed document. Left empty, it is read from the setting "online.feed" at
-    // set-up; still empty, the feed stays idle. There is no built-in address.
+    // Address of the feed document. Left empty (as the scenes leave it: the game has no built-in
+    // address), it is read from the setting "online.feed" at set-up; still empty, the feed stays
+    // idle. Tests may set it directly.
     std::string jsonURL;
 
     // The two downloads (timed routines; the address is copied into the routine).

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "app/Paths.h"
-#include "levels/DataHandler.h"
 #include "levels/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "menus/MoneySystem.h"
@@ -432,32 +431,60 @@ private:
     double nextTap_ = 0, nextAim_ = 0, nextReload_ = 0;
 };
 
-// STAND-IN for the main menu's controls (gun slot, buy panel, attachment panel, map button,
-// level button), used while the "MainMenu" scene has no gun shop: it does what those taps do
-// (a purchase through the wallet and the gun's ownership key, the gun, sight, suppressor and
-// level into the cross-scene record) and loads the map. To be replaced by taps on the menu's
-// controls by their names once the menu scene is built.
-bool chooseLevelWithoutMenuControls(World& w, const SimOptions& o, int level, std::ostream& err) {
-    if (o.gun != 1) {
-        const keys::IntKey* k = keys::ownershipKey(o.gun);
-        if (keys::read(w.store(), *k) != o.gun) {
-            int price = tuning::gunTuning(o.gun)->price;
-            if (!MoneySystem::BuyItem(w, price)) {
-                err << "horde sim: gun " << o.gun << " (" << tuning::gunTuning(o.gun)->name
-                    << ") is not owned and costs " << price << " coins; the wallet holds "
-                    << MoneySystem::GetMoney(w) << "\n";
-                return false;
+// The way to a level through the main menu, as a player takes it: the welcome panel when it
+// shows, the play button, the gun's slot (with the buy panel when the gun is not owned), the
+// attachment panel of a rifle-class gun, the map button and the level's button. Each tap lands
+// in the next frame; a control that is not on screen, or not reachable, stops the run.
+class MenuWalk {
+public:
+    MenuWalk(World& w, std::ostream& err) : w_(w), fingers_(w), err_(err) {}
+
+    // 0 when the level's map is loading, 2 when the gun cannot be bought, 1 when the menu
+    // does not offer a control the way needs.
+    int toLevel(const SimOptions& o, int level) {
+        if (shown("WelcomePanel") && !tap("WelcomeContinueButton")) return 1;
+        if (!tap("PlayButton")) return 1;
+        const std::string slot = "GunSlot" + std::to_string(o.gun);
+        if (!tap(slot)) return 1;
+        if (shown("BuyPanel")) {
+            if (!tap("BuyButton")) return 1;
+            if (shown("NotEnoughMoneyPanel")) {
+                const tuning::GunTuning& g = *tuning::gunTuning(o.gun);
+                err_ << "horde sim: gun " << o.gun << " (" << g.name << ") is not owned and costs "
+                     << g.price << " coins; the wallet holds " << MoneySystem::GetMoney(w_) << "\n";
+                return 2;
             }
-            keys::write(w.store(), *k, o.gun);
+            if (!tap("CloseCongratulationButton") || !tap(slot)) return 1;
         }
+        if (shown("AttachmentPanel")) {
+            static constexpr const char* kSights[] = {"IronSightButton", "RedDotButton",
+                                                      "ThreeXButton"};
+            if (!tap(kSights[o.scope - 1])) return 1;
+            if (shown("SuppressorSelected") != o.suppressor && !tap("SuppressorButton")) return 1;
+            if (!tap("AttachmentNextButton")) return 1;
+        }
+        const std::string map = mapOf(level);
+        if (!tap(map + "Button")) return 1;
+        if (!tap(map + "Level" + std::to_string(level - mapOffset(level)))) return 1;
+        return 0;
     }
-    DataHandler::selectedGun = o.gun;
-    DataHandler::scopeInt = o.scope;
-    DataHandler::supressorInt = o.suppressor ? 1 : 0;
-    DataHandler::levelNumber = level;
-    w.loadScene(mapOf(level));
-    return true;
-}
+
+private:
+    bool shown(const char* name) const { return w_.find(name) != nullptr; }
+    bool tap(const std::string& name) {
+        if (!fingers_.reachable(name)) {
+            err_ << "horde sim: the main menu's control '" << name << "' is not on screen\n";
+            return false;
+        }
+        fingers_.tap(name);
+        w_.run(2);
+        return true;
+    }
+
+    World& w_;
+    Fingers fingers_;
+    std::ostream& err_;
+};
 
 // Why `level` cannot be chosen in the main menu now, or nothing when it can.
 std::optional<std::string> lockReason(const Store& store, int level) {
@@ -579,10 +606,14 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
         auto wallStart = std::chrono::steady_clock::now();
-        int coinsBefore = keys::read(store, keys::MoneySave);
-        if (!chooseLevelWithoutMenuControls(world, o, level, err)) return 2;
-        coinsBefore = keys::read(store, keys::MoneySave);  // after a purchase
-        world.step();                                      // the map loads at the end of this frame
+        if (int rc = MenuWalk(world, err).toLevel(o, level)) return rc;
+        // The level button's load happened at the end of the frame of its tap.
+        int coinsBefore = keys::read(store, keys::MoneySave);  // after a purchase
+        if (world.sceneName() != mapOf(level)) {
+            err << "horde sim: the level button of level " << level << " did not load "
+                << mapOf(level) << "\n";
+            return 1;
+        }
         LevelResult r;
         r.level = level;
         r.map = world.sceneName();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Sim.h"
+#include "levels/DataHandler.h"
 #include "levels/SavedKeys.h"
 #include "levels/Statics.h"
 #include "menus/MoneySystem.h"
@@ -158,19 +159,23 @@ TEST_F(SimTest, LockedLevelsUnaffordableGunsAndWrongOptionsAreRefused) {
     }
 }
 
-// A gun that is not owned is bought with the saved coins before the level, as the shop would.
-TEST_F(SimTest, AnAffordableGunIsBoughtFirst) {
+// A gun that is not owned is bought with the saved coins through the shop's buy panel, and the
+// sight and suppressor are chosen on the attachment panel, which is what the level reads.
+TEST_F(SimTest, AnAffordableGunIsBoughtFirstAndFittedOnTheAttachmentPanel) {
     auto dir = freshDir();
+    const int price = tuning::gunTuning(3)->price;
     {
         Store s(dir);
-        keys::write(s, keys::MoneySave, 600);
+        keys::write(s, keys::MoneySave, price + 100);
     }
-    Run r = sim({"--gun", "2", "--json"}, dir);
+    Run r = sim({"--gun", "3", "--scope", "2", "--suppressor", "--json"}, dir);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     Store saved(dir);
-    EXPECT_EQ(keys::read(saved, keys::pistel2), 2);
-    EXPECT_EQ(keys::read(saved, keys::MoneySave),
-              600 - tuning::gunTuning(2)->price + std::stoi(field(r.out, "coins")));
+    EXPECT_EQ(keys::read(saved, keys::agram), 3);
+    EXPECT_EQ(keys::read(saved, keys::MoneySave), 100 + std::stoi(field(r.out, "coins")));
+    EXPECT_EQ(DataHandler::selectedGun, 3);
+    EXPECT_EQ(DataHandler::scopeInt, 2);
+    EXPECT_EQ(DataHandler::supressorInt, 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ expect key SensitivityValue 2
 tap PlayButton
 expect shown WeaponPanel
 expect shown BuyFakeImage3
-expect text GunPrice3 "1000"
+expect text GunPrice3 "500"
 tap GunSlot1
 expect hidden WeaponPanel
 expect shown LevelPanel
@@ -85,7 +85,7 @@ expect text TotalScoreText "70"
 tap PlayButton
 tap GunSlot3
 expect shown BuyPanel
-expect text GunCostText "1000"
+expect text GunCostText "500"
 tap BuyButton
 expect shown NotEnoughMoneyPanel
 expect key agram 0
@@ -98,9 +98,9 @@ expect hidden BuyPanel
 
 # More coins, as further levels would bring them (each level pays only a little), then a
 # fresh load of the menu reads the balance from the save.
-set key MoneySave 1004
+set key MoneySave 504
 scene MainMenu
-expect text MoneyText "1004"
+expect text MoneyText "504"
 tap PlayButton
 tap GunSlot3
 expect shown BuyPanel

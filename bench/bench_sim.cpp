@@ -1,8 +1,5 @@
 // Benchmarks of `horde sim`: Dust level 30 (100 zombies) against real time and peak memory, and
 // the whole Dust campaign (levels 1 to 30) with the akm and the 3x scope.
-//
-// The benchmark programs link the scene layers only, so the autopilot's two source files are
-// compiled into this program here.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -11,8 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/Paths.cpp"
-#include "app/Sim.cpp"
+#include "app/Sim.h"
+#include "levels/SavedKeys.h"
+#include "platform/store/Store.h"
 
 namespace {
 

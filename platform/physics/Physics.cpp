@@ -1,4 +1,5 @@
-// The physics service on Bullet: membership of colliders and bodies, fixed steps, contacts, queries.
+// The physics service on Bullet: membership of colliders and bodies, fixed steps, contacts,
+// queries.
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/internal/PhysicsImpl.h"
+#include "platform/physics/internal/RayPrimitives.h"
 
 namespace horde {
 
@@ -111,7 +113,8 @@ Physics::Impl::~Impl() {
         if (c->object3d) world.removeCollisionObject(c->object3d.get());
 }
 
-bool Physics::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+bool Physics::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                    btBroadphaseProxy* b) const {
     const Proxy* pa = proxyOf(static_cast<btCollisionObject*>(a->m_clientObject));
     const Proxy* pb = proxyOf(static_cast<btCollisionObject*>(b->m_clientObject));
     if (!pa || !pb) return false;
@@ -140,13 +143,15 @@ void Physics::Impl::buildShape(ColliderRec& r) {
         case Collider::Shape::Box: {
             auto& b = static_cast<BoxCollider&>(c);
             Vec3 h = b.size * 0.5f;
-            auto s = std::make_unique<btBoxShape>(btVector3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)));
+            auto s = std::make_unique<btBoxShape>(
+                btVector3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)));
             s->setMargin(0);  // exact edges for rays and contacts; box-box handles it
             r.shape = std::move(s);
             break;
         }
         case Collider::Shape::Sphere:
-            r.shape = std::make_unique<btSphereShape>(std::fabs(static_cast<SphereCollider&>(c).radius));
+            r.shape =
+                std::make_unique<btSphereShape>(std::fabs(static_cast<SphereCollider&>(c).radius));
             break;
         case Collider::Shape::Capsule: {
             float radius, height;
@@ -156,7 +161,8 @@ void Physics::Impl::buildShape(ColliderRec& r) {
                 height = cc->height;
                 float skin = std::clamp(cc->skinWidth, 1e-3f, std::fabs(radius) * 0.5f);
                 float inner = std::max(1e-3f, std::fabs(radius) - skin);
-                r.sweepShape = std::make_unique<btCapsuleShape>(inner, std::max(0.0f, height - 2 * std::fabs(radius)));
+                r.sweepShape = std::make_unique<btCapsuleShape>(
+                    inner, std::max(0.0f, height - 2 * std::fabs(radius)));
             } else {
                 auto& k = static_cast<CapsuleCollider&>(c);
                 radius = k.radius;
@@ -244,7 +250,8 @@ void Physics::Impl::insert(ColliderRec& r) {
     o->setUserPointer(&r.proxy);
     r.lastPos = r.object->position();
     r.lastRot = r.object->rotation();
-    o->setWorldTransform(pose(*r.object) * btTransform(btQuaternion::getIdentity(), bt(r.collider->center)));
+    o->setWorldTransform(pose(*r.object) *
+                         btTransform(btQuaternion::getIdentity(), bt(r.collider->center)));
     o->setInterpolationWorldTransform(o->getWorldTransform());
     r.object3d = std::move(o);
     world.addCollisionObject(r.object3d.get(), btBroadphaseProxy::DefaultFilter,
@@ -262,12 +269,13 @@ void Physics::Impl::insert(BodyRec& b) {
     refreshProxy(b);
     RigidBody& rb = *b.rb;
     const bool moving = b.proxy.dynamic;
-    btCollisionShape* shape = b.parts.empty() ? static_cast<btCollisionShape*>(b.placeholder.get())
-                                              : b.compound.get();
+    btCollisionShape* shape =
+        b.parts.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : b.compound.get();
     btVector3 inertia(0, 0, 0);
     if (moving) shape->calculateLocalInertia(rb.mass(), inertia);
     if (!b.body) {
-        btRigidBody::btRigidBodyConstructionInfo ci(moving ? rb.mass() : 0, nullptr, shape, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(moving ? rb.mass() : 0, nullptr, shape,
+                                                    inertia);
         ci.m_friction = 0.6f;
         ci.m_restitution = 0;
         b.body = std::make_unique<btRigidBody>(ci);
@@ -435,8 +443,9 @@ void Physics::Impl::sync() {
         if (p == r->lastPos && q == r->lastRot) continue;
         r->lastPos = p;
         r->lastRot = q;
-        r->object3d->setWorldTransform(btTransform(bt(q), bt(p)) *
-                                       btTransform(btQuaternion::getIdentity(), bt(r->collider->center)));
+        r->object3d->setWorldTransform(
+            btTransform(bt(q), bt(p)) *
+            btTransform(btQuaternion::getIdentity(), bt(r->collider->center)));
         world.updateSingleAabb(r->object3d.get());
     }
     for (ColliderRec* r : relayer) {
@@ -558,8 +567,8 @@ void Physics::Impl::contacts() {
         ColliderRec* lo = colliders.at(f.key.lo).get();
         ColliderRec* hi = colliders.at(f.key.hi).get();
         uint64_t oa = lo->object->creationOrder(), ob = hi->object->creationOrder();
-        events.push_back({Ref<Collider>(lo->collider), Ref<Collider>(hi->collider), std::min(oa, ob),
-                          std::max(oa, ob), f.point, f.normalOnLo});
+        events.push_back({Ref<Collider>(lo->collider), Ref<Collider>(hi->collider),
+                          std::min(oa, ob), std::max(oa, ob), f.point, f.normalOnLo});
     }
     touching = std::move(keys);
     if (events.empty()) return;
@@ -575,7 +584,8 @@ void Physics::Impl::contacts() {
         const bool trigger = self.isTrigger() || other.isTrigger();
         RigidBody* body = self.attachedRigidbody();
         std::vector<GameObject*> targets{&self.gameObject()};
-        if (body && &body->gameObject() != &self.gameObject()) targets.push_back(&body->gameObject());
+        if (body && &body->gameObject() != &self.gameObject())
+            targets.push_back(&body->gameObject());
         Collision col;
         if (!trigger) {
             col.collider = &other;
@@ -616,12 +626,14 @@ void Physics::Impl::contacts() {
 
 // --- queries -----------------------------------------------------------------------------------
 
-bool Physics::Impl::sphereTouches(const ColliderRec& r, const btVector3& centre, float radius) const {
+bool Physics::Impl::sphereTouches(const ColliderRec& r, const btVector3& centre,
+                                  float radius) const {
     const btTransform t = shapeTransform(r);
     const btVector3 local = t.invXform(centre);
     switch (r.collider->shape()) {
         case Collider::Shape::Box: {
-            btVector3 h = static_cast<const btBoxShape*>(r.shape.get())->getHalfExtentsWithoutMargin();
+            btVector3 h =
+                static_cast<const btBoxShape*>(r.shape.get())->getHalfExtentsWithoutMargin();
             btVector3 q(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
                         std::clamp(local.z(), -h.z(), h.z()));
             return (q - local).length2() <= radius * radius;
@@ -676,7 +688,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     int child = -1;
     btVector3 normal;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return queryAccepts(proxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
+        return queryAccepts(proxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
+                            triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
@@ -689,9 +702,75 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 };
+
+using physics::RayLocal;
+using physics::rayPrimitive;
+
+// The broadphase walk of a ray with the closed forms above for primitives (also as children
+// of a body's compound) and Bullet's own test for everything else. Keeps the nearest hit.
+struct PrimitiveRay : btBroadphaseRayCallback {
+    RayCallback& result;
+    btVector3 from, to;
+    btTransform fromXf, toXf;
+
+    PrimitiveRay(RayCallback& r, const btVector3& f, const btVector3& t)
+        : result(r),
+          from(f),
+          to(t),
+          fromXf(btQuaternion::getIdentity(), f),
+          toXf(btQuaternion::getIdentity(), t) {
+        btVector3 dir = (t - f).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            bool rest = false;  // a child that needs Bullet's test: the whole compound gets it
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btTransform xf = o->getWorldTransform() * compound->getChildTransform(i);
+                rest = !one(o, compound->getChildShape(i), xf, i) || rest;
+            }
+            if (rest) generic(o, shape, o->getWorldTransform());
+            return true;
+        }
+        if (!one(o, shape, o->getWorldTransform(), -1)) generic(o, shape, o->getWorldTransform());
+        return true;
+    }
+
+    // False when the shape is not a primitive or the ray starts inside it.
+    bool one(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf,
+             int child) {
+        btScalar t = 1;
+        btVector3 n;
+        RayLocal got = rayPrimitive(shape, xf, from, to, t, n);
+        if (got == RayLocal::Inside) return false;
+        if (got == RayLocal::Hit && t < result.m_closestHitFraction) {
+            result.m_closestHitFraction = t;
+            result.m_collisionObject = o;
+            result.object = o;
+            result.child = child;
+            result.normal = n;
+        }
+        return true;
+    }
+
+    void generic(btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf) {
+        btCollisionWorld::rayTestSingle(fromXf, toXf, o, shape, xf, result);
+    }
+};
 }  // namespace
 
-SweepHit Physics::Impl::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, const ColliderRec& self) const {
+SweepHit Physics::Impl::sweep(const btConvexShape& shape, Vec3 from, Vec3 to,
+                              const ColliderRec& self) const {
     struct Callback : btCollisionWorld::ConvexResultCallback {
         const Physics* physics;
         const ColliderRec* self;
@@ -705,7 +784,8 @@ SweepHit Physics::Impl::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, co
             if (p->moverKey != 0 && p->moverKey == self->proxy.moverKey) return false;
             return physics->layersCollide(p->layer, self->proxy.layer);
         }
-        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                 bool normalInWorld) override {
             btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() *
                                               r.m_hitNormalLocal;
@@ -735,7 +815,8 @@ SweepHit Physics::Impl::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, co
     return h;
 }
 
-std::optional<Vec3> Physics::Impl::surfaceBelow(Vec3 from, float depth, const ColliderRec& self) const {
+std::optional<Vec3> Physics::Impl::surfaceBelow(Vec3 from, float depth,
+                                                const ColliderRec& self) const {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
         Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
         const Physics* physics;
@@ -882,7 +963,8 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
     cb.mask = mask;
     cb.triggers = wantsTriggers(*this, triggers);
     btVector3 from = bt(origin), to = bt(origin + dir * len);
-    impl_->world.rayTest(from, to, cb);
+    PrimitiveRay walk(cb, from, to);
+    impl_->world.getBroadphase()->rayTest(from, to, walk);
     if (!cb.object) return std::nullopt;
     ColliderRec* r = impl_->resolve(cb.object, cb.child);
     if (!r) return std::nullopt;
@@ -952,7 +1034,8 @@ void Physics::staticTriangles(std::vector<float>& v, std::vector<int>& idx, Laye
         auto at = [&](int band, int k) {
             btScalar lat = SIMD_PI * (btScalar(band) / kBands - 0.5f);
             btScalar lon = 2 * SIMD_PI * btScalar(k) / kAround;
-            btScalar ring = std::cos(lat) * radius, y = std::sin(lat) * radius + (lat > 0 ? half : -half);
+            btScalar ring = std::cos(lat) * radius,
+                     y = std::sin(lat) * radius + (lat > 0 ? half : -half);
             btVector3 p(ring * std::cos(lon), y, ring * std::sin(lon));
             if (up == 0) p = btVector3(p.y(), p.z(), p.x());
             if (up == 2) p = btVector3(p.z(), p.x(), p.y());
@@ -970,10 +1053,12 @@ void Physics::staticTriangles(std::vector<float>& v, std::vector<int>& idx, Laye
         const btTransform t = r->object3d->getWorldTransform();
         switch (r->collider->shape()) {
             case Collider::Shape::Box: {
-                btVector3 h = static_cast<btBoxShape*>(r->shape.get())->getHalfExtentsWithoutMargin();
+                btVector3 h =
+                    static_cast<btBoxShape*>(r->shape.get())->getHalfExtentsWithoutMargin();
                 btVector3 p[8];
                 for (int i = 0; i < 8; ++i)
-                    p[i] = btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
+                    p[i] = btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(),
+                                     i & 4 ? h.z() : -h.z());
                 static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
                                                 {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
                 for (auto& f : faces) {

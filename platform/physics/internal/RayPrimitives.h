@@ -1,0 +1,129 @@
+// Closed-form rays against Bullet's primitive shapes (box, sphere, capsule), for the physics
+// service's ray queries. Internal to platform/: it speaks Bullet's types.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace horde::physics {
+
+// Bullet casts rays at convex shapes with its general subsimplex cast, an iterative GJK that
+// costs about as much as the rest of a shot. Boxes, spheres and capsules (every zombie, every
+// prop) have closed forms; these give the entry point of a ray that starts outside the shape.
+// A ray starting inside (or on the surface of) a primitive is left to Bullet, so that case
+// keeps Bullet's answer exactly. Everything is in the shape's local frame; t is the fraction
+// of the segment from a to b.
+
+enum class RayLocal { Miss, Hit, Inside };
+
+inline RayLocal raySphere(const btVector3& a, const btVector3& d, btScalar r, btScalar& t,
+                          btVector3& n) {
+    btScalar c = a.length2() - r * r;
+    if (c <= 0) return RayLocal::Inside;
+    btScalar dd = d.length2();
+    btScalar b = a.dot(d);
+    if (b >= 0 || dd == 0) return RayLocal::Miss;
+    btScalar disc = b * b - dd * c;
+    if (disc < 0) return RayLocal::Miss;
+    btScalar tt = (-b - std::sqrt(disc)) / dd;
+    if (tt < 0 || tt > 1) return RayLocal::Miss;
+    t = tt;
+    n = (a + d * tt) / r;
+    return RayLocal::Hit;
+}
+
+inline RayLocal rayBox(const btVector3& a, const btVector3& d, const btVector3& h, btScalar& t,
+                       btVector3& n) {
+    if (std::fabs(a.x()) <= h.x() && std::fabs(a.y()) <= h.y() && std::fabs(a.z()) <= h.z())
+        return RayLocal::Inside;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (std::fabs(a[i]) > h[i]) return RayLocal::Miss;
+            continue;
+        }
+        btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        btScalar s = -1;  // the face entered: -h when moving up the axis
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > enter) enter = t0, axis = i, sign = s;
+        leave = std::min(leave, t1);
+        if (enter > leave) return RayLocal::Miss;
+    }
+    if (axis < 0) return RayLocal::Miss;  // outside yet entering at 0: only on a face plane
+    t = enter;
+    n = btVector3(0, 0, 0);
+    n[axis] = sign;
+    return RayLocal::Hit;
+}
+
+inline RayLocal rayCapsule(const btVector3& a, const btVector3& d, int up, btScalar r,
+                           btScalar half, btScalar& t, btVector3& n) {
+    // Inside: the distance to the axis segment is at most r.
+    btVector3 onAxis(0, 0, 0);
+    onAxis[up] = std::clamp(a[up], -half, half);
+    if ((a - onAxis).length2() <= r * r) return RayLocal::Inside;
+    // The side: the infinite cylinder, kept where the hit lies between the caps' planes.
+    int i = (up + 1) % 3, k = (up + 2) % 3;
+    btScalar qa = d[i] * d[i] + d[k] * d[k];
+    btScalar best = 2;
+    if (qa > 0) {
+        btScalar qb = a[i] * d[i] + a[k] * d[k];
+        btScalar qc = a[i] * a[i] + a[k] * a[k] - r * r;
+        btScalar disc = qb * qb - qa * qc;
+        if (disc >= 0) {
+            btScalar tt = (-qb - std::sqrt(disc)) / qa;
+            btScalar y = a[up] + d[up] * tt;
+            if (tt >= 0 && tt <= 1 && y >= -half && y <= half) {
+                best = tt;
+                n = a + d * tt;
+                n[up] = 0;
+                n /= r;
+            }
+        }
+    }
+    // The two caps: spheres at the ends of the axis.
+    for (btScalar end : {-half, half}) {
+        btVector3 c(0, 0, 0);
+        c[up] = end;
+        btScalar tt;
+        btVector3 nn;
+        if (raySphere(a - c, d, r, tt, nn) == RayLocal::Hit && tt < best) best = tt, n = nn;
+    }
+    if (best > 1) return RayLocal::Miss;
+    t = best;
+    return RayLocal::Hit;
+}
+
+// One primitive shape placed at `xf`, against the world segment from `from` to `to`.
+inline RayLocal rayPrimitive(const btCollisionShape* shape, const btTransform& xf,
+                             const btVector3& from, const btVector3& to, btScalar& t,
+                             btVector3& worldNormal) {
+    btTransform inv = xf.inverse();
+    btVector3 a = inv * from, d = inv * to - a;
+    btVector3 n;
+    RayLocal got;
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            got = raySphere(a, d, static_cast<const btSphereShape*>(shape)->getRadius(), t, n);
+            break;
+        case BOX_SHAPE_PROXYTYPE:
+            got = rayBox(a, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t,
+                         n);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(shape);
+            got = rayCapsule(a, d, c->getUpAxis(), c->getRadius(), c->getHalfHeight(), t, n);
+            break;
+        }
+        default:
+            return RayLocal::Inside;  // not a primitive: Bullet's general test
+    }
+    if (got == RayLocal::Hit) worldNormal = xf.getBasis() * n;
+    return got;
+}
+
+}  // namespace horde::physics

@@ -18,7 +18,7 @@ inline constexpr float kLevelWalletSaveInterval = 5;
 // the touch controls.
 inline constexpr int kLevelCanvasOrder = 10;
 
-// Object names are stable: scripts and the autopilot find them (see scenes/README-names.md).
+// Object names are stable: scripts and the autopilot find them (listed in the README).
 struct LevelHud {
     Ref<GameObject> canvas;             // "LevelCanvas"
     Ref<Text> killsText;                // "KillsText", the running kill count

@@ -7,7 +7,7 @@
 namespace horde::scenes {
 
 // Builds the main menu in the current scene of `w`. Every control and label carries the stable
-// name listed in scenes/menu/NAMES.md; scripts and the autopilot find them by it. Laid out on a
+// name listed in the README; scripts and the autopilot find them by it. Laid out on a
 // canvas with the reference resolution 1920 x 1080.
 void buildMainMenu(World& w);
 

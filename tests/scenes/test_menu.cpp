@@ -1,6 +1,6 @@
-// The main menu scene: every name of scenes/menu/NAMES.md exists, the level buttons and gun slots
-// are bound to their numbers and prices, the taps lead from a slot to a level, the progress is
-// raised before the level panels lock, the career totals load at start, the kept objects do not
+// The main menu scene: every name of the README's MainMenu tables exists, the level buttons and gun
+// slots are bound to their numbers and prices, the taps lead from a slot to a level, the progress
+// is raised before the level panels lock, the career totals load at start, the kept objects do not
 // pile up, the links follow their settings, and the music and theme follow the saved flags.
 #include <gtest/gtest.h>
 
@@ -39,12 +39,12 @@
 namespace horde {
 namespace {
 
-// The object names in the tables of NAMES.md: every `Name` in a table row, with "`A1` ...
-// `A12`" standing for A1 to A12.
+// The object names in the README's tables for the main menu (from "### MainMenu" to the next
+// heading of that level): every `Name` in a table row, with "`A1` ... `A12`" standing for A1
+// to A12.
 std::set<std::string> namesInTables() {
     std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-        "scenes/menu/NAMES.md";
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
     std::ifstream in(file);
     EXPECT_TRUE(in) << "cannot read " << file;
     std::set<std::string> out;
@@ -59,8 +59,10 @@ std::set<std::string> namesInTables() {
         return std::pair{t.substr(0, d), d < t.size() ? std::stoi(t.substr(d)) : -1};
     };
     std::string line;
+    bool inMenu = false;
     while (std::getline(in, line)) {
-        if (line.rfind("| `", 0) != 0) continue;
+        if (line.rfind("### ", 0) == 0) inMenu = line == "### MainMenu";
+        if (!inMenu || line.rfind("| `", 0) != 0) continue;
         struct Span {
             size_t open, close;
             std::string text;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frontend/ClipSynth.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -113,6 +114,7 @@ AudioOut::AudioOut() {
     want.callback = &AudioOut::callback;
     want.userdata = this;
     mixer_ = std::make_unique<Mixer>(want.freq, want.channels);
+    clips_ = std::make_unique<ClipBank>(want.freq);
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         std::fprintf(stderr, "horde: no sound (%s)\n", SDL_GetError());
@@ -135,7 +137,10 @@ void AudioOut::callback(void* self, uint8_t* stream, int bytes) {
 }
 
 void AudioOut::update(World& world) {
-    if (mixer_) mixer_->update(collectVoices(world));
+    if (!mixer_) return;
+    std::vector<VoiceState> voices = collectVoices(world);
+    if (ok()) clips_->fill(voices);  // no device: nothing to synthesise for
+    mixer_->update(voices);
 }
 
 void AudioOut::setPaused(bool paused) {

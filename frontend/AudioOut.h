@@ -14,6 +14,8 @@ class World;
 
 namespace horde::frontend {
 
+class ClipBank;
+
 // One source as the game thread last saw it.
 struct VoiceState {
     uint64_t id = 0;      // stable per source (its creation order)
@@ -61,7 +63,9 @@ private:
 std::vector<VoiceState> collectVoices(World& world);
 
 // The SDL audio device. Opening may fail (no sound card, no server): the game then runs
-// silently and ok() reads false.
+// silently and ok() reads false. The game's clips come without samples: update() gives each
+// voice its clip's synthesised copy (ClipBank, frontend/ClipSynth.h), made on the game thread
+// the first frame a source holds the clip, so the audio thread only reads samples.
 class AudioOut {
 public:
     AudioOut();
@@ -77,6 +81,7 @@ public:
 private:
     static void callback(void* self, uint8_t* stream, int bytes);
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<ClipBank> clips_;
     uint32_t device_ = 0;
 };
 

@@ -57,6 +57,11 @@ GameObject& model(World& w, std::string name, GameObject& parent, Vec3 at, Vec3 
 }
 
 AudioClipRef clip(const char* name, float seconds) { return makeClip(name, seconds); }
+// A shot's clip is named after its gun ("gunShot_akm", "supressedShot_m416") so that the window's
+// synthesiser can make a bigger gun sound heavier.
+AudioClipRef gunClip(const char* sound, const tuning::GunTuning& t, float seconds) {
+    return makeClip(std::string(sound) + "_" + t.name, seconds);
+}
 
 // The parts every controller has, wired the same way.
 template <class W>
@@ -76,7 +81,8 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     c.gunCam = gunCam;
     c.fpsCam = view;
     c.mainAudioSource = src;
-    c.shootSound = clip(t.kind == tuning::GunKind::Launcher ? "rocketLaunch" : "gunShot", 0.4f);
+    c.shootSound = t.kind == tuning::GunKind::Launcher ? clip("rocketLaunch", 0.4f)
+                                                         : gunClip("gunShot", t, 0.4f);
     c.reloadSoundOutOfAmmo = clip("reload", 2.5f);
     c.aimInSound = clip("aimIn", 0.3f);
     c.ironSoghtOuter = model(w, o.name + "IronSight", o, {0, 0.12f, 0.1f}, {0.02f, 0.04f, 0.02f},
@@ -104,7 +110,7 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     if constexpr (requires { c.supresser; }) {
         c.supresser = model(w, o.name + "Supresser", o, {0, 0.05f, 0.75f}, {0.05f, 0.05f, 0.2f},
                             {0.05f, 0.05f, 0.05f, 1}, false);
-        c.supressedShootSound = clip("supressedShot", 0.3f);
+        c.supressedShootSound = gunClip("supressedShot", t, 0.3f);
         c.Supresser = t.supresser;
     }
     if constexpr (requires { c.shotgunfirereload; }) c.shotgunfirereload = clip("shotgunPump", 0.6f);

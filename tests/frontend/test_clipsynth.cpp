@@ -1,0 +1,189 @@
+// The clip synthesiser: every clip the real scenes make gets samples of its length, heard,
+// below the clamp and the same every time; a suppressor quietens a shot; unknown names and bad
+// lengths are harmless; the bank synthesises a clip once and lets go of unused songs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/ClipSynth.h"
+#include "levels/DataHandler.h"
+#include "levels/Statics.h"
+#include "menus/MoneySystem.h"
+#include "online/CheckCountryAction.h"
+#include "online/MainPanelImageChanger.h"
+#include "online/OnlineNotifications.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/store/Store.h"
+#include "player/MobileInputs.h"
+#include "scenes/Scenes.h"
+#include "scenes/zombies/ZombieTemplates.h"
+#include "weapons/Gun.h"
+#include "weapons/Pistel.h"
+#include "weapons/Rocket.h"
+#include "weapons/Shotgun.h"
+#include "zombies/EnemyController.h"
+#include "zombies/Statics.h"
+#include "zombies/SurvivalCountdown.h"
+
+using namespace horde;
+using namespace horde::frontend;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+float peak(const std::vector<float>& s) {
+    float p = 0;
+    for (float x : s) p = std::max(p, std::fabs(x));
+    return p;
+}
+
+double energy(const std::vector<float>& s) {
+    double e = 0;
+    for (float x : s) e += double(x) * x;
+    return e;
+}
+
+// Every clip (name and length) held by the objects of a world: its sources and the components
+// that keep clips to play later.
+void gather(World& w, std::map<std::string, float>& out) {
+    auto add = [&](const AudioClipRef& c) {
+        if (c) out[c->name] = c->length;
+    };
+    for (GameObject* o : w.objects())
+        for (const auto& comp : o->components()) {
+            Component* c = comp.get();
+            if (auto* s = dynamic_cast<AudioSource*>(c)) add(s->clip);
+            if (auto* g = dynamic_cast<Gun*>(c))
+                for (auto* k : {&g->shootSound, &g->supressedShootSound, &g->reloadSoundOutOfAmmo,
+                                &g->aimInSound})
+                    add(*k);
+            if (auto* g = dynamic_cast<Pistel*>(c))
+                for (auto* k : {&g->shootSound, &g->supressedShootSound, &g->reloadSoundOutOfAmmo,
+                                &g->aimInSound})
+                    add(*k);
+            if (auto* g = dynamic_cast<Shotgun*>(c))
+                for (auto* k : {&g->shootSound, &g->shotgunfirereload, &g->reloadSoundOutOfAmmo,
+                                &g->aimInSound})
+                    add(*k);
+            if (auto* g = dynamic_cast<Rocket*>(c))
+                for (auto* k : {&g->shootSound, &g->reloadSoundOutOfAmmo, &g->aimInSound}) add(*k);
+            if (auto* s = dynamic_cast<SurvivalCountdown*>(c))
+                add(s->gateOpenSound), add(s->zombiesFallSound);
+            if (auto* e = dynamic_cast<EnemyController*>(c))
+                add(e->zombieRunningSound), add(e->seeingThePlayer);
+            if (auto* m = dynamic_cast<CheckCountryAction*>(c))
+                add(m->simpleMusic), add(m->marchMusic);
+            if (auto* m = dynamic_cast<MainPanelImageChanger*>(c))
+                add(m->tumHiSeMujahido), add(m->PakistanDaySong);
+        }
+}
+
+// The clips of the menu, the three maps and the five zombie kinds, built headless.
+std::map<std::string, float> sceneClips() {
+    levels::resetStatics();
+    menus::resetStatics();
+    player::resetStatics();
+    weapons::resetStatics();
+    online::resetStatics();
+    zombies::resetStatics();
+    SceneRegistry scenes;
+    registerGameScenes(scenes);
+    auto store = Store::inMemory();
+    std::map<std::string, float> out;
+    for (const char* scene : {"MainMenu", "Dust", "Jungle", "City"}) {
+        DataHandler::levelNumber = std::string(scene) == "Dust" ? 1 : 31;
+        DataHandler::selectedGun = 1;
+        World w(scenes, *store);
+        EXPECT_TRUE(w.openScene(scene)) << scene;
+        if (std::string(scene) == "City")
+            for (int k = 1; k <= 5; ++k)
+                w.instantiate(scenes::zombieTemplate(k), {}, Quat::identity());
+        gather(w, out);
+    }
+    return out;
+}
+
+TEST(ClipSynth, EveryClipOfTheScenesGetsItsLengthOfHeardDeterministicSamplesBelowTheClamp) {
+    const std::map<std::string, float> clips = sceneClips();
+    // The gathering reaches every kind of holder.
+    for (const char* name :
+         {"gunShot_pistel1", "gunShot_akm", "supressedShot_m416", "rocketLaunch", "shotgunPump",
+          "reload", "aimIn", "zombie1_cry", "zombie5_run", "footsteps", "gateOpen", "zombiesFall",
+          "menuSong", "menuMarch", "nationalDaySong"})
+        EXPECT_TRUE(clips.count(name)) << name;
+    for (const auto& [name, length] : clips) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(knownClipName(name));  // not left to the unknown name's blip
+        const std::vector<float> s = synthesizeClip(name, length, kRate);
+        ASSERT_EQ(s.size(), size_t(std::lround(double(length) * kRate)));
+        EXPECT_GT(peak(s), 0.1f);
+        EXPECT_LT(peak(s), 1.0f);
+        EXPECT_GT(std::sqrt(energy(s) / double(s.size())), 0.002);  // heard, not one spike
+        EXPECT_TRUE(s == synthesizeClip(name, length, kRate));
+    }
+    EXPECT_FALSE(synthesizeClip("zombie1_cry", 1.5f, kRate) ==
+                 synthesizeClip("zombie5_cry", 1.5f, kRate));
+}
+
+TEST(ClipSynth, ASuppressedShotIsQuieterThanThePlainOneAndABiggerGunHeavier) {
+    for (const char* gun : {"pistel2", "m416", "akm"}) {
+        SCOPED_TRACE(gun);
+        const auto plain = synthesizeClip(std::string("gunShot_") + gun, 0.4f, kRate);
+        const auto quiet = synthesizeClip(std::string("supressedShot_") + gun, 0.4f, kRate);
+        EXPECT_LT(peak(quiet), peak(plain) * 0.7f);
+        EXPECT_LT(energy(quiet), energy(plain) * 0.5);
+    }
+    const double pistol = energy(synthesizeClip("gunShot_pistel1", 0.4f, kRate));
+    EXPECT_GT(energy(synthesizeClip("gunShot_akm", 0.4f, kRate)), pistol * 1.5);
+    EXPECT_GT(energy(synthesizeClip("gunShot_shotgun", 0.4f, kRate)), pistol * 2);
+}
+
+TEST(ClipSynth, UnknownNamesGetAQuietBlipAndBadLengthsNothing) {
+    EXPECT_FALSE(knownClipName("no such sound"));
+    EXPECT_FALSE(knownClipName("zombie9_cry"));
+    EXPECT_FALSE(knownClipName("gunShot_bazooka"));
+    const auto blip = synthesizeClip("no such sound", 1, kRate);
+    ASSERT_EQ(blip.size(), size_t(kRate));
+    EXPECT_GT(peak(blip), 0.0f);
+    EXPECT_LE(peak(blip), 0.25f);
+    EXPECT_EQ(synthesizeClip("", 0.001f, kRate).size(), 48u);
+    for (float bad : {0.0f, -1.0f, std::nanf("")})
+        EXPECT_TRUE(synthesizeClip("menuSong", bad, kRate).empty());
+    EXPECT_TRUE(synthesizeClip("gunShot_akm", 1, 0).empty());
+    EXPECT_EQ(synthesizeClip("reload", INFINITY, 8000).size(), size_t(kMaxClipSeconds * 8000));
+}
+
+TEST(ClipBank, SynthesisesEachClipOnceAndLetsGoOfLongOnesNoVoiceUses) {
+    ClipBank bank(kRate);
+    AudioClipRef shot = makeClip("gunShot_akm", 0.4f), longOne = makeClip("not a sound", 12);
+    auto own = std::make_shared<const AudioClip>(
+        AudioClip{"own", 1, 8000, 1, std::vector<float>(8000, 0.1f)});
+    std::vector<VoiceState> voices(4);
+    voices[0].clip = shot;
+    voices[1].clip = makeClip("gunShot_akm", 0.4f);  // another scene's clip of the same sound
+    voices[2].clip = longOne;
+    voices[3].clip = own;
+    bank.fill(voices);
+    ASSERT_EQ(voices[0].clip->samples.size(), size_t(0.4 * kRate));
+    EXPECT_EQ(voices[0].clip->sampleRate, kRate);
+    EXPECT_EQ(voices[0].clip->name, "gunShot_akm");
+    EXPECT_EQ(voices[0].clip, voices[1].clip);
+    EXPECT_EQ(voices[2].clip->samples.size(), size_t(12 * kRate));
+    EXPECT_EQ(voices[3].clip, own);  // already sampled: played as it is
+    EXPECT_EQ(bank.sampled(shot), voices[0].clip);
+    EXPECT_EQ(bank.sampled(nullptr), nullptr);
+    EXPECT_EQ(bank.size(), 2u);
+    std::vector<VoiceState> later(1);
+    later[0].clip = shot;
+    bank.fill(later);
+    EXPECT_EQ(bank.size(), 1u);  // the long copy went; the short one stays for the next shot
+    EXPECT_EQ(later[0].clip, voices[0].clip);
+}
+
+}  // namespace

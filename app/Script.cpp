@@ -1,14 +1,17 @@
-// `horde script FILE`: runs a scenario script headless against the game's scenes.
+// `horde script FILE`: runs a scenario script against the game's scenes, headless or in a window.
 #include "app/Script.h"
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "app/Prefs.h"
+#include "frontend/Play.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
@@ -27,6 +30,23 @@ constexpr Vec2 kScreen{1920, 1080};  // the autopilot's screen too, so names lay
 constexpr int kScriptFinger = 7;
 constexpr size_t kMaxScriptBytes = 1 << 20;
 constexpr double kMaxWaitSeconds = 3600;
+constexpr double kFrameSeconds = 1.0 / 60;  // the world's fixed frame, headless and in a window
+constexpr double kWaitSlack = 1e-7;         // as World::runFor ends a wait
+constexpr size_t kMaxShotName = 100;
+
+// Screenshot names become file names: letters, digits, '_' and '-', nothing that could climb
+// out of the folder or mean something to a shell.
+bool goodShotName(const std::string& s) {
+    if (s.empty() || s.size() > kMaxShotName) return false;
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+// Thrown out of a frame whose window was asked to close; the run ends at the current line.
+struct WindowClosed {};
 
 // Splits a line into words; double quotes group, backslash escapes inside quotes. Returns
 // nothing for an unclosed quote.
@@ -80,6 +100,33 @@ public:
         world_->service<Screen>().setSize(kScreen);
     }
 
+    // The window for a windowed run; 0, or 3 (said on `err`) when none can be opened.
+    int openWindow() {
+        const char* noDisplay = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        std::string why;
+        if (!frontend::displayAvailable()) {
+            why = noDisplay;
+        } else {
+            frontend::PlayOptions po = opts_.settings ? frontend::playOptionsFrom(*opts_.settings)
+                                                      : frontend::PlayOptions{};
+            po.audio = false;  // a script run is silent
+            try {
+                gw_ = std::make_unique<frontend::GameWindow>(*world_, po);
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+        }
+        if (!gw_) {
+            err_ << "horde: cannot open the script window: " << why << ".\n"
+                 << "Run the script headless (without --window), or on a virtual display: "
+                    "xvfb-run -a horde script FILE --window\n";
+            return frontend::kExitNoDisplay;
+        }
+        frontend::PictureArea a = gw_->window().pictureArea();
+        world_->service<Screen>().setSize({float(a.width), float(a.height)});
+        return 0;
+    }
+
     int run(std::istream& in) {
         std::string line;
         int n = 0;
@@ -88,7 +135,14 @@ public:
             auto w = words(line);
             if (!w) return stop(n, "a quote is not closed");
             if (w->empty()) continue;
-            int rc = command(n, *w);
+            int rc = 0;
+            try {
+                rc = command(n, *w);
+            } catch (const WindowClosed&) {
+                err_ << opts_.file.string() << ":" << n
+                     << ": the window was closed before the script ended\n";
+                return 1;
+            }
             if (rc == kQuit) break;
             if (rc != 0) return rc;
         }
@@ -109,11 +163,47 @@ private:
         ++failed_;
         err_ << opts_.file.string() << ":" << line << ": expectation failed: " << why << "\n";
     }
+    // One fixed frame. In a window it is drawn and shown; `keep` reads its picture as well, for
+    // a screenshot that the next line may ask for (the last frame of every action is kept, so
+    // that a screenshot never steps the world and the run stays the headless one).
+    void frame(bool keep = false) {
+        if (!gw_) {
+            world_->step();
+            return;
+        }
+        if (keep) gw_->captureNextFrame();
+        bool open = gw_->frame(kFrameSeconds);
+        if (keep) keptFrame_ = world_->time().frameCount();
+        if (gw_->paused()) gw_->setPaused(false);
+        if (!open) throw WindowClosed{};
+    }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world_->step();
+        for (int i = 0; i < n; ++i) frame(i == n - 1);
     }
     void waitSeconds(double s) {
-        world_->runFor(s);
+        if (!gw_) {
+            world_->runFor(s);
+            return;
+        }
+        // World::runFor's frames, one by one; the last one is known before it is stepped.
+        const Time& t = world_->time();
+        const double target = t.time() + s;
+        while (t.time() + kWaitSlack < target)
+            frame(t.time() + kFrameSeconds * double(t.timeScale()) + kWaitSlack >= target);
+    }
+    // Writes the frame shown as SHOTS/NAME.png; a message when it cannot.
+    std::string screenshot(int n, const std::string& name) {
+        if (keptFrame_ != world_->time().frameCount() || keptFrame_ == 0) frame(true);
+        std::filesystem::path dir = opts_.shotsDir.empty() ? "." : opts_.shotsDir;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        std::filesystem::path file = dir / (name + ".png");
+        if (!frontend::writePng(file.string(), gw_->capturedRgba(), gw_->capturedWidth(),
+                                gw_->capturedHeight()))
+            return "cannot write the screenshot " + file.string();
+        out_ << opts_.file.string() << ":" << n << ": screenshot " << file.string() << " ("
+             << gw_->capturedWidth() << "x" << gw_->capturedHeight() << ")\n";
+        return {};
     }
     // Any object by name, active or not: an expectation about a hidden panel must find it.
     GameObject* anyObject(const std::string& name) const {
@@ -173,11 +263,11 @@ private:
                 input().pushPointerUp(kScriptFinger, at);
             } else {
                 const double start = world_->time().time();
-                world_->step();
+                frame();
                 while (world_->time().time() - start < seconds) {
                     double t = seconds > 0 ? (world_->time().time() - start) / seconds : 1.0;
                     input().pushPointerMove(kScriptFinger, at + by * static_cast<float>(std::min(1.0, t)));
-                    world_->step();
+                    frame();
                 }
                 input().pushPointerUp(kScriptFinger, at + by);
             }
@@ -188,7 +278,7 @@ private:
             auto s = argc == 2 ? number(w[2]) : std::optional<double>(0);
             if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "button needs NAME [SECONDS]");
             input().pushButton(w[1], true);
-            world_->step();
+            frame();
             if (*s > 0) waitSeconds(*s);
             input().pushButton(w[1], false);
             frames(2);
@@ -205,8 +295,16 @@ private:
             return 0;
         }
         if (c == "screenshot" && argc == 1) {
-            out_ << opts_.file.string() << ":" << n << ": screenshot " << w[1]
-                 << " skipped: headless run\n";
+            if (!goodShotName(w[1]))
+                return stop(
+                    n, "a screenshot NAME is letters, digits, '_' and '-' (at most 100): '" + w[1] +
+                           "'");
+            if (!gw_) {
+                out_ << opts_.file.string() << ":" << n << ": screenshot " << w[1]
+                     << " skipped: headless run\n";
+                return 0;
+            }
+            if (std::string msg = screenshot(n, w[1]); !msg.empty()) return stop(n, msg);
             return 0;
         }
         return stop(n, "not a command: '" + c + "' with " + std::to_string(argc) + " words after it");
@@ -262,6 +360,8 @@ private:
     SceneRegistry scenes_;
     Store store_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<frontend::GameWindow> gw_;  // windowed runs only; goes before the world
+    uint64_t keptFrame_ = 0;                    // the world frame whose picture gw_ holds
     int failed_ = 0, checked_ = 0;
 };
 
@@ -281,6 +381,8 @@ int runScript(const ScriptOptions& options, std::ostream& out, std::ostream& err
     }
     std::istringstream lines(text.str());
     Runner r(options, out, err);
+    if (options.window)
+        if (int rc = r.openWindow(); rc != 0) return rc;
     return r.run(lines);
 }
 

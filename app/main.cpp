@@ -27,8 +27,12 @@ Usage: horde [options] [command]
 Commands:
   play            the game in a window, starting at the main menu (the default)
   sim [options]   play levels headless through the on-screen controls ('horde sim --help')
-  script FILE     run a scenario script headless; exit 0 when every expectation held, 1 when
-                  one failed, 2 when the script is wrong (the grammar is in the README)
+  script FILE [--window [--shots DIR]]
+                  run a scenario script headless; exit 0 when every expectation held, 1 when
+                  one failed, 2 when the script is wrong (the grammar is in the README).
+                  --window runs it in a window, drawing the same fixed 1/60 s frames, and its
+                  'screenshot NAME' lines write DIR/NAME.png (DIR: the current folder);
+                  3 when no window can be opened
   prefs [list]    list the game's saved keys with their values (absent ones marked)
   prefs get KEY   print one saved key
   prefs set KEY VALUE
@@ -95,6 +99,8 @@ int main(int argc, char** argv) {
     horde::app::DemoOptions demo;
     std::string command;
     std::vector<std::string> rest;  // the command's own words
+    bool scriptWindow = false;
+    std::filesystem::path shotsDir;
 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
@@ -127,6 +133,12 @@ int main(int argc, char** argv) {
             if (!n || *n < 1 || *n > 3600)
                 return usageError("--seconds needs a whole number from 1 to 3600");
             demo.seconds = *n;
+        } else if (a == "--window") {
+            scriptWindow = true;
+        } else if (a == "--shots") {
+            auto v = value();
+            if (!v || v->empty()) return usageError("--shots needs a folder");
+            shotsDir = std::filesystem::path(*v);
         } else if (a == "--yes") {
             rest.emplace_back(a);
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.') {
@@ -144,6 +156,10 @@ int main(int argc, char** argv) {
     }
     if (command.empty()) command = "play";
     if (command == "script" && rest.size() != 1) return usageError("script needs one FILE");
+    if (command != "script" && (scriptWindow || !shotsDir.empty()))
+        return usageError("--window and --shots go with 'script FILE'");
+    if (!shotsDir.empty() && !scriptWindow)
+        return usageError("--shots needs --window: a headless run takes no screenshots");
     if (command != "prefs" && command != "sim" && command != "script" && !rest.empty())
         return usageError("unexpected argument '" + rest.front() + "'");
 
@@ -170,6 +186,8 @@ int main(int argc, char** argv) {
         so.dataDir = dataDir;
         so.settings = settings;
         so.seed = demo.seed;
+        so.window = scriptWindow;
+        so.shotsDir = shotsDir;
         return horde::app::runScript(so, std::cout, std::cerr);
     }
     if (command == "prefs") {

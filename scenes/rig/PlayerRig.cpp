@@ -1,6 +1,10 @@
 // The player rig recipe.
 #include "scenes/rig/PlayerRig.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "platform/camera/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -28,6 +32,30 @@ GameObject& image(World& w, const char* name, GameObject& parent, const RectTran
     return o;
 }
 
+// The 3x scope's view, stretched over the whole picture: black outside a round lens centred on
+// the screen (radius 45 % of the height; 16:9, so the lens is round on a 16:9 screen), and a
+// duplex reticle in it: thick posts from the rim, a thin cross at the centre. About 0.9 MB.
+PictureRef scopePicture() {
+    constexpr int kW = 640, kH = 360;
+    constexpr float kLens = 0.45f * kH, kThinReach = 0.4f * kLens;
+    auto pic = std::make_shared<Picture>(Picture::solid(kW, kH, 0, 0, 0, 255));
+    const float cx = kW * 0.5f, cy = kH * 0.5f;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float ax = std::fabs(dx), ay = std::fabs(dy);
+            // 1 outside the lens, with a pixel and a half of soft edge.
+            float a = std::clamp((r - kLens) / 1.5f + 0.5f, 0.0f, 1.0f);
+            bool thin = (ax < 0.6f && ay < kThinReach) || (ay < 0.6f && ax < kThinReach);
+            bool post = (ax < 2.5f && ay >= kThinReach) || (ay < 2.5f && ax >= kThinReach);
+            if (thin || post) a = 1;
+            pic->rgba[(size_t(y) * kW + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+        }
+    }
+    return pic;
+}
+
 }  // namespace
 
 PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, Vec3 position,
@@ -51,7 +79,8 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     out.body = buildPlayerBody(w, &root, hud, sceneController, position, yawDegrees);
 
     // Sight overlays behind the crosshair.
-    GameObject& scope = image(w, "ScopeOverlay", hud, RectTransform::stretch(), {0, 0, 0, 0.85f}, false);
+    GameObject& scope = image(w, "ScopeOverlay", hud, RectTransform::stretch(), {1, 1, 1, 1}, false);
+    need(scope.getComponent<Image>()).sprite = scopePicture();
     GameObject& reticle = image(w, "RedDotReticle", hud, at({0.5f, 0.5f}, {0, 0}, {10, 10}), {1, 0, 0, 1}, false);
     GameObject& cross = image(w, "CrossHair", hud, at({0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 1, 1, 0.8f});
     Camera& view = need(out.body.camera->getComponent<Camera>());

@@ -1,6 +1,7 @@
 // Scenario scripts: what each line does to the game, and the exit status for faults in a script.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -77,6 +78,22 @@ TEST_F(ScriptRun, ABrokenScriptStopsWithStatusTwo) {
     o.file = dir / "missing.hs";
     o.dataDir = dir / "data";
     EXPECT_EQ(app::runScript(o, out, err), 2);
+}
+
+TEST_F(ScriptRun, AWindowWithoutADisplayIsStatusThreeBeforeAnyLineRuns) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    auto f = dir / "s.hs";
+    std::ofstream(f, std::ios::binary) << "set key MoneySave 7\n";
+    app::ScriptOptions o;
+    o.file = f;
+    o.dataDir = dir / "data";
+    o.window = true;
+    EXPECT_EQ(app::runScript(o, out, err), 3);
+    EXPECT_NE(err.str().find("no display"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("without --window"), std::string::npos) << err.str();
+    EXPECT_EQ(Store(dir / "data").getInt("MoneySave", 0), 0) << "no line ran";
 }
 
 }  // namespace

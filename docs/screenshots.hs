@@ -1,0 +1,86 @@
+# The README's pictures: run in a window by tools/screenshots.sh on a fresh save folder, each
+# `screenshot` line writes docs/screenshots/NAME.png (headless, the same run takes none).
+
+# The main menu once the welcome panel is dismissed.
+scene MainMenu
+wait 1
+tap WelcomeContinueButton
+wait 1
+expect hidden WelcomePanel
+screenshot main_menu
+
+# Dust level 1 with the starter pistol: turn towards the one zombie and shoot it.
+tap PlayButton
+tap GunSlot1
+tap DustButton
+tap DustLevel1
+wait 1.5
+drag TouchField -660 0 0.5
+wait 6
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 0.4
+tap HandgunFireButton
+wait 2
+expect shown WinPanel
+wait 3
+expect shown WinPanelPanel
+screenshot win
+tap HomeButton
+
+# A player further on: coins to spend and 19 Dust levels open.
+set key MoneySave 5000
+set key levelReachedDust 19
+scene MainMenu
+tap PlayButton
+wait 0.5
+expect shown WeaponPanel
+screenshot gun_shop
+
+# A rifle bought and fitted with the 3x scope, then the Dust level panel.
+tap GunSlot3
+tap BuyButton
+expect key agram 3
+tap CloseCongratulationButton
+tap GunSlot3
+tap ThreeXButton
+expect shown ThreeXSelected
+tap AttachmentNextButton
+tap DustButton
+wait 0.5
+expect shown DustLevelPanel
+expect interactable DustLevel19
+screenshot level_panel
+
+# Dust level 19: all five kinds come out of the market ahead of the player. First through the
+# 3x scope while the first ones run in, then at the hip once more are near.
+tap DustLevel19
+wait 5.8
+expect shown agram
+tap AimButton
+wait 0.6
+expect shown ScopeOverlay
+screenshot scope_3x
+tap AimButton
+wait 4.4
+expect hidden ScopeOverlay
+screenshot dust_zombies

@@ -67,7 +67,18 @@ namespace horde::gl {
     X(void, Uniform2f, (GLint, GLfloat, GLfloat))                                               \
     X(void, Uniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                      \
     X(void, Uniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))                             \
-    X(void, UniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))
+    X(void, UniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                     \
+    X(void, GenFramebuffers, (GLsizei, GLuint*))                                                \
+    X(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                       \
+    X(void, BindFramebuffer, (GLenum, GLuint))                                                  \
+    X(GLenum, CheckFramebufferStatus, (GLenum))                                                 \
+    X(void, GenRenderbuffers, (GLsizei, GLuint*))                                               \
+    X(void, DeleteRenderbuffers, (GLsizei, const GLuint*))                                      \
+    X(void, BindRenderbuffer, (GLenum, GLuint))                                                 \
+    X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))                            \
+    X(void, FramebufferRenderbuffer, (GLenum, GLenum, GLenum, GLuint))                          \
+    X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint,           \
+                              GLbitfield, GLenum))
 
 #define HORDE_GL_DECLARE(ret, name, args) extern ret(APIENTRY* name) args;
 HORDE_GL_FUNCTIONS(HORDE_GL_DECLARE)

@@ -30,6 +30,13 @@ GameObject* firstActive(World& w, const std::vector<std::string>& names) {
 
 }  // namespace
 
+std::vector<std::string> KeyBindings::touchControls() const {
+    std::vector<std::string> all;
+    for (const auto* list : {&fire, &aim, &reload, &inspect, &jump, &lookField})
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
 struct InputPump::Impl {
     Window& window;
     KeyBindings keys;
@@ -245,11 +252,11 @@ PumpResult InputPump::pump(World& world, bool paused, double frameSeconds) {
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                Vec2 at = p.fromWindow(float(e.button.x), float(e.button.y));
                 if (paused) {
-                    if (down) r.resumeTap = true;
+                    if (down) r.pausedTap = true, r.pausedTapAt = at;
                     break;
                 }
-                Vec2 at = p.fromWindow(float(e.button.x), float(e.button.y));
                 if (p.window.mouseCaptured()) {
                     if (e.button.button == SDL_BUTTON_LEFT) p.press(world, kFire, down);
                     if (e.button.button == SDL_BUTTON_RIGHT) p.press(world, kAim, down);
@@ -276,11 +283,12 @@ PumpResult InputPump::pump(World& world, bool paused, double frameSeconds) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+                Vec2 at = p.fromTouch(e.tfinger.x, e.tfinger.y);
                 if (paused) {
-                    if (e.type == SDL_FINGERDOWN) r.resumeTap = true;
+                    if (e.type == SDL_FINGERDOWN) r.pausedTap = true, r.pausedTapAt = at;
+                    desktop_ = false;
                     break;
                 }
-                Vec2 at = p.fromTouch(e.tfinger.x, e.tfinger.y);
                 if (e.type == SDL_FINGERDOWN) {
                     desktop_ = false;
                     in.pushPointerDown(p.fingerId(e.tfinger.fingerId, true), at);

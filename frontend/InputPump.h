@@ -30,13 +30,17 @@ struct KeyBindings {
     std::vector<std::string> lookField{"TouchField", "LookField"};
     float mouseLookScale = 1;  // screen pixels of look drag per pixel of mouse motion
     float padLookSpeed = 900;  // screen pixels per second at full right-stick deflection
+    // Every widget name above: the on-screen controls that hide while the bindings are used.
+    std::vector<std::string> touchControls() const;
 };
 
 // What the run loop has to act on after a pump.
 struct PumpResult {
     bool quit = false;
     bool pauseToggle = false;   // Esc, or a pad's Start
-    bool resumeTap = false;     // a click or tap while paused
+    bool resumeTap = false;     // a pad's A while paused
+    bool pausedTap = false;     // a click or tap while paused, at pausedTapAt (picture pixels)
+    Vec2 pausedTapAt;
     bool focusLost = false;
     bool focusGained = false;
     bool fullscreenToggle = false;  // F11, or Alt+Enter

@@ -24,13 +24,19 @@ PlayOptions playOptionsFrom(const Settings& s) {
     o.window.fullscreen = s.flag("display.fullscreen");
     if (long long w = s.number("display.width"); w >= 320 && w <= 16384) o.window.width = int(w);
     if (long long h = s.number("display.height"); h >= 240 && h <= 16384) o.window.height = int(h);
+    o.window.vsync = s.flag("display.vsync");
+    o.frameCap = int(s.number("display.frame_cap"));
+    o.resolutionScale = int(s.number("display.resolution_scale"));
+    o.frameTimeOverlay = s.flag("display.frame_time_overlay");
     return o;
 }
 
 GameWindow::GameWindow(World& world, const PlayOptions& options)
-    : world_(world), options_(options), overlay_(options.frameTimeOverlay) {
+    : world_(world), options_(options), overlay_(options.frameTimeOverlay),
+      vsync_(options.window.vsync), touchControls_(options.keys.touchControls()) {
     window_ = std::make_unique<Window>(options.window);
     renderer_ = std::make_unique<Renderer>();
+    renderer_->setResolutionScale(options.resolutionScale);
     ui_ = std::make_unique<UiDrawer>();
     pump_ = std::make_unique<InputPump>(*window_, options.keys);
     if (options.audio) audio_ = std::make_unique<AudioOut>();
@@ -57,6 +63,19 @@ void GameWindow::setPaused(bool on) {
     if (audio_) audio_->setPaused(on);
 }
 
+DisplayChoices GameWindow::display() const {
+    return {window_->fullscreen(), vsync_, options_.frameCap, renderer_->resolutionScale(),
+            overlay_};
+}
+
+void GameWindow::setDisplay(const DisplayChoices& d) {
+    if (d.fullscreen != window_->fullscreen()) window_->setFullscreen(d.fullscreen);
+    if (d.vsync != vsync_ && window_->setVsync(d.vsync)) vsync_ = d.vsync;
+    options_.frameCap = d.frameCap;
+    renderer_->setResolutionScale(d.resolutionScale);
+    overlay_ = d.frameTimeOverlay;
+}
+
 bool GameWindow::frame(double fixedSeconds) {
     double dt = window_->pace(options_.frameCap, options_.maxFrameSeconds);
     if (fixedSeconds > 0) dt = fixedSeconds;
@@ -75,6 +94,10 @@ bool GameWindow::frame(double fixedSeconds) {
         setPaused(false);
     } else if (r.pauseToggle || (r.resumeTap && paused_)) {
         setPaused(!paused_);
+    } else if (r.pausedTap && paused_) {
+        DisplayChoices d = display();
+        if (tapPausePanel(d, area, r.pausedTapAt)) setDisplay(d);
+        else setPaused(false);
     }
 
     world_.step(dt);
@@ -85,7 +108,9 @@ bool GameWindow::frame(double fixedSeconds) {
     renderer_->draw(world_, area, dw, dh);
     Overlay ov;
     ov.paused = paused_;
+    if (paused_) ov.pauseRows = pausePanelRows(display(), area);
     ov.hideTouchControls = pump_->desktopControls();
+    ov.touchControls = &touchControls_;
     if (overlay_) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "%.1f ms  %.0f fps  cpu %.1f ms", smoothedFrame_ * 1000,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/InputPump.h"
+#include "frontend/PausePanel.h"
 #include "frontend/Window.h"
 
 namespace horde {
@@ -30,6 +31,7 @@ struct PlayOptions {
     WindowOptions window;
     int frameCap = 0;              // 0: as fast as vsync allows; 30 or 60 cap the frame rate
     bool frameTimeOverlay = false; // frame time and rate at the top-left (F3 toggles)
+    int resolutionScale = 100;     // percent (50..100) of the picture's pixels the 3D view has
     double maxFrameSeconds = 0.1;  // longer frames (a stall, a breakpoint) count as this long
     int maxFrames = 0;             // stop after this many frames; 0: until the window closes
     std::string screenshotPath;    // with maxFrames: the last frame is written there as PNG
@@ -37,14 +39,17 @@ struct PlayOptions {
     KeyBindings keys;
 };
 
-// Window size and fullscreen from the settings file's display options.
+// The window and pacing from the settings file's display options (size, fullscreen, vsync,
+// frame cap, resolution scale, frame-time overlay).
 PlayOptions playOptionsFrom(const Settings& settings);
 
 // One window showing one world. Per frame: input is pumped into the world, the world steps by
 // the measured frame time, the sources are mixed, the world and its UI are drawn. Pausing sets
 // the time scale to 0 (restored on resume), pauses the sound, ends every held press and shows
 // the pause overlay; the world keeps stepping, so nothing is lost. Focus loss pauses, focus
-// return resumes a pause that the focus loss made.
+// return resumes a pause that the focus loss made. While paused, the overlay lists the display
+// options; a tap on one changes the running window at once (not the settings file), a tap
+// elsewhere resumes.
 class GameWindow {
 public:
     // Throws std::runtime_error when the window, context, renderer or font cannot be had.
@@ -60,6 +65,10 @@ public:
 
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+
+    // The display options now in force, and changing them (what the pause panel's rows do).
+    DisplayChoices display() const;
+    void setDisplay(const DisplayChoices& choices);
 
     // Reads the next frame's picture before it is shown (RGBA rows from the top down, the
     // whole drawable).
@@ -87,6 +96,8 @@ private:
     bool pausedByFocus_ = false;
     float savedTimeScale_ = 1;
     bool overlay_ = false;
+    bool vsync_ = true;
+    std::vector<std::string> touchControls_;
     bool captureNext_ = false;
     std::vector<uint8_t> captured_;
     int capturedW_ = 0, capturedH_ = 0;

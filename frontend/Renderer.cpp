@@ -275,6 +275,13 @@ struct Renderer::Impl {
     std::vector<FigureBox> figure;
     Stats stats;
     uint64_t frame = 0;
+    // The off-screen target of a resolution scale below 100: colour and depth render buffers.
+    int scale = 100;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int fboW = 0, fboH = 0;
+
+    bool ensureTarget(int w, int h);
+    void freeTarget();
 
     void gather(World& world, const Palette& pal);
     void gatherParticles(World& world);
@@ -300,7 +307,43 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.kinds[kRamp].create(rampMesh());
 }
 
+bool Renderer::Impl::ensureTarget(int w, int h) {
+    if (fbo && fboW == w && fboH == h) return true;
+    freeTarget();
+    gl::GenFramebuffers(1, &fbo);
+    gl::GenRenderbuffers(1, &colorRb);
+    gl::GenRenderbuffers(1, &depthRb);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        freeTarget();
+        return false;
+    }
+    fboW = w, fboH = h;
+    return true;
+}
+
+void Renderer::Impl::freeTarget() {
+    if (fbo) gl::DeleteFramebuffers(1, &fbo);
+    if (colorRb) gl::DeleteRenderbuffers(1, &colorRb);
+    if (depthRb) gl::DeleteRenderbuffers(1, &depthRb);
+    fbo = colorRb = depthRb = 0;
+    fboW = fboH = 0;
+}
+
+void Renderer::setResolutionScale(int percent) { impl_->scale = std::clamp(percent, 25, 100); }
+int Renderer::resolutionScale() const { return impl_->scale; }
+
 Renderer::~Renderer() {
+    impl_->freeTarget();
     for (Batch& b : impl_->kinds) b.destroy();
     for (auto& [k, e] : impl_->meshes) e.batch.destroy();
     gl::DeleteProgram(impl_->program);
@@ -497,9 +540,24 @@ void Renderer::draw(World& world, PictureArea area, int drawableWidth, int drawa
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
-    gl::Viewport(area.x, area.y, area.width, area.height);
+    // The cameras' target: the area itself, or an off-screen picture of the scaled size
+    // (whose own origin is the area's corner).
+    PictureArea target = area;
+    bool offscreen = false;
+    if (r.scale < 100) {
+        int w = std::max(1, (area.width * r.scale + 50) / 100);
+        int h = std::max(1, (area.height * r.scale + 50) / 100);
+        if (r.ensureTarget(w, h)) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, r.fbo);
+            target = {0, 0, w, h};
+            offscreen = true;
+        }
+    }
+    r.stats.targetWidth = target.width;
+    r.stats.targetHeight = target.height;
+    gl::Viewport(target.x, target.y, target.width, target.height);
     gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(area.x, area.y, area.width, area.height);
+    gl::Scissor(target.x, target.y, target.width, target.height);
     gl::ClearColor(pal.sky.r, pal.sky.g, pal.sky.b, 1);
     if (cams.empty()) {
         gl::ClearColor(pal.sky.r * 0.5f, pal.sky.g * 0.5f, pal.sky.b * 0.5f, 1);
@@ -518,6 +576,14 @@ void Renderer::draw(World& world, PictureArea area, int drawableWidth, int drawa
         }
     }
     gl::Disable(GL_SCISSOR_TEST);
+    if (offscreen) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(0, 0, target.width, target.height, area.x, area.y,
+                            area.x + area.width, area.y + area.height, GL_COLOR_BUFFER_BIT,
+                            GL_LINEAR);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

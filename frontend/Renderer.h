@@ -29,10 +29,17 @@ public:
     // blending on, viewport the whole drawable).
     void draw(World& world, PictureArea area, int drawableWidth, int drawableHeight);
 
+    // Below 100 the cameras draw into an off-screen picture of that percentage of the area's
+    // width and height, stretched (filtered) over the area afterwards: fewer pixels to shade on
+    // a slow GPU. Clamped to [25, 100]; 100 (the default) draws straight into the window.
+    void setResolutionScale(int percent);
+    int resolutionScale() const;
+
     struct Stats {
         int cameras = 0;
         int instances = 0;  // shape instances sent, over every camera
         int drawCalls = 0;
+        int targetWidth = 0, targetHeight = 0;  // pixels the cameras drew into
     };
     const Stats& stats() const;
 

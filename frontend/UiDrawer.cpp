@@ -294,9 +294,21 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(d.vao);
 
+    // Whether an object is an on-screen control (or part of one) that is not drawn now.
+    auto hidden = [&](const GameObject& o) {
+        if (!overlay.hideTouchControls) return false;
+        for (const GameObject* p = &o; p; p = p->parent()) {
+            if (p->getComponent<Joystick>()) return true;
+            if (overlay.touchControls)
+                for (const std::string& name : *overlay.touchControls)
+                    if (p->name == name) return true;
+        }
+        return false;
+    };
     if (auto* es = world.findService<EventSystem>()) {
         for (const UiNode& n : es->drawList()) {
             GameObject& o = *n.object;
+            if (hidden(o)) continue;
             const Rect r = n.screenRect;
             const float scale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
             const Button* button = o.getComponent<Button>();
@@ -305,8 +317,15 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
                 if (!button->interactable) tint = {0.55f, 0.55f, 0.55f, 0.6f};
                 else if (button->isPressed()) tint = {0.72f, 0.72f, 0.72f, 1};
             }
-            for (Image* im : o.getComponents<Image>())
-                if (im->enabled()) d.image(*im, r, times(im->color, tint));
+            const Joystick* stick = o.getComponent<Joystick>();
+            for (Image* im : o.getComponents<Image>()) {
+                if (!im->enabled()) continue;
+                // A joystick's plain base is round, as the handle's reach is.
+                if (stick && !im->sprite && im->type == Image::Type::Simple)
+                    d.circle(r.center(), std::min(r.width, r.height) * 0.5f, times(im->color, tint));
+                else
+                    d.image(*im, r, times(im->color, tint));
+            }
             for (RawImage* ri : o.getComponents<RawImage>()) {
                 if (!ri->enabled() || !ri->texture) continue;
                 const Rect& uv = ri->uvRect;
@@ -338,8 +357,7 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
                                      : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
                 d.circle(at, knob, {1, 1, 1, k});
             }
-            if (const Joystick* j = o.getComponent<Joystick>();
-                j && j->enabled() && !overlay.hideTouchControls) {
+            if (const Joystick* j = stick; j && j->enabled()) {
                 float radius = std::min(r.width, r.height) * 0.5f;
                 if (o.getComponents<Image>().empty()) d.circle(r.center(), radius, {1, 1, 1, 0.22f});
                 Vec2 h = r.center() + j->handleOffset() * scale;
@@ -351,20 +369,36 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
     }
 
     const float unitPx = std::max(1.0f, area.height / 720.0f);
+    if (overlay.paused) {
+        d.rect({0, 0, float(area.width), float(area.height)}, {0, 0, 0, 0.6f});
+        Text title("Paused", 72, TextAnchor::MiddleCenter);
+        title.bold = true;
+        d.text(title, {0, area.height * 0.5f + 130 * unitPx, float(area.width), 100 * unitPx},
+               unitPx, Color::white());
+        float below = area.height * 0.5f;
+        for (const PanelRow& row : overlay.pauseRows) {
+            Text caption(row.caption, 26, TextAnchor::MiddleLeft);
+            d.text(caption, row.captionRect, unitPx, {0.9f, 0.9f, 0.9f, 1});
+            for (const PanelChoice& c : row.choices) {
+                d.rect(c.rect, c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f}
+                                          : Color{0.25f, 0.27f, 0.3f, 0.9f});
+                Text label(c.label, 24, TextAnchor::MiddleCenter);
+                label.bold = c.selected;
+                d.text(label, c.rect, unitPx, c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
+            }
+            below = std::min(below, row.captionRect.y);
+        }
+        Text hint(overlay.pauseRows.empty() ? "Press Esc or tap to resume"
+                                            : "Press Esc or tap outside the options to resume",
+                  28, TextAnchor::MiddleCenter);
+        d.text(hint, {0, below - 70 * unitPx, float(area.width), 50 * unitPx}, unitPx,
+               {0.85f, 0.85f, 0.85f, 1});
+    }
     if (!overlay.frameTimeText.empty()) {
         Text t(overlay.frameTimeText, 18, TextAnchor::UpperLeft);
         t.color = {1, 1, 0.6f, 1};
         d.rect({6 * unitPx, area.height - 30 * unitPx, 260 * unitPx, 26 * unitPx}, {0, 0, 0, 0.5f});
         d.text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx, t.color);
-    }
-    if (overlay.paused) {
-        d.rect({0, 0, float(area.width), float(area.height)}, {0, 0, 0, 0.6f});
-        Text title("Paused", 72, TextAnchor::MiddleCenter);
-        title.bold = true;
-        d.text(title, {0, area.height * 0.5f, float(area.width), 100 * unitPx}, unitPx, Color::white());
-        Text hint("Press Esc or tap to resume", 30, TextAnchor::MiddleCenter);
-        d.text(hint, {0, area.height * 0.5f - 60 * unitPx, float(area.width), 50 * unitPx}, unitPx,
-               {0.85f, 0.85f, 0.85f, 1});
     }
     d.flush();
     for (auto it = d.pictures.begin(); it != d.pictures.end();) {

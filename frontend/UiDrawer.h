@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "frontend/PausePanel.h"
 #include "frontend/Window.h"
 
 namespace horde {
@@ -14,9 +16,14 @@ namespace horde::frontend {
 
 // What the frontend draws over the UI itself (not widgets of the game).
 struct Overlay {
-    bool paused = false;        // dims the picture and says how to resume
-    std::string frameTimeText;  // shown at the top-left when not empty
-    bool hideTouchControls = false;  // joysticks are not drawn (keyboard, mouse or pad in use)
+    bool paused = false;              // dims the picture, shows pauseRows and how to resume
+    std::vector<PanelRow> pauseRows;  // the display options, drawn while paused
+    std::string frameTimeText;        // shown at the top-left when not empty
+    // While a keyboard, mouse or pad is in use the on-screen controls are not drawn: joysticks,
+    // and the objects named in touchControls with everything below them. They stay active and
+    // keep taking the pointers the desktop bindings send them.
+    bool hideTouchControls = false;
+    const std::vector<std::string>* touchControls = nullptr;
 };
 
 // Widgets come in the event system's drawing order (back to front): images (plain colour

@@ -17,7 +17,9 @@ struct WindowOptions {
     bool resizable = true;
     bool hidden = false;  // not shown (tests, benchmarks)
     // Picture margin on every side, in drawable pixels, kept black: the game's picture (3D and
-    // UI) and its pointer coordinates live inside it (notched screens).
+    // UI) and its pointer coordinates live inside it (notched screens). This is the safe-area
+    // hook: SDL 2.26 reports no safe area (a desktop window has none), so the desktop keeps 0
+    // and no setting changes it; a phone build fills it from its platform's screen insets.
     int safeAreaMargin = 0;
 };
 

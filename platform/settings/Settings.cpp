@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -22,19 +23,53 @@ const std::vector<Settings::Known>& Settings::known() {
         {"links.more_games", std::string(), "the makers' developer page in the app store"},
         {"links.facebook", std::string(), "the makers' social page"},
         {"display.fullscreen", false, "start in fullscreen"},
-        {"display.width", 1280LL, "window width in pixels"},
-        {"display.height", 720LL, "window height in pixels"},
+        {"display.width", 1280LL, "window width in pixels", {}, 320, 16384},
+        {"display.height", 720LL, "window height in pixels", {}, 240, 16384},
+        {"display.vsync", true, "wait for the display's refresh before showing a frame"},
+        {"display.frame_cap", 0LL, "frames a second at most: 0 (no cap), 30 or 60", {0, 30, 60}},
+        {"display.resolution_scale", 100LL,
+         "percent of the window's pixels the 3D view renders at (the UI stays sharp)", {}, 50, 100},
+        {"display.frame_time_overlay", false, "show the frame time and rate at the top-left"},
     };
     return k;
+}
+
+bool Settings::Known::allows(const Value& v) const {
+    if (v.index() != defaultValue.index()) return false;
+    const long long* n = std::get_if<long long>(&v);
+    if (!n) return true;
+    if (!choices.empty()) return std::find(choices.begin(), choices.end(), *n) != choices.end();
+    return *n >= min && *n <= max;
+}
+
+std::string Settings::Known::allowedText() const {
+    if (choices.empty()) return "from " + std::to_string(min) + " to " + std::to_string(max);
+    std::string t;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) t += i + 1 == choices.size() ? " or " : ", ";
+        t += std::to_string(choices[i]);
+    }
+    return t;
 }
 
 Settings::Settings() {
     for (auto& k : known()) values_.emplace(k.key, k.defaultValue);
 }
 
+namespace {
+
+const Settings::Known* entryOf(std::string_view key) {
+    for (const Settings::Known& k : Settings::known())
+        if (key == k.key) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
 bool Settings::set(std::string_view key, Value v) {
     auto it = values_.find(key);
-    if (it == values_.end() || it->second.index() != v.index()) return false;
+    const Known* k = entryOf(key);
+    if (it == values_.end() || !k || !k->allows(v)) return false;
     it->second = std::move(v);
     return true;
 }
@@ -117,17 +152,23 @@ Settings Settings::load(const std::filesystem::path& file, std::vector<std::stri
                 report(value, "unknown setting '" + key + "' ignored");
                 continue;
             }
-            bool ok = false;
+            std::optional<Value> read;
             if (std::holds_alternative<bool>(it->second)) {
-                if (auto v = value.value_exact<bool>()) it->second = *v, ok = true;
+                if (auto v = value.value_exact<bool>()) read = *v;
             } else if (std::holds_alternative<long long>(it->second)) {
-                if (auto v = value.value_exact<int64_t>()) it->second = static_cast<long long>(*v), ok = true;
+                if (auto v = value.value_exact<int64_t>()) read = static_cast<long long>(*v);
             } else if (auto v = value.value_exact<std::string>()) {
-                it->second = *v, ok = true;
+                read = *v;
             }
-            if (!ok)
+            const Known& entry = *entryOf(key);
+            if (!read)
                 report(value, "'" + key + "' must be " + typeName(it->second) +
                                   "; using its default");
+            else if (!entry.allows(*read))
+                report(value, "'" + key + "' must be " + entry.allowedText() +
+                                  "; using its default");
+            else
+                it->second = std::move(*read);
         }
     }
     std::stable_sort(found.begin(), found.end(),

@@ -1,6 +1,7 @@
 // The player's settings: outside addresses and display options, read from a TOML file.
 #pragma once
 
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,7 +21,12 @@ namespace horde {
 //   [links]
 //   rate_us, youtube, privacy_policy, more_games, facebook = ""   the menu's five link buttons
 //   [display]
-//   fullscreen = false, width = 1280, height = 720
+//   fullscreen = false, width = 1280, height = 720   window size in points, 320..16384 x 240..16384
+//   vsync = true               wait for the display's refresh before showing a frame
+//   frame_cap = 0              0 (no cap), 30 or 60 frames a second at most (saves battery)
+//   resolution_scale = 100     percent, 50..100: the 3D view renders at that share of the
+//                              window's pixels and is stretched to it; the UI stays sharp
+//   frame_time_overlay = false frame time and rate at the top-left (F3 toggles it)
 class Settings {
 public:
     using Value = std::variant<bool, long long, std::string>;
@@ -28,6 +34,12 @@ public:
         const char* key;  // "section.name"
         Value defaultValue;
         const char* meaning;
+        // Whole numbers only: the values allowed, either listed (`choices`) or from `min` to
+        // `max`. A value outside them is reported like a wrong type and keeps the default.
+        std::vector<long long> choices = {};
+        long long min = LLONG_MIN, max = LLONG_MAX;
+        bool allows(const Value& v) const;
+        std::string allowedText() const;  // "0, 30 or 60", "from 50 to 100"
     };
     static const std::vector<Known>& known();
 
@@ -41,7 +53,8 @@ public:
     std::string text(std::string_view key) const;  // "" for a key that is not text
     bool flag(std::string_view key) const;
     long long number(std::string_view key) const;
-    // For tests and the command line; false for an unknown key or a value of the wrong type.
+    // For tests and the command line; false (nothing changed) for an unknown key, a value of the
+    // wrong type or one its entry does not allow.
     bool set(std::string_view key, Value v);
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 

@@ -1,10 +1,6 @@
 // The player rig recipe.
 #include "scenes/rig/PlayerRig.h"
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-
 #include "platform/camera/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -14,6 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "player/FixedTouchField.h"
 #include "scenes/level/LevelUi.h"
+#include "scenes/rig/SightPictures.h"
 #include "scenes/weapons/GunTuning.h"
 
 namespace horde::scenes {
@@ -21,6 +18,8 @@ namespace horde::scenes {
 namespace {
 
 using level::at;
+
+constexpr float kLens = 1080;  // the scope eyepiece's side, canvas units
 
 GameObject& image(World& w, const char* name, GameObject& parent, const RectTransform::Layout& l, Color c,
                   bool shown = true) {
@@ -30,30 +29,6 @@ GameObject& image(World& w, const char* name, GameObject& parent, const RectTran
     img.raycastTarget = false;
     o.setActive(shown);
     return o;
-}
-
-// The 3x scope's view, stretched over the whole picture: black outside a round lens centred on
-// the screen (radius 45 % of the height; 16:9, so the lens is round on a 16:9 screen), and a
-// duplex reticle in it: thick posts from the rim, a thin cross at the centre. About 0.9 MB.
-PictureRef scopePicture() {
-    constexpr int kW = 640, kH = 360;
-    constexpr float kLens = 0.45f * kH, kThinReach = 0.4f * kLens;
-    auto pic = std::make_shared<Picture>(Picture::solid(kW, kH, 0, 0, 0, 255));
-    const float cx = kW * 0.5f, cy = kH * 0.5f;
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-            float r = std::sqrt(dx * dx + dy * dy);
-            float ax = std::fabs(dx), ay = std::fabs(dy);
-            // 1 outside the lens, with a pixel and a half of soft edge.
-            float a = std::clamp((r - kLens) / 1.5f + 0.5f, 0.0f, 1.0f);
-            bool thin = (ax < 0.6f && ay < kThinReach) || (ay < 0.6f && ax < kThinReach);
-            bool post = (ax < 2.5f && ay >= kThinReach) || (ay < 2.5f && ax >= kThinReach);
-            if (thin || post) a = 1;
-            pic->rgba[(size_t(y) * kW + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
-        }
-    }
-    return pic;
 }
 
 }  // namespace
@@ -78,11 +53,23 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
 
     out.body = buildPlayerBody(w, &root, hud, sceneController, position, yawDegrees);
 
-    // Sight overlays behind the crosshair.
-    GameObject& scope = image(w, "ScopeOverlay", hud, RectTransform::stretch(), {1, 1, 1, 1}, false);
-    need(scope.getComponent<Image>()).sprite = scopePicture();
-    GameObject& reticle = image(w, "RedDotReticle", hud, at({0.5f, 0.5f}, {0, 0}, {10, 10}), {1, 0, 0, 1}, false);
-    GameObject& cross = image(w, "CrossHair", hud, at({0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 1, 1, 0.8f});
+    // Sight overlays behind the crosshair. The scope's eyepiece is a square as high as the
+    // reference canvas; black bars reaching well past any screen edge surround it.
+    GameObject& scope = level::widget(w, "ScopeOverlay", hud, RectTransform::stretch());
+    image(w, "ScopeLens", scope, at({0.5f, 0.5f}, {0, 0}, {kLens, kLens}), Color::white())
+        .getComponent<Image>()
+        ->sprite = scopeLensPicture();
+    const float bar = 4000, reach = kLens * 0.5f + bar * 0.5f - 4;  // 4 units over the lens edge
+    image(w, "ScopeBarLeft", scope, at({0.5f, 0.5f}, {-reach, 0}, {bar, bar}), {0, 0, 0, 1});
+    image(w, "ScopeBarRight", scope, at({0.5f, 0.5f}, {reach, 0}, {bar, bar}), {0, 0, 0, 1});
+    image(w, "ScopeBarTop", scope, at({0.5f, 0.5f}, {0, reach}, {kLens, bar}), {0, 0, 0, 1});
+    image(w, "ScopeBarBottom", scope, at({0.5f, 0.5f}, {0, -reach}, {kLens, bar}), {0, 0, 0, 1});
+    scope.setActive(false);
+    GameObject& reticle = image(w, "RedDotReticle", hud, at({0.5f, 0.5f}, {0, 0}, {16, 16}),
+                                Color::white(), false);
+    reticle.getComponent<Image>()->sprite = redDotPicture();
+    GameObject& cross = image(w, "CrossHair", hud, at({0.5f, 0.5f}, {0, 0}, {64, 64}), {1, 1, 1, 0.9f});
+    cross.getComponent<Image>()->sprite = crossHairPicture();
     Camera& view = need(out.body.camera->getComponent<Camera>());
     out.weapons = buildWeapons(w, view, {cross, reticle, scope});
 
@@ -95,7 +82,7 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     auto& handgun = level::button(w, "HandgunFireButton", hud, at({1, 0}, {-450, 200}, {170, 170}), "TAP");
     auto& aim = level::button(w, "AimButton", hud, at({1, 0}, {-200, 520}, {160, 160}), "AIM");
     auto& reload = level::button(w, "ReloadButton", hud, at({1, 0}, {-420, 420}, {150, 150}), "R");
-    auto& inspect = level::button(w, "InspectButton", hud, at({1, 1}, {-120, -220}, {130, 110}), "INSPECT");
+    auto& inspect = level::button(w, "InspectButton", hud, at({1, 1}, {-160, -220}, {210, 110}), "INSPECT");
     auto& jump = level::button(w, "JumpButton", hud, at({1, 0}, {-620, 140}, {150, 150}), "JUMP");
 
     GameObject& sens = level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-260, -80}, {400, 40}));

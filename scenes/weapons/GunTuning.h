@@ -9,6 +9,10 @@ namespace horde::tuning {
 // Physics layer of missiles: it does not collide with the player's layer (the missile leaves
 // the launch point inside the player's reach) nor with other missiles.
 inline constexpr int kMissileLayer = 10;
+// Layer of the guns in hand and everything on them (sights, flashes): the weapon camera draws
+// this layer alone, with its own field of view, over the view camera's picture, which leaves it
+// out. Nothing on it has a collider.
+inline constexpr int kWeaponLayer = 12;
 
 enum class GunKind { Pistol, Rifle, Shotgun, Launcher };
 

@@ -209,6 +209,15 @@ Weapons buildWeapons(World& w, Camera& viewCamera, const WeaponHud& hud) {
         }
         out.guns[t.number - 1] = o;
     }
+    // The guns on their own layer: the weapon camera shows them and nothing else, the view
+    // camera everything but them, so each keeps its own field of view when aiming changes it.
+    auto toWeaponLayer = [](auto& self, GameObject& o) -> void {
+        o.layer = tuning::kWeaponLayer;
+        for (GameObject* c : o.children()) self(self, *c);
+    };
+    toWeaponLayer(toWeaponLayer, holder);
+    gunCam.cullingMask = 1u << tuning::kWeaponLayer;
+    viewCamera.cullingMask &= ~(1u << tuning::kWeaponLayer);
     auto& sel = holder.addComponent<WeaponSelector>();
     Ref<GameObject>* slots[12] = {&sel.pistel1, &sel.pistel2, &sel.agram, &sel.uzi, &sel.vector, &sel.mp5,
                                   &sel.p90,     &sel.shotgun, &sel.scarl, &sel.m416, &sel.akm,   &sel.rocket};

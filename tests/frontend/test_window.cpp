@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameProbe.h"
 #include "XvfbDisplay.h"
 #include "frontend/AudioOut.h"
 #include "frontend/DemoScene.h"
@@ -25,33 +26,7 @@ using namespace horde::frontend;
 
 namespace {
 
-struct Frame {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    // Pixel (x, y) with y from the bottom, as engine screen coordinates run.
-    const uint8_t* at(int x, int y) const { return &rgba[(size_t(h - 1 - y) * w + x) * 4]; }
-    template <class F>
-    int count(F pred, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
-        if (x1 < 0) x1 = w;
-        if (y1 < 0) y1 = h;
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += pred(at(x, y)) ? 1 : 0;
-        return n;
-    }
-    double mean() const {
-        double s = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4) s += rgba[i] + rgba[i + 1] + rgba[i + 2];
-        return s / (rgba.size() / 4 * 3);
-    }
-    int differing(const Frame& o) const {
-        int n = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4)
-            n += std::abs(rgba[i] - o.rgba[i]) + std::abs(rgba[i + 1] - o.rgba[i + 1]) +
-                         std::abs(rgba[i + 2] - o.rgba[i + 2]) > 24;
-        return n;
-    }
-};
+using horde::testing::Frame;
 
 bool targetRed(const uint8_t* p) { return p[0] > 150 && p[1] < 60 && p[2] < 60; }
 
@@ -82,36 +57,11 @@ struct DemoWindow : ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) gw->frame(1.0 / 60);
     }
-    Frame capture(const std::string& name = "") {
-        gw->captureNextFrame();
-        gw->frame(1.0 / 60);
-        Frame f{gw->capturedRgba(), gw->capturedWidth(), gw->capturedHeight()};
-        if (!name.empty()) writePng(::testing::TempDir() + "horde_frontend_" + name + ".png", f.rgba, f.w, f.h);
-        return f;
-    }
-    // Screen point (origin bottom-left) to SDL window coordinates (origin top-left).
-    void mouse(Uint32 type, Vec2 at) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = int(at.x);
-        e.button.y = int(gw->window().drawableHeight() - at.y);
-        SDL_PushEvent(&e);
-    }
-    void key(SDL_Scancode sc, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.scancode = sc;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-    void windowEvent(Uint8 which) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = which;
-        SDL_PushEvent(&e);
-    }
+    Frame capture(const std::string& name = "") { return horde::testing::capture(*gw, 1.0 / 60, name); }
+    horde::testing::SdlInput sdl;
+    void mouse(Uint32 type, Vec2 at) { sdl.mouse(type, at); }
+    void key(SDL_Scancode sc, bool down) { sdl.key(sc, down); }
+    void windowEvent(Uint8 which) { sdl.windowEvent(which); }
     Vec2 centreOf(const char* name) { return RectTransform::screenRectOf(need(world->find(name))).center(); }
 };
 
@@ -119,13 +69,7 @@ TEST_F(DemoWindow, DrawsTheRoomItsFiguresAndItsWidgets) {
     frames(5);
     Frame f = capture("room");
     // Not blank: sky, floor, walls, figures and widgets give many different colours.
-    std::vector<bool> seen(1 << 15);
-    int colours = 0;
-    for (size_t i = 0; i < f.rgba.size(); i += 4) {
-        int k = (f.rgba[i] >> 3) << 10 | (f.rgba[i + 1] >> 3) << 5 | (f.rgba[i + 2] >> 3);
-        if (!seen[k]) seen[k] = true, ++colours;
-    }
-    EXPECT_GT(colours, 200);
+    EXPECT_GT(f.colours(), 200);
     // The red target 8 m ahead of the player's eye sits in the middle of the picture.
     EXPECT_TRUE(targetRed(f.at(640, 360)));
     // The bold title is drawn in white at the top centre, nowhere near the edges.
@@ -244,11 +188,124 @@ TEST_F(DemoWindow, EscPausesAndATapResumes) {
     frames(10);
     EXPECT_EQ(world->find("Player")->position().z, z);
     key(SDL_SCANCODE_W, false);
-    mouse(SDL_MOUSEBUTTONDOWN, {640, 360});
+    // A tap outside the display options resumes.
+    mouse(SDL_MOUSEBUTTONDOWN, {100, 100});
     frames(1);
-    mouse(SDL_MOUSEBUTTONUP, {640, 360});
+    mouse(SDL_MOUSEBUTTONUP, {100, 100});
     frames(1);
     EXPECT_FALSE(gw->paused());
+}
+
+// The pause overlay lists the display options; a tap on a choice changes the running window at
+// once and keeps the game paused.
+TEST_F(DemoWindow, PausePanelChoicesChangeTheRunningWindow) {
+    frames(2);
+    key(SDL_SCANCODE_ESCAPE, true);
+    frames(1);
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(gw->paused());
+    const PictureArea area{0, 0, 1280, 720};
+    auto choice = [&](const std::string& caption, const std::string& label) {
+        for (const PanelRow& row : pausePanelRows(gw->display(), area))
+            if (row.caption == caption)
+                for (const PanelChoice& c : row.choices)
+                    if (c.label == label) return c.rect;
+        ADD_FAILURE() << "no choice " << caption << " / " << label;
+        return Rect{};
+    };
+    auto tap = [&](Rect r) {
+        mouse(SDL_MOUSEBUTTONDOWN, r.center());
+        frames(1);
+        mouse(SDL_MOUSEBUTTONUP, r.center());
+        frames(1);
+    };
+    // The current choice of each row is drawn lit (amber), the others dark.
+    auto amber = [](const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[1] < 200 && p[2] < 90; };
+    auto litIn = [&](const Frame& f, Rect r) {
+        return f.count(amber, int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height)) >
+               r.width * r.height * 0.5f;
+    };
+    Frame before = capture("pause_panel");
+    EXPECT_TRUE(litIn(before, choice("Frame cap", "Off")));
+    EXPECT_FALSE(litIn(before, choice("Frame cap", "30")));
+    EXPECT_TRUE(litIn(before, choice("Resolution", "100 %")));
+
+    struct Step {
+        const char* caption;
+        const char* label;
+        DisplayChoices want;  // the window's options after the tap
+    };
+    DisplayChoices d = gw->display();
+    d.frameCap = 30;
+    DisplayChoices capped = d;
+    d.resolutionScale = 50;
+    DisplayChoices halved = d;
+    d.frameTimeOverlay = true;
+    DisplayChoices timed = d;
+    d.frameCap = 60;
+    DisplayChoices sixty = d;
+    for (const Step& s : {Step{"Frame cap", "30", capped}, Step{"Resolution", "50 %", halved},
+                          Step{"Frame time", "On", timed}, Step{"Frame cap", "60", sixty}}) {
+        SCOPED_TRACE(std::string(s.caption) + " " + s.label);
+        tap(choice(s.caption, s.label));
+        EXPECT_TRUE(gw->paused());
+        EXPECT_EQ(gw->display(), s.want);
+    }
+    Frame after = capture("pause_panel_changed");
+    EXPECT_TRUE(litIn(after, choice("Frame cap", "60")));
+    EXPECT_TRUE(litIn(after, choice("Resolution", "50 %")));
+    EXPECT_EQ(gw->renderer().stats().targetWidth, 640);
+    // The frame-time overlay's yellow text at the top-left.
+    auto yellow = [](const uint8_t* p) { return p[0] > 180 && p[1] > 180 && p[2] < 170; };
+    EXPECT_EQ(before.count(yellow, 0, 680, 300, 720), 0);
+    EXPECT_GT(after.count(yellow, 0, 680, 300, 720), 100);
+    // Vsync and fullscreen go to the window (the driver may refuse vsync; then it stays).
+    bool vsyncWas = gw->display().vsync;
+    tap(choice("Vsync", vsyncWas ? "Off" : "On"));
+    tap(choice("Fullscreen", "On"));
+    EXPECT_TRUE(gw->window().fullscreen());
+    EXPECT_TRUE(gw->display().fullscreen);
+    tap(choice("Fullscreen", "Off"));
+    EXPECT_FALSE(gw->window().fullscreen());
+    // Outside the options: resume.
+    tap({20, 20, 10, 10});
+    EXPECT_FALSE(gw->paused());
+    (void)vsyncWas;
+}
+
+// At a resolution scale below 100 the 3D view renders into fewer pixels and is stretched over
+// the window: the target keeps its place and size, the view loses fine detail, and the UI
+// drawn over it stays exactly as sharp.
+TEST_F(DemoWindow, ResolutionScaleShrinksTheViewNotTheUi) {
+    frames(3);
+    Frame full = capture("scale_100");
+    DisplayChoices d = gw->display();
+    d.resolutionScale = 50;
+    gw->setDisplay(d);
+    Frame half = capture("scale_50");
+    EXPECT_EQ(gw->renderer().stats().targetWidth, 640);
+    EXPECT_EQ(gw->renderer().stats().targetHeight, 360);
+    int redFull = full.count(targetRed), redHalf = half.count(targetRed);
+    ASSERT_GT(redFull, 100);
+    EXPECT_NEAR(redHalf, redFull, redFull * 0.1);
+    EXPECT_TRUE(targetRed(half.at(640, 360)));
+    // Detail: a hard edge drawn at full size is one step between two pixels; drawn at half size
+    // and stretched it becomes a ramp over several, which bends less at each pixel (the sum of
+    // second differences along the rows halves).
+    auto sharpness = [](const Frame& f) {
+        long sum = 0;
+        for (int y = 100; y < 600; ++y)
+            for (int x = 1; x + 1 < 800; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs(2 * f.at(x, y)[c] - f.at(x - 1, y)[c] - f.at(x + 1, y)[c]);
+        return sum;
+    };
+    EXPECT_LT(sharpness(half), sharpness(full) * 0.75);
+    // The bold title over the sky: the same white pixels at either scale.
+    int titleFull = full.count(horde::testing::whiteish, 400, 650, 880, 710);
+    int titleHalf = half.count(horde::testing::whiteish, 400, 650, 880, 710);
+    EXPECT_GT(titleFull, 500);
+    EXPECT_NEAR(titleHalf, titleFull, titleFull * 0.02);
 }
 
 }  // namespace

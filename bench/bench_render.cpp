@@ -1,18 +1,31 @@
 // Frames per second and CPU milliseconds per frame of the window at 1280x720 under Xvfb (Mesa's
-// software renderer): the frontend's demo room, alone and with 100 running figures.
+// software renderer): the frontend's demo room, alone and with 100 running figures; the main
+// menu; Dust level 30 with its horde in view.
+//
+// Each frame is timed whole: pump, step, drawing and glFinish (the software renderer's work),
+// without the swap. cpu_ms_per_frame is GameWindow's own figure (pump, step, draw calls).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "frontend/DemoScene.h"
 #include "frontend/Gl.h"
 #include "frontend/Play.h"
 #include "frontend/Renderer.h"
+#include "levels/DataHandler.h"
 #include "platform/animation/Animator.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/input/Screen.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+#include "player/PlayerManager.h"
+#include "player/PlayerMovement.h"
+#include "scenes/Scenes.h"
+#include "scenes/player/PlayerTuning.h"
 #include "tests/frontend/XvfbDisplay.h"
+#include "zombies/Enemy.h"
 
 namespace {
 
@@ -38,6 +51,31 @@ void addFigures(World& w, int count) {
     }
 }
 
+// Times window frames of `world` (its scene open); `beforeFrame` runs before each one.
+template <class BeforeFrame>
+void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame) {
+    frontend::PlayOptions o;
+    o.window.vsync = false;
+    o.audio = false;
+    frontend::GameWindow gw(world, o);
+    for (int i = 0; i < 10; ++i) {  // warm the shaders and buffers
+        beforeFrame();
+        gw.frame(1.0 / 60);
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        beforeFrame();
+        gw.frame(1.0 / 60);
+        gl::Finish();  // count the software renderer's work in this frame
+        cpu += gw.lastCpuMilliseconds();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms_per_frame"] = cpu / double(state.iterations());
+    state.counters["instances"] = gw.renderer().stats().instances;
+}
+
 void renderFrames(benchmark::State& state) {
     horde::testing::XvfbDisplay x;
     if (!x.ok()) {
@@ -50,22 +88,96 @@ void renderFrames(benchmark::State& state) {
     World world(scenes, *store);
     world.openScene(frontend::kDemoSceneName);
     addFigures(world, static_cast<int>(state.range(0)));
-    frontend::PlayOptions o;
-    o.window.vsync = false;
-    o.audio = false;
-    frontend::GameWindow gw(world, o);
-    for (int i = 0; i < 10; ++i) gw.frame(1.0 / 60);  // warm the shaders and buffers
-    double cpu = 0;
-    for (auto _ : state) {
-        gw.frame(1.0 / 60);
-        gl::Finish();  // count the software renderer's work in this frame
-        cpu += gw.lastCpuMilliseconds();
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["cpu_ms_per_frame"] = cpu / double(state.iterations());
-    state.counters["instances"] = gw.renderer().stats().instances;
+    timeFrames(state, world, [] {});
 }
 BENCHMARK(renderFrames)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The main menu of a returning player (no welcome panel): the main screen's canvas.
+void renderMainMenu(benchmark::State& state) {
+    horde::testing::XvfbDisplay x;
+    if (!x.ok()) {
+        state.SkipWithError(("no Xvfb: " + x.why()).c_str());
+        return;
+    }
+    SceneRegistry scenes;
+    registerGameScenes(scenes);
+    auto store = Store::inMemory();
+    store->setInt("welcome", 1);
+    World world(scenes, *store);
+    world.openScene("MainMenu");
+    timeFrames(state, world, [] {});
+}
+BENCHMARK(renderMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The player kept alive, as an invulnerable player: health put back before every frame.
+void keepPlayerAlive() {
+    PlayerManager* pm = PlayerManager::instance.get();
+    if (!pm || !pm->player) return;
+    if (auto* m = pm->player->getComponent<PlayerMovement>()) m->health = tuning::kPlayerHealth;
+}
+
+struct Horde {
+    int alive = 0;   // zombies not dead
+    int inView = 0;  // of them, those whose chest is inside the player camera's picture
+    Vec3 centre;     // mean position of the living ones
+};
+
+Horde countHorde(World& w) {
+    Horde h;
+    GameObject* camObj = w.find("PlayerCamera");
+    Camera* cam = camObj ? camObj->getComponent<Camera>() : nullptr;
+    for (Enemy* e : w.findObjectsOfType<Enemy>()) {
+        if (e->dead()) continue;
+        Vec3 p = e->gameObject().position();
+        ++h.alive;
+        h.centre = h.centre + p;
+        if (!cam) continue;
+        Vec3 v = cam->worldToViewportPoint(p + Vec3{0, 1.2f, 0});
+        h.inView += v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+    }
+    if (h.alive) h.centre = h.centre * (1.0f / float(h.alive));
+    return h;
+}
+
+// Dust level 30 (area 3, the compound): the world runs headless until the five spawners (20
+// zombies each, one every 5 s) and the compound's survival spawners have put out their horde
+// around the standing player, who is then turned towards it; frames are timed in the window.
+void renderDustHorde(benchmark::State& state) {
+    horde::testing::XvfbDisplay x;
+    if (!x.ok()) {
+        state.SkipWithError(("no Xvfb: " + x.why()).c_str());
+        return;
+    }
+    SceneRegistry scenes;
+    registerGameScenes(scenes);
+    auto store = Store::inMemory();
+    DataHandler::levelNumber = 30;
+    World world(scenes, *store);
+    world.service<Screen>().setSize({1280, 720});
+    world.openScene("Dust");
+    const double seconds = state.range(0);
+    while (world.time().time() < seconds) {
+        keepPlayerAlive();
+        world.step();
+    }
+    auto turn = [&] {
+        PlayerManager* pm = PlayerManager::instance.get();
+        if (!pm || !pm->player) return;
+        Vec3 to = countHorde(world).centre - pm->player->position();
+        float yaw = std::atan2(to.x, to.z) * 180.0f / 3.14159265f;
+        pm->player->setRotation(Quat::angleAxis(yaw, Vec3::up()));
+    };
+    turn();
+    Horde before = countHorde(world);
+    timeFrames(state, world, [&] {
+        keepPlayerAlive();
+        turn();
+    });
+    Horde after = countHorde(world);
+    state.counters["zombies_alive"] = after.alive;
+    state.counters["zombies_in_view_first"] = before.inView;
+    state.counters["zombies_in_view_last"] = after.inView;
+}
+BENCHMARK(renderDustHorde)->Arg(110)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace

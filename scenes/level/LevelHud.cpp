@@ -37,9 +37,9 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     h.canvas = cv;
 
     // Always on: the kill count, the mission labels and the wallet.
-    label(w, "KillsCaption", cv, at({0.5f, 1}, {-90, -50}, {180, 60}), "Kills", 40,
+    label(w, "KillsCaption", cv, at({0.5f, 1}, {-98, -50}, {180, 60}), "Kills", 40,
           TextAnchor::MiddleRight);
-    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {60, -50}, {120, 60}), "0", 48,
+    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {68, -50}, {120, 60}), "0", 48,
                         TextAnchor::MiddleLeft);
     h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {0, -120}, {300, 60}), "", 48);
     h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1200, 60}), "", 40);

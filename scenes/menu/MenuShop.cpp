@@ -51,7 +51,7 @@ void gunSlot(World& w, GameObject& grid, GunBuyer& gb, int gun, Vec2 at_) {
         b.onClick.add(gb, &GunBuyer::ButtonBuyFake1);
         return;
     }
-    GameObject& lock = panel(w, "BuyFakeImage" + n, card, at({0.5f, 0.5f}, {0, 20}, {250, 140}), kLock);
+    GameObject& lock = panel(w, "BuyFakeImage" + n, card, at({0.5f, 0.5f}, {0, -10}, {250, 110}), kLock);
     label(w, "BuyFakeLabel" + n, lock, RectTransform::stretch(), "Buy", 48);
     overlayOf(gb, gun) = lock;
     b.onClick.add([r = Ref<GunBuyer>(gb), h = kSlotHandlers[gun], price = gunPrice(gun)] { ((*r).*h)(price); });

@@ -8,8 +8,14 @@ namespace horde::scenes {
 // Adds the four scenes to `registry` in this order, so that "MainMenu" has index 0.
 void registerGameScenes(SceneRegistry& registry);
 
+// Puts every piece of the game's process-wide state (the statics that live across scene loads)
+// back to how a fresh process starts: tests and benchmarks that play several worlds in one
+// process start each from it.
+void resetGameStatics();
+
 }  // namespace horde::scenes
 
 namespace horde {
 using scenes::registerGameScenes;
+using scenes::resetGameStatics;
 }  // namespace horde

@@ -11,26 +11,12 @@
 #include "app/Sim.h"
 #include "levels/DataHandler.h"
 #include "levels/SavedKeys.h"
-#include "levels/Statics.h"
-#include "menus/MoneySystem.h"
-#include "online/OnlineNotifications.h"
 #include "platform/store/Store.h"
-#include "player/MobileInputs.h"
+#include "scenes/Scenes.h"
 #include "scenes/weapons/GunTuning.h"
-#include "weapons/Gun.h"
-#include "zombies/Statics.h"
 
 namespace horde::app {
 namespace {
-
-void resetProcessState() {
-    levels::resetStatics();
-    menus::resetStatics();
-    player::resetStatics();
-    weapons::resetStatics();
-    online::resetStatics();
-    zombies::resetStatics();
-}
 
 class SimTest : public ::testing::Test {
 protected:
@@ -53,7 +39,7 @@ protected:
     };
     // One run in a fresh process state, on `dir`.
     static Run sim(std::vector<std::string> args, const std::filesystem::path& dir) {
-        resetProcessState();
+        resetGameStatics();
         args.push_back("--data-dir");
         args.push_back(dir.string());
         std::ostringstream out, err;

@@ -11,15 +11,11 @@
 
 #include "frontend/ClipSynth.h"
 #include "levels/DataHandler.h"
-#include "levels/Statics.h"
-#include "menus/MoneySystem.h"
 #include "online/CheckCountryAction.h"
 #include "online/MainPanelImageChanger.h"
-#include "online/OnlineNotifications.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
-#include "player/MobileInputs.h"
 #include "scenes/Scenes.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "weapons/Gun.h"
@@ -27,7 +23,6 @@
 #include "weapons/Rocket.h"
 #include "weapons/Shotgun.h"
 #include "zombies/EnemyController.h"
-#include "zombies/Statics.h"
 #include "zombies/SurvivalCountdown.h"
 
 using namespace horde;
@@ -86,12 +81,7 @@ void gather(World& w, std::map<std::string, float>& out) {
 
 // The clips of the menu, the three maps and the five zombie kinds, built headless.
 std::map<std::string, float> sceneClips() {
-    levels::resetStatics();
-    menus::resetStatics();
-    player::resetStatics();
-    weapons::resetStatics();
-    online::resetStatics();
-    zombies::resetStatics();
+    resetGameStatics();
     SceneRegistry scenes;
     registerGameScenes(scenes);
     auto store = Store::inMemory();

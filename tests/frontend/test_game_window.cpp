@@ -12,20 +12,15 @@
 #include "frontend/Play.h"
 #include "levels/DataHandler.h"
 #include "levels/SavedKeys.h"
-#include "levels/Statics.h"
-#include "menus/MoneySystem.h"
-#include "online/OnlineNotifications.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/RectTransform.h"
-#include "player/MobileInputs.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
-#include "zombies/Statics.h"
 
 using namespace horde;
 using namespace horde::frontend;
@@ -64,12 +59,7 @@ struct GameWindowTest : ::testing::Test {
     void open(const std::string& scene, int level = 0, int gun = 0, int scope = 1) {
         gw.reset();
         world.reset();
-        levels::resetStatics();
-        menus::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        online::resetStatics();
-        zombies::resetStatics();
+        resetGameStatics();
         DataHandler::levelNumber = level;
         DataHandler::selectedGun = gun;
         DataHandler::scopeInt = scope;

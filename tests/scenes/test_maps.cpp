@@ -10,15 +10,11 @@
 #include "levels/DataHandler.h"
 #include "levels/LevelTable.h"
 #include "levels/SceneController.h"
-#include "levels/Statics.h"
-#include "menus/MoneySystem.h"
-#include "online/OnlineNotifications.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
-#include "player/MobileInputs.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/maps/MapScene.h"
@@ -27,7 +23,6 @@
 #include "scenes/zombies/ZombieTuning.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
-#include "zombies/Statics.h"
 #include "zombies/ZombieKinds.h"
 
 namespace horde {
@@ -40,12 +35,7 @@ protected:
     std::unique_ptr<World> world;
 
     void SetUp() override {
-        levels::resetStatics();
-        menus::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        online::resetStatics();
-        zombies::resetStatics();
+        resetGameStatics();
         registerGameScenes(scenes);
     }
     void open(const std::string& scene, int level) {

@@ -16,9 +16,7 @@
 
 #include "levels/DataHandler.h"
 #include "levels/SceneController.h"
-#include "levels/Statics.h"
 #include "menus/GunBuyer.h"
-#include "menus/MoneySystem.h"
 #include "menus/Statistics.h"
 #include "online/OnlineNotifications.h"
 #include "platform/audio/AudioSource.h"
@@ -30,11 +28,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "player/MobileInputs.h"
 #include "scenes/Scenes.h"
 #include "scenes/weapons/GunTuning.h"
 #include "weapons/Gun.h"
-#include "zombies/Statics.h"
 
 namespace horde {
 namespace {
@@ -98,12 +94,7 @@ protected:
     std::unique_ptr<World> world;
 
     void SetUp() override {
-        levels::resetStatics();
-        menus::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        online::resetStatics();
-        zombies::resetStatics();
+        resetGameStatics();
         registerGameScenes(scenes);
     }
     void open() {

@@ -51,6 +51,13 @@ void addFigures(World& w, int count) {
     }
 }
 
+// True, with the benchmark marked skipped, when no Xvfb server could be started.
+bool skippedWithoutDisplay(benchmark::State& state, const horde::testing::XvfbDisplay& x) {
+    if (x.ok()) return false;
+    state.SkipWithError(("no Xvfb: " + x.why()).c_str());
+    return true;
+}
+
 // Times window frames of `world` (its scene open); `beforeFrame` runs before each one.
 template <class BeforeFrame>
 void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame) {
@@ -78,10 +85,7 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame) 
 
 void renderFrames(benchmark::State& state) {
     horde::testing::XvfbDisplay x;
-    if (!x.ok()) {
-        state.SkipWithError(("no Xvfb: " + x.why()).c_str());
-        return;
-    }
+    if (skippedWithoutDisplay(state, x)) return;
     SceneRegistry scenes;
     frontend::addDemoScene(scenes);
     auto store = Store::inMemory();
@@ -95,10 +99,7 @@ BENCHMARK(renderFrames)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRea
 // The main menu of a returning player (no welcome panel): the main screen's canvas.
 void renderMainMenu(benchmark::State& state) {
     horde::testing::XvfbDisplay x;
-    if (!x.ok()) {
-        state.SkipWithError(("no Xvfb: " + x.why()).c_str());
-        return;
-    }
+    if (skippedWithoutDisplay(state, x)) return;
     SceneRegistry scenes;
     registerGameScenes(scenes);
     auto store = Store::inMemory();
@@ -144,10 +145,7 @@ Horde countHorde(World& w) {
 // around the standing player, who is then turned towards it; frames are timed in the window.
 void renderDustHorde(benchmark::State& state) {
     horde::testing::XvfbDisplay x;
-    if (!x.ok()) {
-        state.SkipWithError(("no Xvfb: " + x.why()).c_str());
-        return;
-    }
+    if (skippedWithoutDisplay(state, x)) return;
     SceneRegistry scenes;
     registerGameScenes(scenes);
     auto store = Store::inMemory();

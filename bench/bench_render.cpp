@@ -1,9 +1,11 @@
 // Frames per second and CPU milliseconds per frame of the window at 1280x720 under Xvfb (Mesa's
 // software renderer): the frontend's demo room, alone and with 100 running figures; the main
-// menu; Dust level 30 with its horde in view.
+// menu; Dust level 30 with its horde in view, at full and at half resolution scale.
 //
 // Each frame is timed whole: pump, step, drawing and glFinish (the software renderer's work),
-// without the swap. cpu_ms_per_frame is GameWindow's own figure (pump, step, draw calls).
+// without the swap. The CPU column is the game thread's CPU time (Mesa's vertex work on that
+// thread included, its rasteriser threads not); cpu_ms_per_frame is GameWindow's own wall-clock
+// figure for pump, step and draw calls, which includes waits inside the driver.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -60,10 +62,12 @@ bool skippedWithoutDisplay(benchmark::State& state, const horde::testing::XvfbDi
 
 // Times window frames of `world` (its scene open); `beforeFrame` runs before each one.
 template <class BeforeFrame>
-void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame) {
+void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
+                int resolutionScale = 100) {
     frontend::PlayOptions o;
     o.window.vsync = false;
     o.audio = false;
+    o.resolutionScale = resolutionScale;
     frontend::GameWindow gw(world, o);
     for (int i = 0; i < 10; ++i) {  // warm the shaders and buffers
         beforeFrame();
@@ -143,9 +147,11 @@ Horde countHorde(World& w) {
 // Dust level 30 (area 3, the compound): the world runs headless until the five spawners (20
 // zombies each, one every 5 s) and the compound's survival spawners have put out their horde
 // around the standing player, who is then turned towards it; frames are timed in the window.
+// Arguments: the game seconds before timing, the resolution scale in percent.
 void renderDustHorde(benchmark::State& state) {
     horde::testing::XvfbDisplay x;
     if (skippedWithoutDisplay(state, x)) return;
+    resetGameStatics();
     SceneRegistry scenes;
     registerGameScenes(scenes);
     auto store = Store::inMemory();
@@ -167,15 +173,21 @@ void renderDustHorde(benchmark::State& state) {
     };
     turn();
     Horde before = countHorde(world);
-    timeFrames(state, world, [&] {
-        keepPlayerAlive();
-        turn();
-    });
+    timeFrames(
+        state, world,
+        [&] {
+            keepPlayerAlive();
+            turn();
+        },
+        static_cast<int>(state.range(1)));
     Horde after = countHorde(world);
     state.counters["zombies_alive"] = after.alive;
     state.counters["zombies_in_view_first"] = before.inView;
     state.counters["zombies_in_view_last"] = after.inView;
 }
-BENCHMARK(renderDustHorde)->Arg(110)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(renderDustHorde)
+    ->Args({110, 100})
+    ->Args({110, 50})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace

@@ -66,29 +66,15 @@ void Gun::update() {
 
 void Gun::applyAim(bool aimed) {
     using namespace weapons;
-    if (ironSight) {
-        isAiming = aimed;
-        applyAimRow(kIronSightRow, aimed, *anim, *fpsCam, *gunCam, crossHair, nullptr);
-    }
-    if (redDot) {
-        isAiming = aimed;
-        applyAimRow(kRedDotRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner);
-    }
-    if (threeXScope) {
-        isAiming = aimed;
-        applyAimRow(kThreeXScopeRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &threeXScopeInner);
-    }
+    const FittedSights sights{ironSight, redDot, threeXScope};
+    if (!sights.any()) return;
+    isAiming = aimed;
+    applySights(sights, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner, &threeXScopeInner);
 }
 
 void Gun::Shoot() {
     currentAmmo -= 1;
-    if (!isAiming) {
-        anim->play("Fire", 0, 0);
-    } else {
-        if (ironSight) anim->play("Aim Fire", 0, 0);
-        if (redDot) anim->play("Aim Fire Scope 2", 0, 0);
-        if (threeXScope) anim->play("Aim Fire Scope 1", 0, 0);
-    }
+    weapons::playFireState(*anim, isAiming, {ironSight, redDot, threeXScope});
     weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);
     if (!Supresser) muzzleFlash->play();
     GameObject& cam = fpsCam->gameObject();

@@ -43,24 +43,15 @@ void Pistel::update() {
 
     bool aimed = aimAxis && !isReloading;
     using namespace weapons;
-    if (ironSight) {
-        isAiming = aimed;
-        applyAimRow(kIronSightRow, aimed, *anim, *fpsCam, *gunCam, crossHair, nullptr);
-    }
-    if (redDot) {
-        isAiming = aimed;
-        applyAimRow(kRedDotRow, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner);
-    }
+    const FittedSights sights{ironSight, redDot, false};
+    if (!sights.any()) return;
+    isAiming = aimed;
+    applySights(sights, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner, nullptr);
 }
 
 void Pistel::Shoot() {
     currentAmmo -= 1;
-    if (!isAiming) {
-        anim->play("Fire", 0, 0);
-    } else {
-        if (ironSight) anim->play("Aim Fire", 0, 0);
-        if (redDot) anim->play("Aim Fire Scope 2", 0, 0);
-    }
+    weapons::playFireState(*anim, isAiming, {ironSight, redDot, false});
     weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);
     if (!Supresser) muzzleFlash->play();
     GameObject& cam = fpsCam->gameObject();

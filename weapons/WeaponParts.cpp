@@ -17,6 +17,25 @@ void applyAimRow(const AimRow& row, bool aimed, Animator& anim, Camera& fpsCam, 
     if (overlay) (*overlay)->setActive(aimed);
 }
 
+void applySights(const FittedSights& sights, bool aimed, Animator& anim, Camera& fpsCam,
+                 Camera& gunCam, const Ref<GameObject>& crossHair,
+                 const Ref<GameObject>* redDotInner, const Ref<GameObject>* threeXScopeInner) {
+    if (sights.ironSight) applyAimRow(kIronSightRow, aimed, anim, fpsCam, gunCam, crossHair, nullptr);
+    if (sights.redDot) applyAimRow(kRedDotRow, aimed, anim, fpsCam, gunCam, crossHair, redDotInner);
+    if (sights.threeXScope)
+        applyAimRow(kThreeXScopeRow, aimed, anim, fpsCam, gunCam, crossHair, threeXScopeInner);
+}
+
+void playFireState(Animator& anim, bool aiming, const FittedSights& sights) {
+    if (!aiming) {
+        anim.play("Fire", 0, 0);
+        return;
+    }
+    if (sights.ironSight) anim.play("Aim Fire", 0, 0);
+    if (sights.redDot) anim.play("Aim Fire Scope 2", 0, 0);
+    if (sights.threeXScope) anim.play("Aim Fire Scope 1", 0, 0);
+}
+
 void playClip(AudioSource& source, const AudioClipRef& clip) {
     source.clip = clip;
     source.stop();

@@ -34,6 +34,23 @@ inline constexpr AimRow kThreeXScopeRow{"Aim Scope 1", 40, 55, 10, 40};
 void applyAimRow(const AimRow& row, bool aimed, Animator& anim, Camera& fpsCam, Camera& gunCam,
                  const Ref<GameObject>& crossHair, const Ref<GameObject>* overlay);
 
+// The sights a weapon has fitted. Several at once is possible (the object decides): each fitted
+// sight's row and fire state then plays, in the table's order.
+struct FittedSights {
+    bool ironSight = false, redDot = false, threeXScope = false;
+    bool any() const { return ironSight || redDot || threeXScope; }
+};
+
+// Applies the row of every fitted sight: the iron sight's, the red dot's with its reticle, the
+// 3x scope's with its overlay. The caller sets its aiming flag first, when any is fitted.
+void applySights(const FittedSights& sights, bool aimed, Animator& anim, Camera& fpsCam,
+                 Camera& gunCam, const Ref<GameObject>& crossHair,
+                 const Ref<GameObject>* redDotInner, const Ref<GameObject>* threeXScopeInner);
+
+// A shot's state from the start: "Fire" from the hip; aimed, each fitted sight's own
+// ("Aim Fire", "Aim Fire Scope 2", "Aim Fire Scope 1").
+void playFireState(Animator& anim, bool aiming, const FittedSights& sights);
+
 // The weapon's single source plays `clip` from its start, cutting off whatever it played.
 void playClip(AudioSource& source, const AudioClipRef& clip);
 

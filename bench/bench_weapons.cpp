@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ObstacleMap.h"
 #include "levels/DataHandler.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
@@ -47,6 +48,7 @@
 #include "zombies/Enemy.h"
 
 using namespace horde;
+using horde::bench::groundHeight;
 
 namespace {
 
@@ -55,36 +57,6 @@ constexpr int kRifle = 7;  // the p90: gun number of the rifle firing 15 a secon
 constexpr int kShots = 2000;
 constexpr int kFrames = 6000;  // 100 s of fire held
 constexpr float kPi = 3.14159265f;
-
-float groundHeight(float x, float z) {
-    return 0.4f * std::sin((x + 50) * 0.21f) * std::cos((z + 50) * 0.17f);
-}
-
-// The 100 m x 100 m map: a 20,000-triangle rolling ground and 40 box obstacles, on the map
-// geometry layer.
-void buildMap(World& w) {
-    std::vector<Vec3> v;
-    std::vector<int> idx;
-    const int n = 100;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            v.push_back({x - 50.0f, groundHeight(x - 50.0f, z - 50.0f), z - 50.0f});
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            idx.insert(idx.end(), {a, c, b, b, c, d});
-        }
-    GameObject& ground = w.createObject("Ground");
-    ground.layer = maps::kGeometryLayer;
-    ground.addComponent<MeshCollider>(std::move(v), std::move(idx));
-    for (int i = 0; i < 40; ++i) {
-        GameObject& o = w.createObject("Block" + std::to_string(i));
-        o.layer = maps::kGeometryLayer;
-        o.setPosition({-40.0f + 20.0f * (i % 5), 1, -42.0f + 12.0f * (i / 5) + 3.0f * (i % 2)});
-        o.setRotation(Quat::euler(0, 23.0f * i, 0));
-        o.addComponent<BoxCollider>(Vec3{4, 3, 1.5f});
-    }
-}
 
 // Zombie slot i: kind 1 to 5 in turn, in four lines of 25 along the corridors x = -30 ... 30.
 int kindOf(int i) { return i % 5 + 1; }
@@ -98,7 +70,7 @@ const Vec3 kPlayerAt{-10, groundHeight(-10, -10) + 0.05f, -10};
 void buildScene(World& w) {
     maps::configureNavigation(w);
     maps::configureLayers(w, tuning::kPlayerLayer);
-    buildMap(w);
+    bench::buildObstacleMap(w);
     scenes::PlayerRig rig = scenes::buildPlayerRig(w, {}, kPlayerAt, 0);
     (void)rig;
     for (int i = 0; i < kZombies; ++i)

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ObstacleMap.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
@@ -44,6 +45,7 @@
 #include "zombies/EnemyController.h"
 
 using namespace horde;
+using horde::bench::groundHeight;
 
 namespace {
 
@@ -52,37 +54,6 @@ constexpr int kZombies = 100;
 constexpr int kWarmUpFrames = 250;     // 5 s: every zombie in reach has noticed the player
 constexpr int kTimedFrames = 3000;     // 60 s: two laps of the path
 constexpr float kPlayerSpeed = 3;      // m/s, the aiming walk
-
-// Height of the rolling ground at (x, z).
-float groundHeight(float x, float z) {
-    return 0.4f * std::sin((x + 50) * 0.21f) * std::cos((z + 50) * 0.17f);
-}
-
-// The 100 m x 100 m map: a 20,000-triangle rolling ground and 40 box obstacles in five columns
-// (x = -40, -20, 0, 20, 40), on the map geometry layer.
-void buildMap(World& w) {
-    std::vector<Vec3> v;
-    std::vector<int> idx;
-    const int n = 100;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            v.push_back({x - 50.0f, groundHeight(x - 50.0f, z - 50.0f), z - 50.0f});
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            idx.insert(idx.end(), {a, c, b, b, c, d});
-        }
-    GameObject& ground = w.createObject("Ground");
-    ground.layer = maps::kGeometryLayer;
-    ground.addComponent<MeshCollider>(std::move(v), std::move(idx));
-    for (int i = 0; i < 40; ++i) {
-        GameObject& o = w.createObject("Block" + std::to_string(i));
-        o.layer = maps::kGeometryLayer;
-        o.setPosition({-40.0f + 20.0f * (i % 5), 1, -42.0f + 12.0f * (i / 5) + 3.0f * (i % 2)});
-        o.setRotation(Quat::euler(0, 23.0f * i, 0));
-        o.addComponent<BoxCollider>(Vec3{4, 3, 1.5f});
-    }
-}
 
 // The player's lap: a 20 m x 23 m rectangle in the corridors between the block columns, 86 m.
 constexpr std::array<Vec3, 4> kLap = {{{-10, 0, -10}, {10, 0, -10}, {10, 0, 13}, {-10, 0, 13}}};
@@ -118,7 +89,7 @@ Vec3 zombieStart(int i) {
 void buildScene(World& w, bool zombieLogic) {
     maps::configureNavigation(w);
     maps::configureLayers(w, tuning::kPlayerLayer);
-    buildMap(w);
+    bench::buildObstacleMap(w);
     GameObject& hud = w.createObject("HUD");
     hud.addComponent<Canvas>();
     PathPoint start = onLap(0);

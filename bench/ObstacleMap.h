@@ -1,0 +1,46 @@
+// The benchmarks' 100 m x 100 m map: a 20,000-triangle rolling ground and 40 box obstacles in
+// five columns (x = -40, -20, 0, 20, 40), on the map geometry layer.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "scenes/maps/MapData.h"
+
+namespace horde::bench {
+
+// Height of the rolling ground at (x, z).
+inline float groundHeight(float x, float z) {
+    return 0.4f * std::sin((x + 50) * 0.21f) * std::cos((z + 50) * 0.17f);
+}
+
+inline void buildObstacleMap(World& w) {
+    std::vector<Vec3> v;
+    std::vector<int> idx;
+    const int n = 100;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            v.push_back({x - 50.0f, groundHeight(x - 50.0f, z - 50.0f), z - 50.0f});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    GameObject& ground = w.createObject("Ground");
+    ground.layer = maps::kGeometryLayer;
+    ground.addComponent<MeshCollider>(std::move(v), std::move(idx));
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = w.createObject("Block" + std::to_string(i));
+        o.layer = maps::kGeometryLayer;
+        o.setPosition({-40.0f + 20.0f * (i % 5), 1, -42.0f + 12.0f * (i / 5) + 3.0f * (i % 2)});
+        o.setRotation(Quat::euler(0, 23.0f * i, 0));
+        o.addComponent<BoxCollider>(Vec3{4, 3, 1.5f});
+    }
+}
+
+}  // namespace horde::bench

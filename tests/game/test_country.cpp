@@ -26,12 +26,7 @@ protected:
         OnlineWorld::SetUp();
         settings.set("online.geolocation", server.url("/json"));
         scenes.add("Menu", [](World& w) {
-            auto& audio = w.createObject("MenuMusic").addComponent<AudioSource>();
-            auto& check = w.createObject("CountryMusic").addComponent<CheckCountryAction>();
-            check.mainAudioSource = &audio;
-            check.simpleMusic = makeClip("simpleMusic", 200);
-            check.marchMusic = makeClip("marchMusic", 200);
-            w.createObject("Locating").addComponent<Locating>().checkCountryAction = &check;
+            addCountryMusic(w);
         });
     }
     // Builds the menu and runs it until the lookup is over.

@@ -28,12 +28,7 @@ protected:
             auto& feed = w.createObject("Feed").addComponent<OnlineNotifications>();
             feed.uiNameText = &title;
             feed.uiRawImage = &picture;
-            auto& audio = w.createObject("MenuMusic").addComponent<AudioSource>();
-            auto& check = w.createObject("CountryMusic").addComponent<CheckCountryAction>();
-            check.mainAudioSource = &audio;
-            check.simpleMusic = makeClip("simpleMusic", 200);
-            check.marchMusic = makeClip("marchMusic", 200);
-            w.createObject("Locating").addComponent<Locating>().checkCountryAction = &check;
+            addCountryMusic(w);
         });
     }
     std::string title() { return label("NotificationTitle"); }

@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "online/CheckCountryAction.h"
+#include "online/Locating.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Web.h"
 
@@ -306,6 +309,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return -1;
+    }
+
+    // The menu's country music: "MenuMusic" playing through "CountryMusic" (both songs 200 s
+    // long), and "Locating", which hands it the lookup's country.
+    static CheckCountryAction& addCountryMusic(World& w) {
+        auto& audio = w.createObject("MenuMusic").addComponent<AudioSource>();
+        auto& check = w.createObject("CountryMusic").addComponent<CheckCountryAction>();
+        check.mainAudioSource = &audio;
+        check.simpleMusic = makeClip("simpleMusic", 200);
+        check.marchMusic = makeClip("marchMusic", 200);
+        w.createObject("Locating").addComponent<Locating>().checkCountryAction = &check;
+        return check;
     }
 
     // Every address the opener stand-in was given, once the openers started have ended.

@@ -102,10 +102,9 @@ public:
 
     // The window for a windowed run; 0, or 3 (said on `err`) when none can be opened.
     int openWindow() {
-        const char* noDisplay = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         std::string why;
         if (!frontend::displayAvailable()) {
-            why = noDisplay;
+            why = frontend::kNoDisplayReason;
         } else {
             frontend::PlayOptions po = opts_.settings ? frontend::playOptionsFrom(*opts_.settings)
                                                       : frontend::PlayOptions{};

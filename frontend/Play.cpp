@@ -139,7 +139,7 @@ void sayNoDisplay(const char* why) {
 
 int runWindow(World& world, const PlayOptions& options) {
     if (!displayAvailable()) {
-        sayNoDisplay("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        sayNoDisplay(kNoDisplayReason);
         return kExitNoDisplay;
     }
     std::unique_ptr<GameWindow> gw;

@@ -31,6 +31,9 @@ struct PictureArea {
 // What is there to open a window on: false without DISPLAY and WAYLAND_DISPLAY (unless SDL is
 // told another video driver through SDL_VIDEODRIVER).
 bool displayAvailable();
+// What to say when displayAvailable() is false.
+inline constexpr const char* kNoDisplayReason =
+    "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 
 // One per process (SDL's video subsystem). Not copyable. Every call on the thread that made it.
 class Window {

@@ -106,8 +106,8 @@ public:
         if (!frontend::displayAvailable()) {
             why = frontend::kNoDisplayReason;
         } else {
-            frontend::PlayOptions po = opts_.settings ? frontend::playOptionsFrom(*opts_.settings)
-                                                      : frontend::PlayOptions{};
+            frontend::PlayOptions po;
+            if (opts_.settings) po = frontend::playOptionsFrom(*opts_.settings);
             po.audio = false;  // a script run is silent
             try {
                 gw_ = std::make_unique<frontend::GameWindow>(*world_, po);

@@ -42,7 +42,7 @@ void Gun::start() {
 
 void Gun::update() {
     if (currentAmmo <= 0) {
-        startRoutine(WaitingForReload(), "WaitingForReload");
+        waitForReload();
         return;
     }
 
@@ -52,11 +52,7 @@ void Gun::update() {
     else scopeSensivityInt = 0;
     isAimingInt = isAiming ? 1 : 0;
 
-    double clock = world().time().time();
-    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
-        nextTimeToFire = clock + 1.0 / fireRate;
-        Shoot();
-    }
+    fireWhenDue();
 
     applyAim(aimAxis && !isReloading);
 
@@ -80,34 +76,6 @@ void Gun::Shoot() {
     GameObject& cam = fpsCam->gameObject();
     weapons::resolveShot(world(), Ray{cam.position(), cam.forward()}, range, damage, impectForce,
                          impectEffect, bloodImpectEffect);
-}
-
-void Gun::Reload() {
-    if (isReloading) return;
-    anim->play("Reload Out Of Ammo", 0, 0);
-    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
-    isReloading = true;
-    startRoutine(ReloadingTime(), "ReloadingTime");
-}
-
-void Gun::Spectate() { anim->setTrigger("Inspect"); }
-
-void Gun::NotShooting() {
-    if (isFiring) isFiring = false;
-}
-
-Routine Gun::WaitingForReload() {
-    co_await WaitSeconds{kEmptyWaitSeconds};
-    Reload();
-    currentAmmo = 1;
-}
-
-Routine Gun::ReloadingTime() {
-    co_await WaitSeconds{kReloadSeconds};
-    if (isReloading) {
-        isReloading = false;
-        currentAmmo = maxAmmo;
-    }
 }
 
 }  // namespace horde

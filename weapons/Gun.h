@@ -2,16 +2,11 @@
 // and its process-wide aim statics, read by the player body.
 #pragma once
 
-#include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/camera/Camera.h"
-#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
-#include "platform/particles/ParticleEffect.h"
+#include "weapons/WeaponController.h"
 
 namespace horde {
 
@@ -33,31 +28,17 @@ namespace horde {
 // Reload() (ignored while one runs) plays "Reload Out Of Ammo" and refills 2.7 s later, so a
 // magazine fired dry refills 3.7 s after the frame it ran out. The scene references are not
 // tested: a missing one stops the operation at the step that needs it.
-class Gun : public Component {
+class Gun : public WeaponController {
 public:
-    Ref<Animator> anim;
-    float damage = 10;       // health per hit
-    float range = 100;       // m
-    float fireRate = 15;     // shots per second while fire is held
-    float impectForce = 30;  // N into a hit body
-    int maxAmmo = 0;         // magazine size, set per weapon
-    Ref<GameObject> crossHair;
+    Gun() : WeaponController(kEmptyWaitSeconds, "Reload Out Of Ammo") {}
+
     Template impectEffect;       // left on scenery
     Template bloodImpectEffect;  // left on a zombie
-    Ref<ParticleEffect> muzzleFlash;
-    Ref<Camera> gunCam;  // draws the weapon model
-    Ref<Camera> fpsCam;  // draws the world; shots start here
-    Ref<AudioSource> mainAudioSource;  // every sound replaces the one playing
-    AudioClipRef shootSound;
     AudioClipRef supressedShootSound;
-    AudioClipRef reloadSoundOutOfAmmo;
-    AudioClipRef aimInSound;
 
     static inline int isAimingInt = 0;        // 1 while the rifle aims, else 0 (walking speed)
     static inline int scopeSensivityInt = 0;  // 0 not aiming, 1 iron sight or red dot, 2 3x scope
 
-    bool ironSight = false;
-    Ref<GameObject> ironSoghtOuter;
     bool redDot = false;
     Ref<GameObject> redDotOuter;
     Ref<GameObject> redDotInner;  // reticle, shown only while aimed
@@ -67,26 +48,9 @@ public:
     bool Supresser = false;
     Ref<GameObject> supresser;
 
-    bool fireAxis = false;     // fire button held (touch controls)
-    bool reloadAxis = false;   // declared; never read (the reload button calls Reload)
-    bool spectateAxis = false; // declared; never read (the inspect button calls Spectate)
-    bool aimAxis = false;      // aim wanted; the aim button toggles it
-
-    // One shot; the per-frame step calls it only with cartridges left.
-    void Shoot();
-    // Starts a reload unless one runs.
-    void Reload();
-    // The inspect animation; changes nothing else.
-    void Spectate();
-    void NotShooting();
+    void Shoot() override;
 
     static constexpr double kEmptyWaitSeconds = 1;
-    static constexpr double kReloadSeconds = 2.7;
-
-    // What the HUD and tests read.
-    int ammo() const { return currentAmmo; }
-    bool reloading() const { return isReloading; }
-    bool aiming() const { return isAiming; }
 
 protected:
     void onEnable() override;
@@ -94,15 +58,7 @@ protected:
     void update() override;
 
 private:
-    Routine WaitingForReload();
-    Routine ReloadingTime();
     void applyAim(bool aimed);
-
-    int currentAmmo = 0;
-    double nextTimeToFire = 0;  // game clock, s
-    bool isFiring = false;
-    bool isAiming = false;
-    bool isReloading = false;
 };
 
 namespace weapons {

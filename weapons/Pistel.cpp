@@ -23,7 +23,7 @@ void Pistel::start() {
 
 void Pistel::update() {
     if (currentAmmo <= 0) {
-        startRoutine(WaitingForReload(), "WaitingForReload");
+        waitForReload();
         anim->setBool("Out Of Ammo Slider", true);
         anim->setLayerWeight(kSlideLayer, 1);
         startRoutine(SlideBack(), "SlideBack");
@@ -35,11 +35,7 @@ void Pistel::update() {
     else scopeSensivityInt = 2;
     isAimingInt = isAiming ? 1 : 0;
 
-    double clock = world().time().time();
-    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
-        nextTimeToFire = clock + 1.0 / fireRate;
-        Shoot();
-    }
+    fireWhenDue();
 
     bool aimed = aimAxis && !isReloading;
     using namespace weapons;
@@ -59,38 +55,10 @@ void Pistel::Shoot() {
                          impectEffect, bloodImpectEffect);
 }
 
-void Pistel::Reload() {
-    if (isReloading) return;
-    anim->play("Reload Out Of Ammo", 0, 0);
-    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
-    isReloading = true;
-    startRoutine(ReloadingTime(), "ReloadingTime");
-}
-
-void Pistel::Spectate() { anim->setTrigger("Inspect"); }
-
-void Pistel::NotShooting() {
-    if (isFiring) isFiring = false;
-}
-
-Routine Pistel::WaitingForReload() {
-    co_await WaitSeconds{kEmptyWaitSeconds};
-    Reload();
-    currentAmmo = 1;
-}
-
 Routine Pistel::SlideBack() {
     co_await WaitSeconds{kSlideBackSeconds};
     anim->setBool("Out Of Ammo Slider", false);
     anim->setLayerWeight(kSlideLayer, 0);
-}
-
-Routine Pistel::ReloadingTime() {
-    co_await WaitSeconds{kReloadSeconds};
-    if (isReloading) {
-        isReloading = false;
-        currentAmmo = maxAmmo;
-    }
 }
 
 }  // namespace horde

@@ -2,16 +2,12 @@
 // button, a 0.1 s empty wait and the slide shown locked back on animation layer 1.
 #pragma once
 
-#include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/camera/Camera.h"
-#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
-#include "platform/particles/ParticleEffect.h"
+#include "weapons/WeaponController.h"
 
 namespace horde {
 
@@ -24,57 +20,32 @@ namespace horde {
 // every such frame starts WaitingForReload (0.1 s, then Reload() and the counter set to 1) and
 // SlideBack (2 s, then the slide layer off), and shows the locked slide ("Out Of Ammo Slider"
 // true, layer 1 at weight 1). Refill 2.8 s after running dry. No aim sound.
-class Pistel : public Component {
+class Pistel : public WeaponController {
 public:
-    Ref<Animator> anim;
-    float damage = 10;
-    float range = 100;
-    float fireRate = 15;
-    float impectForce = 30;
-    int maxAmmo = 0;
+    Pistel() : WeaponController(kEmptyWaitSeconds, "Reload Out Of Ammo") {}
+
     bool auto_ = false;  // `auto` (a C++ keyword): the handgun fire button ignores this pistol
-    Ref<GameObject> crossHair;
     Template impectEffect;
     Template bloodImpectEffect;
-    Ref<ParticleEffect> muzzleFlash;
-    Ref<Camera> gunCam;
-    Ref<Camera> fpsCam;
-    Ref<AudioSource> mainAudioSource;
-    AudioClipRef shootSound;
     AudioClipRef supressedShootSound;
-    AudioClipRef reloadSoundOutOfAmmo;
-    AudioClipRef aimInSound;  // declared; never played
+    // aimInSound: declared; never played
 
     // The pistol's own aim statics, apart from the rifle's; nothing else reads them.
     static inline int isAimingInt = 0;
     static inline int scopeSensivityInt = 0;
 
-    bool isReloading = false;  // read by the touch controls
-    bool ironSight = false;
-    Ref<GameObject> ironSoghtOuter;
+    using WeaponController::isReloading;  // read by the touch controls
     bool redDot = false;
     Ref<GameObject> redDotOuter;
     Ref<GameObject> redDotInner;
     bool Supresser = false;
     Ref<GameObject> supresser;
 
-    bool fireAxis = false;
-    bool reloadAxis = false;
-    bool spectateAxis = false;
-    bool aimAxis = false;
-
-    void Shoot();
-    void Reload();
-    void Spectate();
-    void NotShooting();
+    void Shoot() override;
 
     static constexpr double kEmptyWaitSeconds = 0.1;
     static constexpr double kSlideBackSeconds = 2;
-    static constexpr double kReloadSeconds = 2.7;
     static constexpr int kSlideLayer = 1;
-
-    int ammo() const { return currentAmmo; }
-    bool aiming() const { return isAiming; }
 
 protected:
     void onEnable() override;
@@ -82,14 +53,8 @@ protected:
     void update() override;
 
 private:
-    Routine WaitingForReload();
     Routine SlideBack();
-    Routine ReloadingTime();
 
-    int currentAmmo = 0;
-    double nextTimeToFire = 0;
-    bool isFiring = false;
-    bool isAiming = false;
     [[maybe_unused]] bool isInspecting = false;  // declared; never read or written
 };
 

@@ -22,17 +22,13 @@ void Rocket::start() {
 
 void Rocket::update() {
     if (currentAmmo <= 0) {
-        startRoutine(WaitingForReload(), "WaitingForReload");
+        waitForReload();
         return;
     }
 
     isAimingInt = isAiming ? 1 : 0;
 
-    double clock = world().time().time();
-    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
-        nextTimeToFire = clock + 1.0 / fireRate;
-        Shoot();
-    }
+    fireWhenDue();
 
     if (ironSight) {
         bool aimed = aimAxis && !isReloading;
@@ -56,31 +52,8 @@ void Rocket::Shoot() {
 
 void Rocket::Reload() {
     if (isReloading) return;
-    anim->play("Reload", 0, 0);
-    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
-    isReloading = true;
-    startRoutine(ReloadingTime(), "ReloadingTime");
+    WeaponController::Reload();
     showRocket(true);
-}
-
-void Rocket::Spectate() { anim->setTrigger("Inspect"); }
-
-void Rocket::NotShooting() {
-    if (isFiring) isFiring = false;
-}
-
-Routine Rocket::WaitingForReload() {
-    co_await WaitSeconds{kEmptyWaitSeconds};
-    Reload();
-    currentAmmo = 1;
-}
-
-Routine Rocket::ReloadingTime() {
-    co_await WaitSeconds{kReloadSeconds};
-    if (isReloading) {
-        isReloading = false;
-        currentAmmo = maxAmmo;
-    }
 }
 
 }  // namespace horde

@@ -23,7 +23,7 @@ void Shotgun::start() {
 
 void Shotgun::update() {
     if (currentAmmo <= 0) {
-        startRoutine(WaitingForReload(), "WaitingForReload");
+        waitForReload();
         return;
     }
 
@@ -33,11 +33,7 @@ void Shotgun::update() {
     else scopeSensivityInt = 0;
     isAimingInt = isAiming ? 1 : 0;
 
-    double clock = world().time().time();
-    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
-        nextTimeToFire = clock + 1.0 / fireRate;
-        Shoot();
-    }
+    fireWhenDue();
 
     bool aimed = aimAxis && !isReloading;
     using namespace weapons;
@@ -57,34 +53,6 @@ void Shotgun::Shoot() {
     float y = world().random().range(kSpreadMin, kSpreadMax);
     Ray ray = fpsCam->viewportPointToRay({x, y});
     weapons::resolveShot(world(), ray, range, damage, impectForce, impectEffect, bloodImpectEffect);
-}
-
-void Shotgun::Reload() {
-    if (isReloading) return;
-    anim->play("Reload Open", 0, 0);
-    weapons::playClip(*mainAudioSource, reloadSoundOutOfAmmo);
-    isReloading = true;
-    startRoutine(ReloadingTime(), "ReloadingTime");
-}
-
-void Shotgun::Spectate() { anim->setTrigger("Inspect"); }
-
-void Shotgun::NotShooting() {
-    if (isFiring) isFiring = false;
-}
-
-Routine Shotgun::WaitingForReload() {
-    co_await WaitSeconds{kEmptyWaitSeconds};
-    Reload();
-    currentAmmo = 1;
-}
-
-Routine Shotgun::ReloadingTime() {
-    co_await WaitSeconds{kReloadSeconds};
-    if (isReloading) {
-        isReloading = false;
-        currentAmmo = maxAmmo;
-    }
 }
 
 Routine Shotgun::shotgunfiredelaysound() {

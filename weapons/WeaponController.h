@@ -1,0 +1,89 @@
+// WeaponController: what the four weapon controllers (Gun, Pistel, Shotgun, Rocket) have in
+// common: the scene references every weapon object carries, the touch axes, the magazine and
+// its reload cycle, and the per-frame fire step.
+#pragma once
+
+#include <string_view>
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/particles/ParticleEffect.h"
+
+namespace horde {
+
+// The reload cycle: WaitingForReload waits the controller's empty wait, then calls Reload()
+// and sets the counter to 1. Reload() (ignored while one runs) plays the controller's reload
+// state on layer 0 from its start and reloadSoundOutOfAmmo, and starts ReloadingTime, which
+// refills the magazine kReloadSeconds later. The scene references are not tested: a missing
+// one stops the operation at the step that needs it.
+class WeaponController : public Component {
+public:
+    Ref<Animator> anim;
+    float damage = 10;       // health per hit
+    float range = 100;       // m
+    float fireRate = 15;     // shots per second while fire is held
+    float impectForce = 30;  // N into a hit body
+    int maxAmmo = 0;         // magazine size, set per weapon
+    Ref<GameObject> crossHair;
+    Ref<ParticleEffect> muzzleFlash;
+    Ref<Camera> gunCam;  // draws the weapon model
+    Ref<Camera> fpsCam;  // draws the world; shots start here
+    Ref<AudioSource> mainAudioSource;  // every sound replaces the one playing
+    AudioClipRef shootSound;
+    AudioClipRef reloadSoundOutOfAmmo;
+    AudioClipRef aimInSound;
+
+    bool ironSight = false;
+    Ref<GameObject> ironSoghtOuter;
+
+    bool fireAxis = false;     // fire button held (touch controls)
+    bool reloadAxis = false;   // declared; never read (the reload button calls Reload)
+    bool spectateAxis = false; // declared; never read (the inspect button calls Spectate)
+    bool aimAxis = false;      // aim wanted; the aim button toggles it
+
+    // One shot; the per-frame step calls it only with cartridges left.
+    virtual void Shoot() = 0;
+    // Starts a reload unless one runs.
+    virtual void Reload();
+    // The inspect animation; changes nothing else.
+    void Spectate();
+    void NotShooting();
+
+    static constexpr double kReloadSeconds = 2.7;
+
+    // What the HUD and tests read.
+    int ammo() const { return currentAmmo; }
+    bool reloading() const { return isReloading; }
+    bool aiming() const { return isAiming; }
+
+protected:
+    WeaponController(double emptyWaitSeconds, std::string_view reloadState)
+        : emptyWaitSeconds_(emptyWaitSeconds), reloadState_(reloadState) {}
+
+    // Starts a WaitingForReload (every frame the magazine is empty starts one more).
+    void waitForReload();
+    // With fireAxis held, no reload and the clock at nextTimeToFire: one Shoot(), the next one
+    // 1 / fireRate s later (at most one a frame).
+    void fireWhenDue();
+
+    int currentAmmo = 0;
+    double nextTimeToFire = 0;  // game clock, s
+    bool isFiring = false;
+    bool isAiming = false;
+    bool isReloading = false;
+
+private:
+    Routine WaitingForReload();
+    Routine ReloadingTime();
+
+    double emptyWaitSeconds_;
+    std::string_view reloadState_;
+};
+
+}  // namespace horde

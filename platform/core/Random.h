@@ -16,10 +16,18 @@ public:
     // Uniform float in [a, b]; both ends can come out (24-bit resolution).
     float range(float a, float b) { return mapUnit(static_cast<uint32_t>(gen_() >> 8), a, b); }
     // Uniform int in [minInclusive, maxExclusive); returns minInclusive for an empty range.
+    // Maps the generator's 32-bit outputs itself (multiply-shift, rejecting the few values that
+    // would bias the result) rather than through std::uniform_int_distribution, whose mapping
+    // each standard library chooses: a seed must give the same ints with every compiler.
     int rangeInt(int minInclusive, int maxExclusive) {
         if (maxExclusive <= minInclusive) return minInclusive;
-        std::uniform_int_distribution<int64_t> d(minInclusive, int64_t(maxExclusive) - 1);
-        return static_cast<int>(d(gen_));
+        const uint64_t span = uint64_t(int64_t(maxExclusive) - int64_t(minInclusive));  // 1 .. 2^32-1
+        uint64_t m = uint64_t(gen_()) * span;
+        if (uint32_t(m) < span) {
+            const uint32_t threshold = uint32_t((uint64_t(1) << 32) % span);
+            while (uint32_t(m) < threshold) m = uint64_t(gen_()) * span;
+        }
+        return static_cast<int>(int64_t(minInclusive) + int64_t(m >> 32));
     }
     float value() { return range(0.0f, 1.0f); }
 

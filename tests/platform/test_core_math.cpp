@@ -1,6 +1,9 @@
 // Transforms, rotations and the seeded generator.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 
@@ -85,6 +88,29 @@ TEST(Random, RangeIncludesBothEndsAndSeedsRepeat) {
     }
     EXPECT_NEAR(sum / 20000, 2.0, 0.03);
     EXPECT_EQ(Random(5).range(4, 4), 4.0f);
+}
+
+// The ints of a seed are part of the determinism contract: these values must come out with
+// every compiler and standard library.
+TEST(Random, RangeIntGivesTheSameIntsEverywhereAndStaysInRange) {
+    Random r(42);
+    std::vector<int> got;
+    for (int i = 0; i < 6; ++i) got.push_back(r.rangeInt(0, 10));
+    for (int i = 0; i < 4; ++i) got.push_back(r.rangeInt(-1000, 1000));
+    for (int i = 0; i < 3; ++i) got.push_back(r.rangeInt(INT_MIN, INT_MAX));
+    EXPECT_EQ(got, (std::vector<int>{3, 7, 9, 1, 7, 7, 197, 193, -688, -109, -1477492271, -1718094635,
+                                     -1898016439}));
+
+    int counts[3] = {};
+    for (int i = 0; i < 30000; ++i) {
+        int v = r.rangeInt(-1, 2);
+        ASSERT_GE(v, -1);
+        ASSERT_LE(v, 1);
+        ++counts[v + 1];
+    }
+    for (int c : counts) EXPECT_NEAR(c, 10000, 400);
+    EXPECT_EQ(r.rangeInt(7, 7), 7);
+    EXPECT_EQ(r.rangeInt(7, 3), 7);
 }
 
 }  // namespace

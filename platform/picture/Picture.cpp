@@ -60,9 +60,12 @@ DecodedPicture failure(PictureError e, const char* message) {
     return d;
 }
 
+// Checked from the header, before any pixel memory is taken.
 bool tooLarge(unsigned long w, unsigned long h, const PictureLimits& limits) {
-    return w > static_cast<unsigned long>(limits.maxWidth) ||
-           h > static_cast<unsigned long>(limits.maxHeight);
+    if (w > static_cast<unsigned long>(limits.maxWidth) ||
+        h > static_cast<unsigned long>(limits.maxHeight))
+        return true;
+    return uint64_t(w) * uint64_t(h) > uint64_t(limits.maxPixels);  // sides of 32 bits each
 }
 
 // --- PNG -------------------------------------------------------------------------------------

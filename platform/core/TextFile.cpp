@@ -17,7 +17,7 @@ TextFile readTextFile(const std::filesystem::path& file, size_t maxBytes) {
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        out.status = errno == ENOENT ? TextFile::Status::Missing
+        out.status = errno == ENOENT   ? TextFile::Status::Missing
                      : errno == EISDIR ? TextFile::Status::Folder
                                        : TextFile::Status::Unreadable;
         out.why = std::strerror(errno);

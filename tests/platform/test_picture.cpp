@@ -173,6 +173,9 @@ TEST(Picture, RefusesMorePixelsThanTheBudgetWhateverTheFileSize) {
             expectPixel(*d.picture, c.w - 1, c.h - 1, {0, 0, 0, 255}, 0);
         } else {
             EXPECT_EQ(d.error, PictureError::TooLarge) << d.message;
+            EXPECT_NE(d.message.find(std::to_string(c.w) + " x " + std::to_string(c.h)),
+                      std::string::npos)
+                << d.message;
             EXPECT_FALSE(d.picture);
         }
     }

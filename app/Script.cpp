@@ -12,6 +12,7 @@
 
 #include "app/Prefs.h"
 #include "frontend/Play.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
@@ -367,18 +368,26 @@ private:
 }  // namespace
 
 int runScript(const ScriptOptions& options, std::ostream& out, std::ostream& err) {
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in) {
-        err << "horde: cannot read the script " << options.file.string() << "\n";
-        return 2;
+    TextFile file = readTextFile(options.file, kMaxScriptBytes);
+    switch (file.status) {
+        case TextFile::Status::Read:
+            break;
+        case TextFile::Status::TooLarge:
+            err << "horde: the script " << options.file.string() << " is over 1 MiB\n";
+            return 2;
+        case TextFile::Status::Folder:
+            err << "horde: cannot read the script " << options.file.string()
+                << ": it is a folder, not a file\n";
+            return 2;
+        case TextFile::Status::Missing:
+        case TextFile::Status::Unreadable:
+            err << "horde: cannot read the script " << options.file.string() << ": " << file.why
+                << "\n";
+            return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (text.str().size() > kMaxScriptBytes) {
-        err << "horde: the script " << options.file.string() << " is over 1 MiB\n";
-        return 2;
-    }
-    std::istringstream lines(text.str());
+    // Editors that save UTF-8 with a byte-order mark put it before the first command.
+    if (file.text.starts_with("\xEF\xBB\xBF")) file.text.erase(0, 3);
+    std::istringstream lines(std::move(file.text));
     Runner r(options, out, err);
     if (options.window)
         if (int rc = r.openWindow(); rc != 0) return rc;

@@ -2,6 +2,7 @@
 #include "menus/Social.h"
 
 #include "platform/core/World.h"
+#include "platform/web/Address.h"
 #include "platform/web/Web.h"
 
 namespace horde {
@@ -19,6 +20,10 @@ std::string_view Social::settingKey(Link link) {
 
 std::string Social::address(const World& world, Link link) {
     return world.settings().text(settingKey(link));
+}
+
+bool Social::hasAddress(const World& world, Link link) {
+    return openAllowed(address(world, link));
 }
 
 void Social::open(Link link) {

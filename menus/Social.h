@@ -11,10 +11,11 @@ namespace horde {
 class World;
 
 // The five addresses are settings ([links] in the settings file), empty by default: nothing is
-// built in. A button whose address is not set does nothing, and the scene hides it
-// (Social::hasAddress). A set address is handed to the web service's opener, which opens only
-// http and https addresses, passes the address as one argument and never uses a shell;
-// anything else is refused there and nothing opens. No operation touches a saved key.
+// built in. The settings take only http and https addresses there (anything else is reported
+// when they load and left empty). A button without such an address does nothing, and the scene
+// hides it (Social::hasAddress). An address is handed to the web service's opener, which opens
+// only http and https addresses, passes the address as one argument and never uses a shell.
+// No operation touches a saved key.
 class Social : public Component {
 public:
     enum class Link { RateUs, Youtube, PrivacyPolicy, MoreGames, Facebook };
@@ -29,8 +30,8 @@ public:
     static std::string_view settingKey(Link link);
     // The address a link would open: its setting, "" when not set.
     static std::string address(const World& world, Link link);
-    // Whether the link's button should be shown: its address is set.
-    static bool hasAddress(const World& world, Link link) { return !address(world, link).empty(); }
+    // Whether the link's button should be shown: its address is one the opener takes.
+    static bool hasAddress(const World& world, Link link);
 
 private:
     void open(Link link);

@@ -60,9 +60,12 @@ DecodedPicture failure(PictureError e, const char* message) {
     return d;
 }
 
+// Checked from the header, before any pixel memory is taken.
 bool tooLarge(unsigned long w, unsigned long h, const PictureLimits& limits) {
-    return w > static_cast<unsigned long>(limits.maxWidth) ||
-           h > static_cast<unsigned long>(limits.maxHeight);
+    if (w > static_cast<unsigned long>(limits.maxWidth) ||
+        h > static_cast<unsigned long>(limits.maxHeight))
+        return true;
+    return uint64_t(w) * uint64_t(h) > uint64_t(limits.maxPixels);  // sides of 32 bits each
 }
 
 // --- PNG -------------------------------------------------------------------------------------
@@ -103,6 +106,8 @@ bool readPng(png_structp png, png_infop info, PngContext& c, const PictureLimits
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (tooLarge(w, h, limits)) {
         c.tooLarge = true;
+        std::snprintf(c.message, sizeof c.message, "%lu x %lu pixels is over the size limits",
+                      static_cast<unsigned long>(w), static_cast<unsigned long>(h));
         return false;
     }
     int depth = png_get_bit_depth(png, info);
@@ -142,7 +147,7 @@ DecodedPicture decodePng(std::span<const uint8_t> bytes, const PictureLimits& li
     auto picture = std::make_shared<Picture>();
     std::vector<png_bytep> rows;
     if (!readPng(png, info, c, limits, picture->rgba, rows, picture->width, picture->height)) {
-        if (c.tooLarge) return failure(PictureError::TooLarge, "over the size limit");
+        if (c.tooLarge) return failure(PictureError::TooLarge, c.message);
         return failure(c.ranOut ? PictureError::Truncated : PictureError::Malformed, c.message);
     }
     DecodedPicture d;
@@ -200,7 +205,12 @@ JpegStop readJpeg(jpeg_decompress_struct& cinfo, JpegError& err, std::span<const
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
-    if (tooLarge(cinfo.image_width, cinfo.image_height, limits)) return JpegStop::TooLarge;
+    if (tooLarge(cinfo.image_width, cinfo.image_height, limits)) {
+        std::snprintf(err.message, sizeof err.message, "%lu x %lu pixels is over the size limits",
+                      static_cast<unsigned long>(cinfo.image_width),
+                      static_cast<unsigned long>(cinfo.image_height));
+        return JpegStop::TooLarge;
+    }
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         return JpegStop::Unsupported;
     cinfo.out_color_space = JCS_EXT_RGBA;
@@ -245,7 +255,7 @@ DecodedPicture decodeJpeg(std::span<const uint8_t> bytes, const PictureLimits& l
         case JpegStop::Done:
             break;
         case JpegStop::TooLarge:
-            return failure(PictureError::TooLarge, "over the size limit");
+            return failure(PictureError::TooLarge, err.message);
         case JpegStop::Unsupported:
             return failure(PictureError::Unsupported, "colour space the game does not show");
         case JpegStop::Failed:

@@ -28,6 +28,9 @@ using PictureRef = std::shared_ptr<const Picture>;
 struct PictureLimits {
     int maxWidth = 4096;
     int maxHeight = 4096;
+    // Width times height at most: 4 megapixels (2048 x 2048) decode to 16 MiB of RGBA. The side
+    // limits alone would let a tiny, well-compressed file ask for 64 MiB.
+    size_t maxPixels = size_t(4) << 20;
     size_t maxInputBytes = 16u << 20;  // 16 MiB of encoded data
 };
 
@@ -36,7 +39,7 @@ enum class PictureError {
     NotAPicture,  // neither a PNG nor a JPEG signature
     Truncated,    // the data ends before the picture does
     Malformed,    // the libraries refused the data
-    TooLarge,     // over the limits (input bytes or pixel dimensions)
+    TooLarge,     // over the limits (input bytes, a side, or the pixel count)
     Unsupported,  // a well-formed picture in a form the game does not show (e.g. CMYK JPEG)
 };
 

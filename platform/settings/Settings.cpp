@@ -2,14 +2,27 @@
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <system_error>
+#include <set>
 
 #include <toml++/toml.h>
 
+#include "platform/core/TextFile.h"
+#include "platform/web/Address.h"
+
 namespace horde {
+
+namespace {
+
+constexpr std::string_view kCountryLookupKey = "online.country_lookup";
+
+Settings::Known link(const char* key, const char* meaning) {
+    Settings::Known k{key, std::string(), meaning};
+    k.link = true;
+    return k;
+}
+
+}  // namespace
 
 const std::vector<Settings::Known>& Settings::known() {
     static const std::vector<Known> k = {
@@ -17,11 +30,11 @@ const std::vector<Settings::Known>& Settings::known() {
         {"online.geolocation", std::string(),
          "address of the IP geolocation service (https); it learns the player's address"},
         {"online.country_lookup", true, "false turns the country lookup off"},
-        {"links.rate_us", std::string(), "the game's page in the app store"},
-        {"links.youtube", std::string(), "the makers' video channel"},
-        {"links.privacy_policy", std::string(), "the privacy policy page"},
-        {"links.more_games", std::string(), "the makers' developer page in the app store"},
-        {"links.facebook", std::string(), "the makers' social page"},
+        link("links.rate_us", "the game's page in the app store"),
+        link("links.youtube", "the makers' video channel"),
+        link("links.privacy_policy", "the privacy policy page"),
+        link("links.more_games", "the makers' developer page in the app store"),
+        link("links.facebook", "the makers' social page"),
         {"display.fullscreen", false, "start in fullscreen"},
         {"display.width", 1280LL, "window width in pixels", {}, 320, 16384},
         {"display.height", 720LL, "window height in pixels", {}, 240, 16384},
@@ -36,6 +49,10 @@ const std::vector<Settings::Known>& Settings::known() {
 
 bool Settings::Known::allows(const Value& v) const {
     if (v.index() != defaultValue.index()) return false;
+    if (link) {
+        const std::string& t = std::get<std::string>(v);
+        return t.empty() || openAllowed(t);
+    }
     const long long* n = std::get_if<long long>(&v);
     if (!n) return true;
     if (!choices.empty()) return std::find(choices.begin(), choices.end(), *n) != choices.end();
@@ -43,6 +60,7 @@ bool Settings::Known::allows(const Value& v) const {
 }
 
 std::string Settings::Known::allowedText() const {
+    if (link) return "an http or https address";
     if (choices.empty()) return "from " + std::to_string(min) + " to " + std::to_string(max);
     std::string t;
     for (size_t i = 0; i < choices.size(); ++i) {
@@ -111,45 +129,129 @@ const char* typeName(const Settings::Value& v) {
 
 }  // namespace
 
+namespace {
+
+// A line's text without the spaces, tabs and carriage return around it.
+std::string_view trimmed(std::string_view line) {
+    const char* space = " \t\r";
+    size_t a = line.find_first_not_of(space);
+    if (a == std::string_view::npos) return {};
+    return line.substr(a, line.find_last_not_of(space) - a + 1);
+}
+
+// Whether a line that could not be read sets the country lookup's switch (its key part names it).
+bool namesCountryLookup(std::string_view line) {
+    return line.substr(0, line.find('=')).find("country_lookup") != std::string_view::npos;
+}
+
+// The section that stands in for a header that could not be read: no setting lives under it, so
+// what follows it up to the next header is skipped rather than taken into the section before.
+std::string standInSection(size_t line) {
+    return "(unreadable header on line " + std::to_string(line) + ")";
+}
+
+}  // namespace
+
 Settings Settings::load(const std::filesystem::path& file, std::vector<std::string>& problems) {
     Settings s;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return s;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buf;
-    if (in) buf << in.rdbuf();
-    if (!in || in.bad()) {
-        problems.push_back(file.string() + ": cannot read the settings file; using the defaults");
-        return s;
+    const std::string name = file.string();
+    TextFile f = readTextFile(file, kMaxFileBytes);
+    switch (f.status) {
+        case TextFile::Status::Read:
+            break;
+        case TextFile::Status::Missing:
+            return s;
+        case TextFile::Status::Folder:
+            problems.push_back(name + ": is a folder, not a settings file; using the defaults");
+            return s;
+        case TextFile::Status::TooLarge:
+            problems.push_back(name + ": the settings file is over 1 MiB; using the defaults");
+            return s;
+        case TextFile::Status::Unreadable:
+            problems.push_back(name + ": cannot read the settings file (" + f.why +
+                               "); using the defaults");
+            return s;
     }
-    if (buf.str().size() > (1u << 20)) {
-        problems.push_back(file.string() + ": the settings file is over 1 MiB; using the defaults");
-        return s;
+
+    // Problems in the order of the file: (line, message).
+    std::vector<std::pair<size_t, std::string>> found;
+    auto at = [&](size_t line) { return name + ":" + std::to_string(line) + ": "; };
+    bool lookupOff = false;  // the privacy switch fails closed
+
+    // A line that is not TOML is set aside (emptied, or a broken header replaced by a stand-in
+    // section) and the file read again, until it reads or kMaxBrokenLines lines are set aside.
+    std::vector<std::string> lines;
+    for (size_t from = 0; from <= f.text.size();) {
+        size_t end = f.text.find('\n', from);
+        if (end == std::string::npos) end = f.text.size();
+        lines.emplace_back(f.text, from, end - from);
+        from = end + 1;
     }
+    std::vector<bool> setAside(lines.size(), false);
+    std::set<std::string, std::less<>> standIns;
     toml::table root;
-    try {
-        root = toml::parse(buf.str(), file.string());
-    } catch (const toml::parse_error& e) {
-        problems.push_back(where(file, e.source()) + ": " + std::string(e.description()) +
-                           "; using the defaults");
-        return s;
+    for (int broken = 0;; ++broken) {
+        std::string text;
+        text.reserve(f.text.size());
+        for (const std::string& l : lines) (text += l) += '\n';
+        try {
+            root = toml::parse(text, name);
+            break;
+        } catch (const toml::parse_error& e) {
+            const size_t line = e.source().begin.line;
+            const std::string what(e.description());
+            const bool canSkip = line >= 1 && line <= lines.size() && !setAside[line - 1];
+            if (!canSkip || broken >= kMaxBrokenLines) {
+                problems.push_back(at(line) + what +
+                                   (canSkip ? "; more than " + std::to_string(kMaxBrokenLines) +
+                                                  " lines cannot be read"
+                                            : std::string()) +
+                                   "; using the defaults");
+                return Settings();
+            }
+            std::string& l = lines[line - 1];
+            setAside[line - 1] = true;
+            if (trimmed(l).starts_with('[')) {
+                std::string section = standInSection(line);
+                found.emplace_back(line, at(line) + what +
+                                             "; the settings under this header are skipped, up "
+                                             "to the next header");
+                l = "[\"" + section + "\"]";
+                standIns.insert(std::move(section));
+            } else {
+                const bool lookup = namesCountryLookup(trimmed(l));
+                lookupOff = lookupOff || lookup;
+                found.emplace_back(line, at(line) + what + "; that line is skipped" +
+                                             (lookup ? ", and the country lookup is off" : ""));
+                l.clear();
+            }
+        }
     }
-    // toml++ walks tables in key order; report in the order of the file.
-    std::vector<std::pair<uint32_t, std::string>> found;
+
     auto report = [&](const toml::node& n, std::string msg) {
         found.emplace_back(n.source().begin.line, where(file, n.source()) + ": " + std::move(msg));
     };
     for (auto& [section, node] : root) {
         auto* table = node.as_table();
+        if (table && standIns.contains(section.str())) {
+            // Already reported with its header; only the privacy switch needs a word here.
+            for (auto& [key, value] : *table)
+                if (key.str() == "country_lookup") {
+                    lookupOff = true;
+                    report(value, "'country_lookup' is under a header that cannot be read; the "
+                                  "country lookup is off");
+                }
+            continue;
+        }
         if (!table) {
             report(node, "unknown setting '" + std::string(section.str()) + "' ignored");
             continue;
         }
-        for (auto& [name, value] : *table) {
-            std::string key = std::string(section.str()) + "." + std::string(name.str());
-            auto it = s.values_.find(key);
+        for (auto& [key, value] : *table) {
+            std::string full = std::string(section.str()) + "." + std::string(key.str());
+            auto it = s.values_.find(full);
             if (it == s.values_.end()) {
-                report(value, "unknown setting '" + key + "' ignored");
+                report(value, "unknown setting '" + full + "' ignored");
                 continue;
             }
             std::optional<Value> read;
@@ -160,20 +262,30 @@ Settings Settings::load(const std::filesystem::path& file, std::vector<std::stri
             } else if (auto v = value.value_exact<std::string>()) {
                 read = *v;
             }
-            const Known& entry = *entryOf(key);
-            if (!read)
-                report(value, "'" + key + "' must be " + typeName(it->second) +
+            const Known& entry = *entryOf(full);
+            if (!read && full == kCountryLookupKey) {
+                lookupOff = true;
+                report(value, "'" + full + "' must be true or false; the country lookup is off");
+            } else if (!read) {
+                report(value, "'" + full + "' must be " + typeName(it->second) +
                                   "; using its default");
-            else if (!entry.allows(*read))
-                report(value, "'" + key + "' must be " + entry.allowedText() +
+            } else if (entry.link && !entry.allows(*read)) {
+                std::string why;
+                openAllowed(std::get<std::string>(*read), &why);
+                report(value, "'" + full + "' must be " + entry.allowedText() + " (" + why +
+                                  "); its button is hidden");
+            } else if (!entry.allows(*read)) {
+                report(value, "'" + full + "' must be " + entry.allowedText() +
                                   "; using its default");
-            else
+            } else {
                 it->second = std::move(*read);
+            }
         }
     }
+    if (lookupOff) s.values_.at(std::string(kCountryLookupKey)) = false;
     std::stable_sort(found.begin(), found.end(),
                      [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& f : found) problems.push_back(std::move(f.second));
+    for (auto& p : found) problems.push_back(std::move(p.second));
     return s;
 }
 

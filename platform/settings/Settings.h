@@ -2,6 +2,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,17 +39,32 @@ public:
         // `max`. A value outside them is reported like a wrong type and keeps the default.
         std::vector<long long> choices = {};
         long long min = LLONG_MIN, max = LLONG_MAX;
+        // Text only: a link button's address, either empty (the button is hidden) or an address
+        // the platform's opener takes (http or https). Anything else is refused like a wrong
+        // type, which leaves it empty.
+        bool link = false;
         bool allows(const Value& v) const;
-        std::string allowedText() const;  // "0, 30 or 60", "from 50 to 100"
+        std::string allowedText() const;  // "0, 30 or 60", "from 50 to 100", "an http or ..."
     };
     static const std::vector<Known>& known();
 
     Settings();  // every setting at its default
 
-    // Reads `file` over the defaults. A missing file is no error. A file that cannot be read or
-    // parsed, an unknown key or a value of the wrong type is reported in `problems` (one clear
-    // line each, with the file and line) and that value keeps its default.
+    // Reads `file` over the defaults. A missing file is no error. Each of these is reported in
+    // `problems` (one clear line each, with the file and, where there is one, the line):
+    // - a file that cannot be read, a folder, or one over kMaxFileBytes (read no further than
+    //   that): every setting keeps its default;
+    // - a line that is not TOML: that line is skipped and the rest of the file is read; a broken
+    //   section header skips the settings under it, up to the next header; after
+    //   kMaxBrokenLines such lines every setting keeps its default;
+    // - an unknown key, a value of the wrong type or one its entry does not allow: that value
+    //   keeps its default.
+    // The country lookup fails closed: when the file's "online.country_lookup" cannot be taken
+    // (a wrong type, a broken line that names country_lookup, or one under a broken header), the
+    // lookup is off and the report says so.
     static Settings load(const std::filesystem::path& file, std::vector<std::string>& problems);
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+    static constexpr int kMaxBrokenLines = 32;
 
     std::string text(std::string_view key) const;  // "" for a key that is not text
     bool flag(std::string_view key) const;

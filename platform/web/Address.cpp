@@ -95,11 +95,24 @@ bool loopbackHost(std::string_view host) {
     return dottedQuad(host, first) && first == 127;
 }
 
-bool fetchAllowed(std::string_view url, std::string* why) {
+bool fetchAllowed(std::string_view url, PlainHttp plain, std::string* why) {
     UrlParts p;
     if (!parse(url, kMaxFetchAddress, p, why)) return false;
-    if (p.scheme == "https" || loopbackHost(p.host)) return true;
+    if (p.scheme == "https") return true;
+    if (plain == PlainHttp::Refused)
+        return refuse(why, "plain http is not fetched: only https addresses are");
+    if (loopbackHost(p.host)) return true;
     return refuse(why, "plain http is fetched only from this machine (host " + p.host + ")");
+}
+
+bool redirectAllowed(std::string_view from, std::string_view to, PlainHttp plain,
+                     std::string* why) {
+    UrlParts before, after;
+    if (!parse(from, kMaxFetchAddress, before, why) || !parse(to, kMaxFetchAddress, after, why))
+        return false;
+    if (before.scheme == "https" && after.scheme != "https")
+        return refuse(why, "a redirect from https to plain http is not followed");
+    return fetchAllowed(to, plain, why);
 }
 
 bool openAllowed(std::string_view url, std::string* why) {

@@ -89,7 +89,7 @@ WebRequestRef Web::start(WebRequest::Kind kind, std::string url, WebGet options)
         return r;
     }
     std::string why;
-    if (!fetchAllowed(url, &why)) {
+    if (!fetchAllowed(url, config_.plainHttp, &why)) {
         logError("web: not fetching " + url.substr(0, 200) + ": " + why);
         r->finish(WebError::Refused, why);
         return r;

@@ -15,6 +15,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Service.h"
 #include "platform/picture/Picture.h"
+#include "platform/web/Address.h"
 
 namespace horde {
 
@@ -33,7 +34,11 @@ struct WebConfig {
     std::chrono::milliseconds lowSpeedTime{10'000};
     size_t maxTextBytes = 1u << 20;     // body of a text request, counted as it arrives
     size_t maxPictureBytes = 8u << 20;  // encoded body of a picture request, likewise
-    int maxRedirects = 3;               // each hop must pass fetchAllowed() too
+    int maxRedirects = 3;               // each hop must pass redirectAllowed() too
+    // Plain http is refused everywhere in the game. Tests that serve on 127.0.0.1 switch on
+    // PlainHttp::LoopbackOnly; even then no other host is reached over plain http, and no
+    // redirect leads from https down to http.
+    PlainHttp plainHttp = PlainHttp::Refused;
     std::string caFile;               // PEM file of trusted certificates; empty: the system's store
     std::string opener = "xdg-open";  // the program that opens an address (looked up in PATH)
 };
@@ -42,7 +47,7 @@ struct WebConfig {
 enum class WebError : uint8_t {
     None,
     Idle,            // empty address: the feature is off, nothing was sent
-    Refused,         // address not allowed (scheme, plain http off this machine, malformed)
+    Refused,         // address not allowed (scheme, plain http, malformed)
     Connect,         // the host could not be resolved or did not accept the connection
     ConnectTimeout,  // no connection within connectTimeout
     Timeout,         // the whole request took longer than requestTimeout
@@ -50,7 +55,8 @@ enum class WebError : uint8_t {
     TooLarge,        // the body went over its limit (or the server announced a larger one)
     Tls,             // TLS handshake failed or the certificate did not verify
     HttpStatus,      // the server answered with a status of 400 or more (or an unfollowed 3xx)
-    Redirect,        // more than maxRedirects hops, or a hop to an address not allowed
+    Redirect,        // more than maxRedirects hops, a hop to an address not allowed, or one
+                     // from https down to http
     NotAPicture,     // a picture request whose body the decoder refused
     Cancelled,       // the handle cancelled it, or the world ended first
     Failed,          // any other transfer failure

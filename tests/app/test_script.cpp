@@ -80,6 +80,43 @@ TEST_F(ScriptRun, ABrokenScriptStopsWithStatusTwo) {
     EXPECT_EQ(app::runScript(o, out, err), 2);
 }
 
+// The file is read no further than 1 MiB: an endless source ends at once, a folder is refused,
+// and neither runs a line (status 2, "cannot be read").
+TEST_F(ScriptRun, TheScriptFileIsReadWithABoundAndAFolderIsRefused) {
+    const auto over = dir / "over.hs";
+    std::ofstream(over, std::ios::binary)
+        << "set key MoneySave 7\n# " << std::string(1 << 20, 'x') << "\n";
+    struct Case {
+        std::filesystem::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "horde: the script /dev/zero is over 1 MiB"},
+        {over, "horde: the script " + over.string() + " is over 1 MiB"},
+        {dir, "horde: cannot read the script " + dir.string() + ": it is a folder, not a file"},
+        {dir / "missing.hs", "horde: cannot read the script " + (dir / "missing.hs").string() +
+                                 ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        app::ScriptOptions o;
+        o.file = c.file;
+        o.dataDir = dir / "data";
+        err.str({});
+        EXPECT_EQ(app::runScript(o, out, err), 2) << c.file;
+        EXPECT_EQ(err.str(), c.message + "\n");
+    }
+    EXPECT_EQ(Store(dir / "data").getInt("MoneySave", 0), 0) << "no line ran";
+}
+
+// A script saved with a UTF-8 byte-order mark runs as written; one anywhere else is no command.
+TEST_F(ScriptRun, AByteOrderMarkBeforeTheFirstLineIsAccepted) {
+    EXPECT_EQ(run("\xEF\xBB\xBF" "set key MoneySave 7\nexpect key MoneySave 7\n"), 0) << err.str();
+    EXPECT_EQ(Store(dir / "data").getInt("MoneySave", 0), 7);
+    EXPECT_EQ(run("\xEF\xBB\xBF" "# a comment first\nexpect key MoneySave 7\n"), 0) << err.str();
+    EXPECT_EQ(run("expect key MoneySave 7\n\xEF\xBB\xBF" "expect key MoneySave 7\n"), 2);
+    EXPECT_NE(err.str().find("s.hs:2: not a command"), std::string::npos) << err.str();
+}
+
 TEST_F(ScriptRun, AWindowWithoutADisplayIsStatusThreeBeforeAnyLineRuns) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");

@@ -54,7 +54,10 @@ void check(std::span<const uint8_t> bytes) {
     horde::DecodedPicture d = horde::decodePicture(bytes);
     if (d) {
         const horde::Picture& p = *d.picture;
-        if (p.width <= 0 || p.height <= 0 || p.width > 4096 || p.height > 4096 ||
+        const horde::PictureLimits limits;
+        if (p.width <= 0 || p.height <= 0 || p.width > limits.maxWidth ||
+            p.height > limits.maxHeight ||
+            size_t(p.width) * size_t(p.height) > limits.maxPixels ||
             p.rgba.size() != size_t(p.width) * size_t(p.height) * 4)
             std::abort();
     } else if (d.picture || d.message.empty()) {

@@ -2,6 +2,7 @@
 // names, the march that is never restarted nor stopped, the saved "March", the switch-off.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,39 @@ TEST_F(CountryTest, TheLookupCanBeSwitchedOffAndIsIdleWithoutAnAddress) {
     EXPECT_EQ(server.hits("/json"), 1);
     EXPECT_EQ(savedMarch(), 1);
     EXPECT_EQ(clip(), "marchMusic");
+}
+
+// The switch fails closed: a settings file whose country_lookup is not plainly true or false
+// sends nothing, whatever the address says; plainly true does.
+TEST_F(CountryTest, ASwitchThatCannotBeReadKeepsTheLookupOff) {
+    server.on("/json", jsonAnswer(reply("Ukraine")));
+    struct Case {
+        std::string line;
+        int hits;
+    };
+    const Case cases[] = {
+        {"country_lookup = \"no\"", 0},
+        {"country_lookup = no", 0},
+        {"country_lookup = 1", 0},
+        {"country_lookup = true", 1},
+    };
+    int expectedHits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto file = dir / "settings.toml";
+        std::ofstream(file) << "[online]\ngeolocation = \"" << server.url("/json") << "\"\n"
+                            << c.line << "\n";
+        std::vector<std::string> problems;
+        settings = Settings::load(file, problems);
+        EXPECT_EQ(settings.text("online.geolocation"), server.url("/json"));
+        EXPECT_EQ(problems.size(), c.hits == 0 ? 1u : 0u);
+        world.reset();
+        loadMenu();
+        world->run(30);
+        expectedHits += c.hits;
+        EXPECT_EQ(server.hits("/json"), expectedHits);
+    }
+    EXPECT_EQ(savedMarch(), 1) << "only the plainly switched-on run looked the country up";
 }
 
 }  // namespace

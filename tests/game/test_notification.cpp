@@ -148,7 +148,10 @@ TEST_F(NotificationTest, APictureThatDoesNotArriveKeepsThePanelClosed) {
     server.on("/notpicture.png", pictureAnswer("<html>this is not a picture</html>"));
     server.on("/gone.png", statusAnswer(404));
     server.on("/silent.png", silentAnswer());
+    // 16.8 megapixels in 2.1 MB: within the byte and side limits, over the pixel budget.
+    server.on("/huge.png", pictureAnswer(blackPng(4096, 4096)));
     const std::vector<std::pair<const char*, std::string>> cases = {
+        {"more pixels than the budget", server.url("/huge.png")},
         {"nothing listens", closedLoopbackUrl("/picture.png")},
         {"answers 404", server.url("/gone.png")},
         {"never answers", server.url("/silent.png")},

@@ -217,8 +217,9 @@ inline std::string closedLoopbackUrl(const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + path;
 }
 
-// A w x h PNG (8-bit RGBA, one colour) with stored deflate blocks: small code, valid checksums.
-inline std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+// A w x h PNG of the given IHDR form (bit depth, colour type) over `raw` (the filtered rows),
+// with stored deflate blocks: small code, valid checksums.
+inline std::string storedPng(int w, int h, char depth, char colourType, const std::string& raw) {
     std::array<uint32_t, 256> table{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
@@ -240,13 +241,9 @@ inline std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     std::string ihdr;
     be32(ihdr, uint32_t(w));
     be32(ihdr, uint32_t(h));
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // depth 8, RGBA, deflate, no filter/interlace
+    ihdr += {depth, colourType};
+    ihdr += std::string("\x00\x00\x00", 3);  // deflate, no filter, no interlace
     chunk("IHDR", ihdr);
-    std::string raw;
-    for (int y = 0; y < h; ++y) {
-        raw.push_back('\0');  // filter: none
-        for (int x = 0; x < w; ++x) raw += {char(r), char(g), char(b), char(0xff)};
-    }
     std::string z = "\x78\x01";
     for (size_t off = 0; off < raw.size(); off += 65535) {
         const size_t n = std::min<size_t>(65535, raw.size() - off);
@@ -263,6 +260,25 @@ inline std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     chunk("IDAT", z);
     chunk("IEND", "");
     return png;
+}
+
+// A w x h PNG (8-bit RGBA, one colour).
+inline std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back('\0');  // filter: none
+        for (int x = 0; x < w; ++x) raw += {char(r), char(g), char(b), char(0xff)};
+    }
+    return storedPng(w, h, 8, 6, raw);
+}
+
+// A w x h black PNG of one bit per pixel: many pixels in few bytes (4096 x 4096 in 2.1 MB).
+inline std::string blackPng(int w, int h) {
+    std::string row(1 + size_t(w + 7) / 8, '\0');  // filter none, then the bits
+    std::string raw;
+    raw.reserve(row.size() * size_t(h));
+    for (int y = 0; y < h; ++y) raw += row;
+    return storedPng(w, h, 1, 0, raw);
 }
 
 // A world over a real save file whose settings point the feed and the lookup at the loopback
@@ -284,13 +300,15 @@ protected:
         openerPath = opener.string();
     }
 
-    // A world with `settings`, the web bounds shrunk for tests and the opener stand-in; the
-    // scene `open` is built, its first frame not yet run.
+    // A world with `settings`, the web bounds shrunk for tests, plain http let through to this
+    // machine's server, and the opener stand-in; the scene `open` is built, its first frame not
+    // yet run.
     void startOnline(const std::string& open) {
         WorldOptions o;
         o.settings = std::make_shared<const Settings>(settings);
         world = std::make_unique<World>(scenes, *store, o);
         WebConfig c;
+        c.plainHttp = PlainHttp::LoopbackOnly;  // the test's server speaks plain http
         c.connectTimeout = std::chrono::milliseconds(2000);
         c.requestTimeout = std::chrono::milliseconds(1500);
         c.lowSpeedTime = std::chrono::milliseconds(1000);

@@ -129,14 +129,19 @@ TEST_F(Links, AnAddressReachesTheOpenerVerbatimAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
 }
 
+// The settings take no such address, so it never reaches a button; the button stays hidden
+// and its press opens nothing.
 TEST_F(Links, AnAddressThatIsNotHttpOrHttpsOpensNothing) {
     const std::string refused[] = {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@b.example",
                                    "ftp://files.example/x", "store.example/app", "https://a b.example",
                                    "-https://flag.example"};
     for (const std::string& url : refused) {
         SCOPED_TRACE(url);
+        Settings s;
+        EXPECT_FALSE(s.set(Social::settingKey(Link::PrivacyPolicy), url));
         world.reset();
-        openMenu(withLinks({{Link::PrivacyPolicy, url}}));
+        openMenu(s);
+        EXPECT_FALSE(Social::hasAddress(*world, Link::PrivacyPolicy));
         pressLink(kButtons[2]);
         EXPECT_EQ(world->service<Web>().openersRunning(), 0u);
     }

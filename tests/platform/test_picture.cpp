@@ -144,6 +144,48 @@ TEST(Picture, DecodesColourGreyAndProgressiveJpeg) {
     expectPixel(*progressive.picture, 20, 15, {10, 250, 10, 255}, 4);
 }
 
+// A picture of many pixels in few bytes: width x height is held to the pixel budget from the
+// header, before any pixel memory is taken, and the sides to their own limits.
+TEST(Picture, RefusesMorePixelsThanTheBudgetWhateverTheFileSize) {
+    // One bit per pixel, all black: a 4096 x 4096 PNG is a few kilobytes.
+    auto blackPng = [](int w, int h) {
+        return encodePng(w, h, PNG_COLOR_TYPE_GRAY, 1,
+                         std::vector<Bytes>(size_t(h), Bytes(size_t(w + 7) / 8, 0)));
+    };
+    const PictureLimits limits;
+    ASSERT_EQ(limits.maxPixels, size_t(2048) * 2048);
+    struct Case {
+        int w, h;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {4096, 4096, false}, {2049, 2048, false}, {4096, 1025, false},
+        {2048, 2048, true},  {4096, 1024, true},  {1024, 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        Bytes png = blackPng(c.w, c.h);
+        EXPECT_LT(png.size(), 64u * 1024) << "a small file";
+        DecodedPicture d = decodePicture(png);
+        if (c.decodes) {
+            ASSERT_TRUE(d) << d.message;
+            EXPECT_EQ(d.picture->width, c.w);
+            expectPixel(*d.picture, c.w - 1, c.h - 1, {0, 0, 0, 255}, 0);
+        } else {
+            EXPECT_EQ(d.error, PictureError::TooLarge) << d.message;
+            EXPECT_NE(d.message.find(std::to_string(c.w) + " x " + std::to_string(c.h)),
+                      std::string::npos)
+                << d.message;
+            EXPECT_FALSE(d.picture);
+        }
+    }
+    EXPECT_EQ(decodePicture(encodeJpeg(2048, 2049, 1, 0, 0, 0)).error, PictureError::TooLarge);
+    EXPECT_TRUE(decodePicture(encodeJpeg(2048, 2048, 1, 0, 0, 0)));
+    // A tighter budget can be asked for.
+    EXPECT_EQ(decodePicture(rgbaPng(7, 5), {.maxPixels = 34}).error, PictureError::TooLarge);
+    EXPECT_TRUE(decodePicture(rgbaPng(7, 5), {.maxPixels = 35}));
+}
+
 TEST(Picture, RefusesTruncatedInputAtEveryCut) {
     struct Sample {
         const char* name;

@@ -279,6 +279,7 @@ struct WebTest : ::testing::Test {
     void SetUp() override { web.configure(small()); }
     static WebConfig small() {
         WebConfig c;
+        c.plainHttp = PlainHttp::LoopbackOnly;  // the servers here speak plain http
         c.maxTextBytes = kSmallLimit;
         c.maxPictureBytes = kSmallLimit;
         return c;
@@ -638,13 +639,15 @@ int run(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// `openssl s_server` on 127.0.0.1 with a self-signed certificate made for this test.
+// `openssl s_server` on 127.0.0.1 with a self-signed certificate made for this test. Without
+// pages it answers every request with a status page; with pages it serves each file of that
+// name as a complete HTTP answer (status line and headers included).
 struct TlsServer {
     fs::path dir;
     pid_t pid = -1;
     int port = 0;
 
-    bool start() {
+    bool start(const std::map<std::string, std::string>& pages = {}) {
         std::string tmpl = (fs::temp_directory_path() / "horde-tls-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) return false;
         dir = tmpl;
@@ -663,6 +666,13 @@ struct TlsServer {
         std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
         std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert",
                                          cert,      "-key",     key,       "-www"};
+        if (!pages.empty()) {
+            const fs::path www = dir / "www";
+            fs::create_directories(www);
+            for (const auto& [name, answer] : pages) std::ofstream(www / name, std::ios::binary) << answer;
+            args.back() = "-HTTP";  // files are answered relative to the server's folder
+            posix_spawn_file_actions_addchdir_np(&fa, www.c_str());
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -721,4 +731,47 @@ TEST_F(WebTest, CertificatesAreAlwaysVerified) {
     auto wrongName = web.getText("https://localhost:" + std::to_string(tls.port) + "/");
     settle(wrongName);
     EXPECT_EQ(wrongName->error(), WebError::Tls) << wrongName->errorMessage();
+}
+
+TEST_F(WebTest, TheGameFetchesNoPlainHttpNotEvenFromThisMachine) {
+    web.configure(WebConfig{});  // the game's own bounds and rule
+    for (const std::string& url : {server.url("/doc"),
+                                   "http://localhost:" + std::to_string(server.port()) + "/doc"}) {
+        auto r = web.getText(url);
+        EXPECT_TRUE(r->done()) << url;  // before any frame
+        EXPECT_EQ(r->error(), WebError::Refused) << url << ": " << r->errorMessage();
+        EXPECT_NE(r->errorMessage().find("only https"), std::string::npos) << r->errorMessage();
+        auto p = web.getPicture(url);
+        EXPECT_EQ(p->error(), WebError::Refused) << url;
+    }
+    EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(WebTest, ARedirectFromHttpsDownToHttpIsNotFollowedEvenToThisMachine) {
+    const std::string plain = server.url("/doc");
+    TlsServer tls;
+    if (!tls.start({{"down", reply("302 Found", "", "Location: " + plain + "\r\n")},
+                    {"up", reply("302 Found", "", "Location: /doc\r\n")},
+                    {"doc", reply("200 OK", kDoc)}}))
+        GTEST_SKIP() << "the openssl tool is needed to run a TLS server";
+    const std::string secure = "https://127.0.0.1:" + std::to_string(tls.port);
+    for (PlainHttp rule : {PlainHttp::Refused, PlainHttp::LoopbackOnly}) {
+        WebConfig c = small();
+        c.plainHttp = rule;
+        c.caFile = (tls.dir / "cert.pem").string();
+        web.configure(c);
+        // An https hop to https is followed: the refusal below is the downgrade, not the hop.
+        auto up = web.getText(secure + "/up");
+        settle(up);
+        EXPECT_EQ(up->error(), WebError::None) << up->errorMessage();
+        EXPECT_EQ(up->text(), kDoc);
+
+        auto down = web.getText(secure + "/down");
+        settle(down);
+        EXPECT_EQ(down->error(), WebError::Redirect) << down->errorMessage();
+        EXPECT_NE(down->errorMessage().find("https to plain http"), std::string::npos)
+            << down->errorMessage();
+        EXPECT_TRUE(down->text().empty());
+    }
+    EXPECT_EQ(server.hits("/doc"), 0) << "the plain http server was never contacted";
 }

@@ -18,55 +18,96 @@
 using namespace horde;
 namespace fs = std::filesystem;
 
-TEST(WebAddress, FetchesHttpsAnywhereAndPlainHttpOnlyOnThisMachine) {
+// The game fetches https only; the tests' switch lets plain http reach loopback hosts, and no
+// other host. Opening (the link buttons) takes http and https addresses alike.
+TEST(WebAddress, GameFetchesHttpsOnlyAndTheTestSwitchAddsPlainHttpOnThisMachine) {
     struct Case {
         std::string url;
-        bool fetch;
+        bool game;   // fetched by the game (PlainHttp::Refused)
+        bool tests;  // fetched with the tests' switch (PlainHttp::LoopbackOnly)
         bool open;
     };
     const Case cases[] = {
-        {"https://example.com/feed.json", true, true},
-        {"HTTPS://Example.COM:8443/a?b=c#d", true, true},
-        {"http://127.0.0.1:8080/x", true, true},
-        {"http://127.255.255.254/", true, true},
-        {"http://localhost/", true, true},
-        {"http://LocalHost:99/", true, true},
-        {"http://[::1]:8080/", true, true},
-        {"http://example.com/", false, true},
-        {"http://128.0.0.1/", false, true},
-        {"http://10.0.0.1/", false, true},
-        {"http://127.0.0.1.example.invalid/", false, true},
-        {"http://localhost.example.invalid/", false, true},
-        {"http://127.0.0.1@example.invalid/", false, true},  // user part: the host is the latter
-        {"http://[::ffff:127.0.0.1]/", false, true},
-        {"http://[::2]/", false, true},
-        {"ftp://127.0.0.1/", false, false},
-        {"file:///etc/passwd", false, false},
-        {"javascript:alert(1)", false, false},
-        {"mailto:a@example.com", false, false},
-        {"data:text/html,hi", false, false},
-        {"//example.com/x", false, false},
-        {"example.com", false, false},
-        {"https://", false, false},
-        {"", false, false},
-        {"https://example.com/a b", false, false},
-        {" https://example.com/", false, false},
-        {"https://example.com/\n", false, false},
-        {"https://example.com/\x7f", false, false},
-        {"https://ex\xc3\xa4mple.com/", false, false},
-        {"https:/example.com/", true,
-         false},  // libcurl mends it; the opener wants the literal form
-        {"https://example.com/" + std::string(kMaxOpenAddress - 20, 'a'), true, true},
-        {"https://example.com/" + std::string(kMaxOpenAddress - 19, 'a'), true, false},
-        {"https://example.com/" + std::string(kMaxFetchAddress - 19, 'a'), false, false},
+        {"https://example.com/feed.json", true, true, true},
+        {"HTTPS://Example.COM:8443/a?b=c#d", true, true, true},
+        {"http://127.0.0.1:8080/x", false, true, true},
+        {"http://127.255.255.254/", false, true, true},
+        {"http://localhost/", false, true, true},
+        {"http://LocalHost:99/", false, true, true},
+        {"http://[::1]:8080/", false, true, true},
+        {"http://example.com/", false, false, true},
+        {"http://128.0.0.1/", false, false, true},
+        {"http://10.0.0.1/", false, false, true},
+        {"http://127.0.0.1.example.invalid/", false, false, true},
+        {"http://localhost.example.invalid/", false, false, true},
+        {"http://127.0.0.1@example.invalid/", false, false, true},  // user part: the host is the latter
+        {"http://[::ffff:127.0.0.1]/", false, false, true},
+        {"http://[::2]/", false, false, true},
+        {"ftp://127.0.0.1/", false, false, false},
+        {"file:///etc/passwd", false, false, false},
+        {"javascript:alert(1)", false, false, false},
+        {"mailto:a@example.com", false, false, false},
+        {"data:text/html,hi", false, false, false},
+        {"//example.com/x", false, false, false},
+        {"example.com", false, false, false},
+        {"https://", false, false, false},
+        {"", false, false, false},
+        {"https://example.com/a b", false, false, false},
+        {" https://example.com/", false, false, false},
+        {"https://example.com/\n", false, false, false},
+        {"https://example.com/\x7f", false, false, false},
+        {"https://ex\xc3\xa4mple.com/", false, false, false},
+        {"https:/example.com/", true, true, false},  // libcurl mends it; the opener wants the literal form
+        {"https://example.com/" + std::string(kMaxOpenAddress - 20, 'a'), true, true, true},
+        {"https://example.com/" + std::string(kMaxOpenAddress - 19, 'a'), true, true, false},
+        {"https://example.com/" + std::string(kMaxFetchAddress - 19, 'a'), false, false, false},
     };
     for (const Case& c : cases) {
         std::string why;
-        EXPECT_EQ(fetchAllowed(c.url, &why), c.fetch) << "fetch " << c.url.substr(0, 60);
-        if (!c.fetch) {
+        EXPECT_EQ(fetchAllowed(c.url, PlainHttp::Refused, &why), c.game)
+            << "game " << c.url.substr(0, 60);
+        if (!c.game) {
             EXPECT_FALSE(why.empty()) << c.url.substr(0, 60);
         }
+        why.clear();
+        EXPECT_EQ(fetchAllowed(c.url, PlainHttp::LoopbackOnly, &why), c.tests)
+            << "tests " << c.url.substr(0, 60);
+        if (!c.tests) {
+            EXPECT_FALSE(why.empty()) << c.url.substr(0, 60);
+        }
+        EXPECT_EQ(fetchAllowed(c.url), c.game) << "the default is the game's rule";
         EXPECT_EQ(openAllowed(c.url), c.open) << "open " << c.url.substr(0, 60);
+    }
+}
+
+// A redirect's target passes the same rule, and never leads from https down to plain http,
+// not even to a loopback host with the tests' switch on.
+TEST(WebAddress, RedirectsNeverGoFromHttpsDownToHttp) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool game;
+        bool tests;
+    };
+    const Case cases[] = {
+        {"https://feed.example/a", "https://cdn.example/b", true, true},
+        {"https://feed.example/a", "http://cdn.example/b", false, false},
+        {"https://127.0.0.1:8443/a", "http://127.0.0.1:8080/b", false, false},
+        {"HTTPS://127.0.0.1/a", "http://localhost/b", false, false},
+        {"http://127.0.0.1:8080/a", "http://localhost:8080/b", false, true},
+        {"http://127.0.0.1:8080/a", "https://127.0.0.1:8443/b", true, true},
+        {"http://127.0.0.1:8080/a", "http://cdn.example/b", false, false},
+        {"https://feed.example/a", "file:///etc/passwd", false, false},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(redirectAllowed(c.from, c.to, PlainHttp::Refused, &why), c.game)
+            << c.from << " -> " << c.to;
+        EXPECT_EQ(why.empty(), c.game) << c.from << " -> " << c.to;
+        why.clear();
+        EXPECT_EQ(redirectAllowed(c.from, c.to, PlainHttp::LoopbackOnly, &why), c.tests)
+            << c.from << " -> " << c.to;
+        EXPECT_EQ(why.empty(), c.tests) << c.from << " -> " << c.to;
     }
 }
 

@@ -3,6 +3,7 @@
 // is raised before the level panels lock, the career totals load at start, the kept objects do not
 // pile up, the links follow their settings, and the music and theme follow the saved flags.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +24,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -305,6 +307,30 @@ TEST_F(MainMenuTest, LinkButtonsShowOnlyWithTheirAddress) {
     EXPECT_TRUE(shown("YoutubeButton"));
     for (const char* n :
          {"RateUsButton", "PrivacyPolicyButton", "MoreGamesButton", "FacebookButton"})
+        EXPECT_FALSE(shown(n)) << n;
+}
+
+// A link setting that is not a web address is reported when the settings load, and the menu
+// hides its button as it hides an empty one.
+TEST_F(MainMenuTest, ALinkThatIsNotAWebAddressHidesItsButton) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("horde-menu-links-" + std::to_string(::getpid()) + ".toml");
+    std::ofstream(file) << "[links]\n"
+                           "rate_us = \"javascript:alert(1)\"\n"
+                           "youtube = \"https://video.example/horde\"\n"
+                           "privacy_policy = \"privacy.example/horde\"\n"
+                           "more_games = \"file:///etc/passwd\"\n"
+                           "facebook = \"http://social.example/horde\"\n";
+    std::vector<std::string> problems;
+    settings = std::make_shared<Settings>(Settings::load(file, problems));
+    std::filesystem::remove(file);
+    ASSERT_EQ(problems.size(), 3u);
+    for (const std::string& p : problems)
+        EXPECT_NE(p.find("its button is hidden"), std::string::npos) << p;
+    open();
+    EXPECT_TRUE(shown("YoutubeButton"));
+    EXPECT_TRUE(shown("FacebookButton"));
+    for (const char* n : {"RateUsButton", "PrivacyPolicyButton", "MoreGamesButton"})
         EXPECT_FALSE(shown(n)) << n;
 }
 

@@ -282,7 +282,9 @@ bool Worker::Impl::startHop(Job& j, std::string url, Outcome& out) {
     CURL* e = j.easy;
     curl_easy_reset(e);  // keeps the connection cache; every option is set again below
     curl_easy_setopt(e, CURLOPT_URL, j.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // What libcurl itself may speak: https alone unless the tests let plain http reach loopback.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR,
+                     c.plainHttp == PlainHttp::Refused ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // hops are checked and followed by hand
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
@@ -338,7 +340,7 @@ std::optional<Outcome> Worker::Impl::hopDone(Job& j, CURLcode code) {
             out.message = "more than " + std::to_string(j.order.config.maxRedirects) + " redirects";
             return out;
         }
-        if (!fetchAllowed(next, &why)) {
+        if (!redirectAllowed(j.url, next, j.order.config.plainHttp, &why)) {
             out.error = WebError::Redirect;
             out.message = "redirect to a refused address: " + why;
             return out;

@@ -28,6 +28,23 @@ GameObject* firstActive(World& w, const std::vector<std::string>& names) {
     return nullptr;
 }
 
+// A pad stick or trigger from -1 to 1, with a dead zone around rest.
+float padAxis(SDL_GameController* pad, SDL_GameControllerAxis a) {
+    float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
+    return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+}
+
+// What one pump works with: the world it feeds, whether the game is paused, the look field
+// found as it began, and what it reports back.
+struct Pass {
+    World& world;
+    Input& in;
+    bool paused;
+    GameObject* field;
+    PumpResult& result;
+    bool& desktop;  // the pump's desktopControls()
+};
+
 }  // namespace
 
 std::vector<std::string> KeyBindings::touchControls() const {
@@ -133,12 +150,8 @@ struct InputPump::Impl {
         dir.x = k(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - k(SDL_SCANCODE_A, SDL_SCANCODE_LEFT);
         dir.y = k(SDL_SCANCODE_W, SDL_SCANCODE_UP) - k(SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
         if (pad) {
-            auto axis = [&](SDL_GameControllerAxis a) {
-                float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
-                return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-            };
-            dir.x += axis(SDL_CONTROLLER_AXIS_LEFTX);
-            dir.y -= axis(SDL_CONTROLLER_AXIS_LEFTY);
+            dir.x += padAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+            dir.y -= padAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
         }
         Joystick* j = w.findObjectOfType<Joystick>();
         if (j && !j->enabled()) j = nullptr;
@@ -160,6 +173,173 @@ struct InputPump::Impl {
         if (!(at == joystickAt)) {
             in.pushPointerMove(kJoystickFinger, at);
             joystickAt = at;
+        }
+    }
+
+    // --- one handler per kind of SDL event ---------------------------------------------------
+
+    void event(Pass& s, const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: s.result.quit = true; break;
+            case SDL_WINDOWEVENT: windowEvent(s, e.window); break;
+            case SDL_APP_WILLENTERBACKGROUND: s.result.focusLost = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: s.result.focusGained = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: key(s, e.key); break;
+            case SDL_MOUSEMOTION: mouseMotion(s, e.motion); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: mouseButton(s, e.button); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: finger(s, e.tfinger); break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED: padDevice(e.cdevice); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: padButton(s, e.cbutton); break;
+            default: break;
+        }
+    }
+
+    static void windowEvent(Pass& s, const SDL_WindowEvent& w) {
+        if (w.event == SDL_WINDOWEVENT_FOCUS_LOST) s.result.focusLost = true;
+        if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.result.focusGained = true;
+        if (w.event == SDL_WINDOWEVENT_MINIMIZED) s.result.focusLost = true;
+    }
+
+    // The run loop's keys work while paused; the game's keys only while playing.
+    void key(Pass& s, const SDL_KeyboardEvent& k) {
+        bool down = k.type == SDL_KEYDOWN;
+        SDL_Scancode sc = k.keysym.scancode;
+        if (down && k.repeat) return;
+        if (down && sc == SDL_SCANCODE_ESCAPE) s.result.pauseToggle = true;
+        if (down && (sc == SDL_SCANCODE_F11 ||
+                     (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT))))
+            s.result.fullscreenToggle = true;
+        if (down && sc == SDL_SCANCODE_F3) s.result.overlayToggle = true;
+        if (s.paused || sc < 0 || sc >= SDL_NUM_SCANCODES) return;
+        held[sc] = down;
+        switch (sc) {
+            case SDL_SCANCODE_W: case SDL_SCANCODE_A: case SDL_SCANCODE_S:
+            case SDL_SCANCODE_D: s.desktop = true; break;
+            case SDL_SCANCODE_R: press(s.world, kReload, down), s.desktop = true; break;
+            case SDL_SCANCODE_F: press(s.world, kInspect, down), s.desktop = true; break;
+            case SDL_SCANCODE_SPACE: press(s.world, kJump, down), s.desktop = true; break;
+            case SDL_SCANCODE_G: s.in.pushButton("G", down); break;
+            case SDL_SCANCODE_Q: s.in.pushButton("Q", down); break;
+            default: break;
+        }
+    }
+
+    // A captured mouse looks; a free one points.
+    void mouseMotion(Pass& s, const SDL_MouseMotionEvent& m) {
+        if (m.which == SDL_TOUCH_MOUSEID || s.paused) return;
+        if (window.mouseCaptured()) {
+            float k = window.pixelRatio() * keys.mouseLookScale;
+            look(s.world, {m.xrel * k, -m.yrel * k});
+            s.desktop = true;
+        } else {
+            Vec2 at = fromWindow(float(m.x), float(m.y));
+            if (mouseDown) s.in.pushPointerMove(kMousePointer, at);
+            else s.in.pushMouseMove(at);
+        }
+    }
+
+    // A captured mouse fires and aims; a free one's left button is pointer -1.
+    void mouseButton(Pass& s, const SDL_MouseButtonEvent& b) {
+        if (b.which == SDL_TOUCH_MOUSEID) return;
+        bool down = b.type == SDL_MOUSEBUTTONDOWN;
+        Vec2 at = fromWindow(float(b.x), float(b.y));
+        if (s.paused) {
+            if (down) s.result.pausedTap = true, s.result.pausedTapAt = at;
+            return;
+        }
+        if (window.mouseCaptured()) {
+            if (b.button == SDL_BUTTON_LEFT) press(s.world, kFire, down);
+            if (b.button == SDL_BUTTON_RIGHT) press(s.world, kAim, down);
+            return;
+        }
+        if (b.button != SDL_BUTTON_LEFT) return;
+        if (down) {
+            // A click on the look field takes the mouse for looking (Esc frees it).
+            auto* es = s.world.findService<EventSystem>();
+            GameObject* target = es ? es->pointerTargetAt(at) : nullptr;
+            if (s.field && target == s.field) {
+                window.setMouseCaptured(true);
+                s.desktop = true;
+                return;
+            }
+            s.in.pushPointerDown(kMousePointer, at);
+            mouseDown = true;
+        } else if (mouseDown) {
+            s.in.pushPointerUp(kMousePointer, at);
+            mouseDown = false;
+        }
+    }
+
+    void finger(Pass& s, const SDL_TouchFingerEvent& f) {
+        Vec2 at = fromTouch(f.x, f.y);
+        if (s.paused) {
+            if (f.type == SDL_FINGERDOWN) s.result.pausedTap = true, s.result.pausedTapAt = at;
+            s.desktop = false;
+            return;
+        }
+        if (f.type == SDL_FINGERDOWN) {
+            s.desktop = false;
+            s.in.pushPointerDown(fingerId(f.fingerId, true), at);
+        } else if (f.type == SDL_FINGERMOTION) {
+            int id = fingerId(f.fingerId, false);
+            if (id >= 0) s.in.pushPointerMove(id, at);
+        } else {
+            int id = fingerId(f.fingerId, false);
+            if (id >= 0) s.in.pushPointerUp(id, at);
+            fingers.erase(f.fingerId);
+        }
+    }
+
+    // The first pad plugged in is the one used, until it is unplugged.
+    void padDevice(const SDL_ControllerDeviceEvent& d) {
+        if (d.type == SDL_CONTROLLERDEVICEADDED) {
+            if (!pad) pad = SDL_GameControllerOpen(d.which);
+        } else if (pad && SDL_GameControllerFromInstanceID(d.which) == pad) {
+            SDL_GameControllerClose(pad);
+            pad = nullptr;
+        }
+    }
+
+    void padButton(Pass& s, const SDL_ControllerButtonEvent& b) {
+        bool down = b.type == SDL_CONTROLLERBUTTONDOWN;
+        if (down && b.button == SDL_CONTROLLER_BUTTON_START) s.result.pauseToggle = true;
+        if (s.paused) {
+            if (down && b.button == SDL_CONTROLLER_BUTTON_A) s.result.resumeTap = true;
+            return;
+        }
+        s.desktop = true;
+        switch (b.button) {
+            case SDL_CONTROLLER_BUTTON_A: press(s.world, kJump, down); break;
+            case SDL_CONTROLLER_BUTTON_X: press(s.world, kReload, down); break;
+            case SDL_CONTROLLER_BUTTON_Y: press(s.world, kInspect, down); break;
+            case SDL_CONTROLLER_BUTTON_B: press(s.world, kAim, down); break;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: s.in.pushButton("Q", down); break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: s.in.pushButton("G", down); break;
+            default: break;
+        }
+    }
+
+    // The pad's triggers fire and aim, its right stick looks (polled once a frame, not evented).
+    void padSticks(Pass& s, double frameSeconds) {
+        if (!pad) return;
+        bool fire = padAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
+        bool aim = padAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
+        if (fire != padFire) press(s.world, kFire, fire), padFire = fire, s.desktop = true;
+        if (aim != padAim) press(s.world, kAim, aim), padAim = aim, s.desktop = true;
+        Vec2 stick{padAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX),
+                   -padAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY)};
+        float speed = keys.padLookSpeed * static_cast<float>(frameSeconds);
+        if (stick.magnitude() > 0) {
+            look(s.world, stick * speed);
+            s.desktop = true;
+        } else if (lookHeld && !window.mouseCaptured()) {
+            releaseLook(s.world);
         }
     }
 };
@@ -194,165 +374,16 @@ void InputPump::releaseAll(World& world) {
 PumpResult InputPump::pump(World& world, bool paused, double frameSeconds) {
     Impl& p = *impl_;
     PumpResult r;
-    Input& in = world.service<Input>();
-    GameObject* field = firstActive(world, p.keys.lookField);
-    if (p.window.mouseCaptured() && (!field || paused)) {
+    Pass s{world, world.service<Input>(), paused, firstActive(world, p.keys.lookField), r,
+           desktop_};
+    if (p.window.mouseCaptured() && (!s.field || paused)) {
         p.window.setMouseCaptured(false);
         p.releaseLook(world);
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: r.quit = true; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) r.focusLost = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) r.focusGained = true;
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) r.focusLost = true;
-                break;
-            case SDL_APP_WILLENTERBACKGROUND: r.focusLost = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: r.focusGained = true; break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                bool down = e.type == SDL_KEYDOWN;
-                SDL_Scancode sc = e.key.keysym.scancode;
-                if (down && e.key.repeat) break;
-                if (down && sc == SDL_SCANCODE_ESCAPE) r.pauseToggle = true;
-                if (down && (sc == SDL_SCANCODE_F11 ||
-                             (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                    r.fullscreenToggle = true;
-                if (down && sc == SDL_SCANCODE_F3) r.overlayToggle = true;
-                if (paused || sc < 0 || sc >= SDL_NUM_SCANCODES) break;
-                p.held[sc] = down;
-                switch (sc) {
-                    case SDL_SCANCODE_W: case SDL_SCANCODE_A: case SDL_SCANCODE_S:
-                    case SDL_SCANCODE_D: desktop_ = true; break;
-                    case SDL_SCANCODE_R: p.press(world, kReload, down), desktop_ = true; break;
-                    case SDL_SCANCODE_F: p.press(world, kInspect, down), desktop_ = true; break;
-                    case SDL_SCANCODE_SPACE: p.press(world, kJump, down), desktop_ = true; break;
-                    case SDL_SCANCODE_G: in.pushButton("G", down); break;
-                    case SDL_SCANCODE_Q: in.pushButton("Q", down); break;
-                    default: break;
-                }
-                break;
-            }
-            case SDL_MOUSEMOTION: {
-                if (e.motion.which == SDL_TOUCH_MOUSEID || paused) break;
-                if (p.window.mouseCaptured()) {
-                    float k = p.window.pixelRatio() * p.keys.mouseLookScale;
-                    p.look(world, {e.motion.xrel * k, -e.motion.yrel * k});
-                    desktop_ = true;
-                } else {
-                    Vec2 at = p.fromWindow(float(e.motion.x), float(e.motion.y));
-                    if (p.mouseDown) in.pushPointerMove(kMousePointer, at);
-                    else in.pushMouseMove(at);
-                }
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                Vec2 at = p.fromWindow(float(e.button.x), float(e.button.y));
-                if (paused) {
-                    if (down) r.pausedTap = true, r.pausedTapAt = at;
-                    break;
-                }
-                if (p.window.mouseCaptured()) {
-                    if (e.button.button == SDL_BUTTON_LEFT) p.press(world, kFire, down);
-                    if (e.button.button == SDL_BUTTON_RIGHT) p.press(world, kAim, down);
-                    break;
-                }
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                if (down) {
-                    // A click on the look field takes the mouse for looking (Esc frees it).
-                    auto* es = world.findService<EventSystem>();
-                    GameObject* target = es ? es->pointerTargetAt(at) : nullptr;
-                    if (field && target == field) {
-                        p.window.setMouseCaptured(true);
-                        desktop_ = true;
-                        break;
-                    }
-                    in.pushPointerDown(kMousePointer, at);
-                    p.mouseDown = true;
-                } else if (p.mouseDown) {
-                    in.pushPointerUp(kMousePointer, at);
-                    p.mouseDown = false;
-                }
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                Vec2 at = p.fromTouch(e.tfinger.x, e.tfinger.y);
-                if (paused) {
-                    if (e.type == SDL_FINGERDOWN) r.pausedTap = true, r.pausedTapAt = at;
-                    desktop_ = false;
-                    break;
-                }
-                if (e.type == SDL_FINGERDOWN) {
-                    desktop_ = false;
-                    in.pushPointerDown(p.fingerId(e.tfinger.fingerId, true), at);
-                } else if (e.type == SDL_FINGERMOTION) {
-                    int id = p.fingerId(e.tfinger.fingerId, false);
-                    if (id >= 0) in.pushPointerMove(id, at);
-                } else {
-                    int id = p.fingerId(e.tfinger.fingerId, false);
-                    if (id >= 0) in.pushPointerUp(id, at);
-                    p.fingers.erase(e.tfinger.fingerId);
-                }
-                break;
-            }
-            case SDL_CONTROLLERDEVICEADDED:
-                if (!p.pad) p.pad = SDL_GameControllerOpen(e.cdevice.which);
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (p.pad && SDL_GameControllerFromInstanceID(e.cdevice.which) == p.pad) {
-                    SDL_GameControllerClose(p.pad);
-                    p.pad = nullptr;
-                }
-                break;
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-                if (down && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) r.pauseToggle = true;
-                if (paused) {
-                    if (down && e.cbutton.button == SDL_CONTROLLER_BUTTON_A) r.resumeTap = true;
-                    break;
-                }
-                desktop_ = true;
-                switch (e.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_A: p.press(world, kJump, down); break;
-                    case SDL_CONTROLLER_BUTTON_X: p.press(world, kReload, down); break;
-                    case SDL_CONTROLLER_BUTTON_Y: p.press(world, kInspect, down); break;
-                    case SDL_CONTROLLER_BUTTON_B: p.press(world, kAim, down); break;
-                    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: in.pushButton("Q", down); break;
-                    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: in.pushButton("G", down); break;
-                    default: break;
-                }
-                break;
-            }
-            default: break;
-        }
-    }
+    while (SDL_PollEvent(&e)) p.event(s, e);
     if (paused) return r;
-    if (p.pad) {
-        auto axis = [&](SDL_GameControllerAxis a) {
-            float v = SDL_GameControllerGetAxis(p.pad, a) / 32767.0f;
-            return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-        };
-        bool fire = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
-        bool aim = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
-        if (fire != p.padFire) p.press(world, kFire, fire), p.padFire = fire, desktop_ = true;
-        if (aim != p.padAim) p.press(world, kAim, aim), p.padAim = aim, desktop_ = true;
-        Vec2 look{axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)};
-        float speed = p.keys.padLookSpeed * static_cast<float>(frameSeconds);
-        if (look.magnitude() > 0) {
-            p.look(world, look * speed);
-            desktop_ = true;
-        } else if (p.lookHeld && !p.window.mouseCaptured()) {
-            p.releaseLook(world);
-        }
-    }
+    p.padSticks(s, frameSeconds);
     p.driveJoystick(world);
     return r;
 }

@@ -37,6 +37,11 @@ struct Proxy {
     bool mover = false;
 };
 
+// The proxy behind a Bullet object; null for an object the service did not make.
+inline const Proxy* proxyOf(const btCollisionObject* o) {
+    return static_cast<const Proxy*>(o->getUserPointer());
+}
+
 struct ColliderRec {
     Collider* collider = nullptr;
     GameObject* object = nullptr;

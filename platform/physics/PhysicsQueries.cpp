@@ -1,0 +1,377 @@
+// Queries on Bullet: rays, sphere overlaps, and the character controller's sweeps and probes.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/internal/PhysicsImpl.h"
+#include "platform/physics/internal/RayPrimitives.h"
+
+namespace horde {
+
+namespace {
+
+// Rays without an end stop here, m.
+constexpr float kFarRay = 1e4f;
+
+// Closest point of triangle abc to p (Ericson, Real-Time Collision Detection 5.1.5).
+btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b,
+                            const btVector3& c) {
+    btVector3 ab = b - a, ac = c - a, ap = p - a;
+    btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    btVector3 bp = p - b;
+    btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    btVector3 cp = p - c;
+    btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    btScalar denom = 1 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+struct SphereTriangleTest : btTriangleCallback {
+    btVector3 centre;
+    btScalar radius2;
+    bool hit = false;
+    void processTriangle(btVector3* t, int, int) override {
+        if (!hit && (closestOnTriangle(centre, t[0], t[1], t[2]) - centre).length2() <= radius2)
+            hit = true;
+    }
+};
+
+bool wantsTriggers(const Physics& p, QueryTriggers q) {
+    return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && p.queriesHitTriggers);
+}
+
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+// Filters on layer, triggers and one object to skip.
+bool queryAccepts(const Proxy* p, LayerMask mask, bool triggers) {
+    if (!p) return false;
+    if (!(mask & (1u << (p->layer & 31)))) return false;
+    return triggers || !p->trigger;
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    LayerMask mask;
+    bool triggers;
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+    btVector3 normal;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return queryAccepts(proxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
+                            triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        object = r.m_collisionObject;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        normal = normalInWorld ? r.m_hitNormalLocal
+                               : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+using physics::RayLocal;
+using physics::rayPrimitive;
+
+// The broadphase walk of a ray with the closed forms above for primitives (also as children
+// of a body's compound) and Bullet's own test for everything else. Keeps the nearest hit.
+struct PrimitiveRay : btBroadphaseRayCallback {
+    RayCallback& result;
+    btVector3 from, to;
+    btTransform fromXf, toXf;
+
+    PrimitiveRay(RayCallback& r, const btVector3& f, const btVector3& t)
+        : result(r),
+          from(f),
+          to(t),
+          fromXf(btQuaternion::getIdentity(), f),
+          toXf(btQuaternion::getIdentity(), t) {
+        btVector3 dir = (t - f).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            bool rest = false;  // a child that needs Bullet's test: the whole compound gets it
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btTransform xf = o->getWorldTransform() * compound->getChildTransform(i);
+                rest = !one(o, compound->getChildShape(i), xf, i) || rest;
+            }
+            if (rest) generic(o, shape, o->getWorldTransform());
+            return true;
+        }
+        if (!one(o, shape, o->getWorldTransform(), -1)) generic(o, shape, o->getWorldTransform());
+        return true;
+    }
+
+    // False when the shape is not a primitive or the ray starts inside it.
+    bool one(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf,
+             int child) {
+        btScalar t = 1;
+        btVector3 n;
+        RayLocal got = rayPrimitive(shape, xf, from, to, t, n);
+        if (got == RayLocal::Inside) return false;
+        if (got == RayLocal::Hit && t < result.m_closestHitFraction) {
+            result.m_closestHitFraction = t;
+            result.m_collisionObject = o;
+            result.object = o;
+            result.child = child;
+            result.normal = n;
+        }
+        return true;
+    }
+
+    void generic(btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf) {
+        btCollisionWorld::rayTestSingle(fromXf, toXf, o, shape, xf, result);
+    }
+};
+
+// Whether a solid object holds back the collider `self` in its sweeps and probes: not a trigger,
+// not `self` itself nor a part of what moves with it, and on a layer that collides with its own.
+bool blocksMover(const Physics& physics, const ColliderRec& self, const btBroadphaseProxy* proxy) {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Proxy* p = proxyOf(o);
+    if (!p || p->trigger || o == self.object3d.get()) return false;
+    if (p->moverKey != 0 && p->moverKey == self.proxy.moverKey) return false;
+    return physics.layersCollide(p->layer, self.proxy.layer);
+}
+
+}  // namespace
+
+btTransform Physics::Impl::shapeTransform(const ColliderRec& r) const {
+    if (r.body) {
+        int i = static_cast<int>(std::find(r.body->parts.begin(), r.body->parts.end(), &r) -
+                                 r.body->parts.begin());
+        return r.body->body->getWorldTransform() * r.body->compound->getChildTransform(i);
+    }
+    return r.object3d->getWorldTransform();
+}
+
+bool Physics::Impl::sphereTouches(const ColliderRec& r, const btVector3& centre,
+                                  float radius) const {
+    const btTransform t = shapeTransform(r);
+    const btVector3 local = t.invXform(centre);
+    switch (r.collider->shape()) {
+        case Collider::Shape::Box: {
+            btVector3 h =
+                static_cast<const btBoxShape*>(r.shape.get())->getHalfExtentsWithoutMargin();
+            btVector3 q(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
+                        std::clamp(local.z(), -h.z(), h.z()));
+            return (q - local).length2() <= radius * radius;
+        }
+        case Collider::Shape::Sphere: {
+            btScalar rr = static_cast<const btSphereShape*>(r.shape.get())->getRadius() + radius;
+            return local.length2() <= rr * rr;
+        }
+        case Collider::Shape::Capsule: {
+            auto* cap = static_cast<const btCapsuleShape*>(r.shape.get());
+            int up = cap->getUpAxis();
+            btScalar half = cap->getHalfHeight();
+            btVector3 q(0, 0, 0);
+            q[up] = std::clamp(local[up], -half, half);
+            btScalar rr = cap->getRadius() + radius;
+            return (local - q).length2() <= rr * rr;
+        }
+        case Collider::Shape::Mesh: {
+            auto* mesh = dynamic_cast<const btBvhTriangleMeshShape*>(r.shape.get());
+            if (!mesh) return false;
+            SphereTriangleTest test;
+            test.centre = local;
+            test.radius2 = radius * radius;
+            btVector3 e(radius, radius, radius);
+            mesh->processAllTriangles(&test, local - e, local + e);
+            return test.hit;
+        }
+    }
+    return false;
+}
+
+SweepHit Physics::Impl::sweep(const btConvexShape& shape, Vec3 from, Vec3 to,
+                              const ColliderRec& self) const {
+    struct Callback : btCollisionWorld::ConvexResultCallback {
+        const Physics* physics;
+        const ColliderRec* self;
+        btVector3 dir;
+        btVector3 normal;
+        btVector3 point;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return blocksMover(*physics, *self, proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                 bool normalInWorld) override {
+            btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                              r.m_hitNormalLocal;
+            // A surface the motion leaves (touching at the start, normal along the motion)
+            // does not hold it back.
+            if (n.dot(dir) >= 0) return m_closestHitFraction;
+            if (r.m_hitFraction < m_closestHitFraction) {
+                m_closestHitFraction = r.m_hitFraction;
+                normal = n;
+                point = r.m_hitPointLocal;  // world space for convex sweeps
+            }
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.physics = &owner;
+    cb.self = &self;
+    cb.dir = bt(to - from);
+    btTransform a(btQuaternion::getIdentity(), bt(from)), b(btQuaternion::getIdentity(), bt(to));
+    world.convexSweepTest(&shape, a, b, cb, 0);
+    SweepHit h;
+    if (cb.m_closestHitFraction < 1) {
+        h.hit = true;
+        h.fraction = cb.m_closestHitFraction;
+        h.normal = hv(cb.normal.safeNormalize());
+        h.point = hv(cb.point);
+    }
+    return h;
+}
+
+std::optional<Vec3> Physics::Impl::surfaceBelow(Vec3 from, float depth,
+                                                const ColliderRec& self) const {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+        const Physics* physics;
+        const ColliderRec* self;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return blocksMover(*physics, *self, proxy);
+        }
+    };
+    btVector3 a = bt(from), b = bt(from - Vec3::up() * depth);
+    Callback cb(a, b);
+    cb.physics = &owner;
+    cb.self = &self;
+    world.rayTest(a, b, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    Vec3 n = hv(cb.m_hitNormalWorld).normalized();
+    return n.y < 0 ? -n : n;
+}
+
+Vec3 Physics::Impl::penetration(const ColliderRec& self, const btConvexShape& shape, Vec3 at) {
+    struct Callback : btCollisionWorld::ContactResultCallback {
+        const Physics* physics;
+        const ColliderRec* self;
+        const btCollisionObject* probe;
+        btVector3 push{0, 0, 0};
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return blocksMover(*physics, *self, proxy);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            btScalar d = cp.getDistance();
+            if (d >= 0) return 0;
+            // The normal on B points from B towards A; flip it when the capsule is B.
+            btVector3 n = cp.m_normalWorldOnB;
+            if (w0->getCollisionObject() != probe) n = -n;
+            btVector3 p = n * -d;
+            for (int i = 0; i < 3; ++i)  // the largest push per axis, not the sum of overlaps
+                if (std::fabs(p[i]) > std::fabs(push[i])) push[i] = p[i];
+            return 0;
+        }
+    } cb;
+    cb.physics = &owner;
+    cb.self = &self;
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(at)));
+    cb.probe = &probe;
+    world.contactTest(&probe, cb);
+    return hv(cb.push);
+}
+
+std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                           LayerMask mask, QueryTriggers triggers) {
+    Vec3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
+    impl_->sync();
+    float len = std::min(maxDistance, kFarRay);
+    RayCallback cb;
+    cb.mask = mask;
+    cb.triggers = wantsTriggers(*this, triggers);
+    btVector3 from = bt(origin), to = bt(origin + dir * len);
+    PrimitiveRay walk(cb, from, to);
+    impl_->world.getBroadphase()->rayTest(from, to, walk);
+    if (!cb.object) return std::nullopt;
+    ColliderRec* r = impl_->resolve(cb.object, cb.child);
+    if (!r) return std::nullopt;
+    RaycastHit hit;
+    hit.distance = cb.m_closestHitFraction * len;
+    hit.point = origin + dir * hit.distance;
+    Vec3 n = hv(cb.normal).normalized();
+    if (dot(n, dir) > 0) n = -n;
+    hit.normal = n;
+    hit.collider = r->collider;
+    hit.rigidbody = r->attached;
+    hit.gameObject = r->attached ? &r->attached->gameObject() : r->object;
+    return hit;
+}
+
+std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, LayerMask mask,
+                                           QueryTriggers triggers) {
+    return raycast(ray.origin, ray.direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> Physics::raycast(const Camera& camera, Vec2 viewport, float maxDistance,
+                                           LayerMask mask, QueryTriggers triggers) {
+    return raycast(camera.viewportPointToRay(viewport), maxDistance, mask, triggers);
+}
+
+std::vector<Collider*> Physics::overlapSphere(Vec3 centre, float radius, LayerMask mask,
+                                              QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    if (!(radius >= 0)) return out;
+    impl_->sync();
+    const bool trig = wantsTriggers(*this, triggers);
+    AabbCollector cands;
+    btVector3 c = bt(centre), e(radius, radius, radius);
+    impl_->broadphase.aabbTest(c - e, c + e, cands);
+    std::vector<ColliderRec*> found;
+    for (const btCollisionObject* o : cands.found) {
+        const Proxy* p = proxyOf(o);
+        if (!queryAccepts(p, mask, trig)) continue;
+        if (p->collider) {
+            if (impl_->sphereTouches(*p->collider, c, radius)) found.push_back(p->collider);
+        } else {
+            for (ColliderRec* part : p->body->parts)
+                if (impl_->sphereTouches(*part, c, radius)) found.push_back(part);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    for (ColliderRec* r : found) out.push_back(r->collider);
+    return out;
+}
+
+bool Physics::checkSphere(Vec3 centre, float radius, LayerMask mask, QueryTriggers triggers) {
+    return !overlapSphere(centre, radius, mask, triggers).empty();
+}
+
+}  // namespace horde

@@ -167,7 +167,8 @@ TEST_F(MapSceneTest, NextLevelAfterAMapsLastLevelPlaysTheNextMap) {
         int level;
         const char* next;
     };
-    for (Case c : {Case{"Dust", 30, "Jungle"}, Case{"Jungle", 50, "City"}, Case{"City", 70, "MainMenu"}}) {
+    for (Case c :
+         {Case{"Dust", 30, "Jungle"}, Case{"Jungle", 50, "City"}, Case{"City", 70, "MainMenu"}}) {
         SCOPED_TRACE(c.level);
         open(c.scene, c.level);
         world->service<Screen>().setSize({1920, 1080});

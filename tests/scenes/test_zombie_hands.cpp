@@ -50,8 +50,8 @@ TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
         scenes::buildPlayerBody(w, nullptr, hud, {}, {0, 0.05f, 0}, 0);
         for (int i = 0; i < kZombies; ++i) {
             const float a = 6.2831853f * i / kZombies;
-            w.instantiate(scenes::zombieTemplate(i % 5 + 1), {12 * std::sin(a), 0, 12 * std::cos(a)},
-                          Quat::identity());
+            w.instantiate(scenes::zombieTemplate(i % 5 + 1),
+                          {12 * std::sin(a), 0, 12 * std::cos(a)}, Quat::identity());
         }
     });
     std::unique_ptr<Store> store = Store::inMemory();
@@ -63,7 +63,8 @@ TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
 
     std::vector<Zombie> zombies;
     for (Enemy* e : world.findObjectsOfType<Enemy>())
-        zombies.push_back({e->anim.get(), need(e->anim->gameObject().findChild("Hand")).getComponent<Collider>()});
+        zombies.push_back({e->anim.get(),
+                           need(e->anim->gameObject().findChild("Hand")).getComponent<Collider>()});
     ASSERT_EQ(zombies.size(), size_t(kZombies));
 
     int swingingFrames = 0, liveInSwing = 0, outOfSwing = 0, liveOutOfSwing = 0, cutShort = 0;

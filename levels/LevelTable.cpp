@@ -88,4 +88,9 @@ const LevelRow* findLevelRow(int level) {
     return &kRows[static_cast<std::size_t>(level - 1)];
 }
 
+const char* mapSceneOf(int level) {
+    if (!findLevelRow(level)) return nullptr;
+    return level <= 30 ? "Dust" : level <= 50 ? "Jungle" : "City";
+}
+
 }  // namespace horde

@@ -24,4 +24,8 @@ const std::array<LevelRow, 70>& levelTable();
 // The row of `level`, or nullptr for a level outside 1 to 70.
 const LevelRow* findLevelRow(int level);
 
+// The scene a level is played in: "Dust" for 1 to 30, "Jungle" for 31 to 50, "City" for 51 to
+// 70; nullptr for a level outside the table.
+const char* mapSceneOf(int level);
+
 }  // namespace horde

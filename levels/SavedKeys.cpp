@@ -19,6 +19,9 @@ float read(const Store& store, const FloatKey& key) {
 int readForRaise(const Store& store, const IntKey& key) {
     return store.getInt(key.name, key.absentWhenRaising);
 }
+void raiseProgress(Store& store, const IntKey& key, int reached) {
+    if (reached > 0 && readForRaise(store, key) < reached) store.setInt(key.name, reached);
+}
 void write(Store& store, const IntKey& key, int value) { store.setInt(key.name, value); }
 void write(Store& store, const FloatKey& key, float value) { store.setFloat(key.name, value); }
 

@@ -68,6 +68,9 @@ int read(const Store& store, const IntKey& key);
 float read(const Store& store, const FloatKey& key);
 // The map-progress read used when raising the progress: absent gives `absentWhenRaising`.
 int readForRaise(const Store& store, const IntKey& key);
+// Raises a map-progress key to `reached` when that is above the saved progress (absent: 0);
+// the progress never goes down, and a value of 0 or below writes nothing.
+void raiseProgress(Store& store, const IntKey& key, int reached);
 // Writes are committed to the file when the call returns.
 void write(Store& store, const IntKey& key, int value);
 void write(Store& store, const FloatKey& key, float value);

@@ -2,6 +2,7 @@
 #include "levels/SceneController.h"
 
 #include <limits>
+#include <string>
 
 #include "levels/DataHandler.h"
 #include "levels/LevelTable.h"
@@ -35,6 +36,17 @@ void handOnLevelReached() {
     SceneController::dustLevelToUnlock = DataHandler::levelNumber;
     SceneController::jungleLevelToUnlock = DataHandler::levelNumber - 30;
     SceneController::cityLevelToUnlock = DataHandler::levelNumber - 50;
+}
+
+// The saved progress the main menu would raise from the level reached after `won`, written
+// now: a player who quits before the menu loads again (during the next level, say) finds the
+// next level open at the next start. The same three raises as the menu's, so that going home
+// afterwards changes nothing more.
+void saveLevelReached(Store& store, int won) {
+    const int reached = won + 1;
+    keys::raiseProgress(store, keys::levelReachedDust, reached);
+    keys::raiseProgress(store, keys::levelReachedJungle, reached - 30);
+    keys::raiseProgress(store, keys::levelReachedCity, reached - 50);
 }
 
 }  // namespace
@@ -91,6 +103,10 @@ void SceneController::Win() {
     startRoutine(HideWeaponsWin(), "HideWeaponsWin");
     SetStatistics();
     myReward = dropFraction(reward);
+    // A level outside the table (no target) opens nothing. The raise writes only the first
+    // time: the progress never goes down.
+    if (findLevelRow(DataHandler::levelNumber))
+        saveLevelReached(world().store(), DataHandler::levelNumber);
 }
 
 Routine SceneController::HideWeaponsWin() {
@@ -117,7 +133,9 @@ void SceneController::SetStatistics() {
     score = totalDamage + temporaryKills * 20.0f;
     scoreText->text = floatText(score);
     reward = score / 15.0f - 0.4f;
-    rewardText->text = patternZero(reward);
+    // The coins that reach the wallet (the fraction dropped, as Win pays), not the rounded
+    // reward, which showed one coin more than was paid whenever the fraction was .5 or more.
+    rewardText->text = std::to_string(dropFraction(reward));
 }
 
 void SceneController::ApplyStatistics() {
@@ -143,8 +161,12 @@ void SceneController::HomeButton() {
 }
 
 void SceneController::NextLevel() {
+    const char* next = mapSceneOf(DataHandler::levelNumber + 1);
+    // After the last level there is no next one to play: home, as the home button goes.
+    if (!next) return HomeButton();
     DataHandler::levelNumber += 1;
-    world().reloadScene();
+    // The level's own map scene: after a map's last level (30, 50) that is the next map.
+    world().loadScene(next);
     handOnLevelReached();
 }
 

@@ -31,7 +31,7 @@ public:
 
     Ref<Text> scoreText;        // win display: the level's score
     Ref<Text> enemyKilledText;  // win display: the level's kills
-    Ref<Text> rewardText;       // win display: the reward, rounded
+    Ref<Text> rewardText;       // win display: the coins the level pays (myReward)
     Ref<Text> totalDamageText;  // win display: the damage total
 
     static inline float score = 0;        // damage + 20 per kill
@@ -62,10 +62,13 @@ public:
 
     // The death display now, the weapons hidden 1.2 s later. Safe to call every frame.
     void Die();
-    // The win display now, the figures filled in, the coins to pay set; 3 s later the weapons
-    // are hidden and the second part of the win display shown.
+    // The win display now, the figures filled in, the coins to pay set, and the map progress
+    // saved as the main menu would raise it from the level reached (a level outside the table
+    // saves none); 3 s later the weapons are hidden and the second part of the win display
+    // shown.
     void Win();
-    // Score and reward from the level figures, into the four win-display labels.
+    // Score and reward from the level figures, into the four win-display labels; the coin row
+    // shows the coins paid (the reward with its fraction dropped).
     void SetStatistics();
     // Banks the level: adds the figures to the career totals, pays myReward into the wallet and
     // saves the totals. Pays once per level set-up: later calls in the same level do nothing.
@@ -75,7 +78,9 @@ public:
 
     // Level number + 1, hands the level reached to the main menu, loads "MainMenu".
     void HomeButton();
-    // Level number + 1, reloads this scene at the end of the frame, hands the level reached on.
+    // Level number + 1, loads that level's map scene at the end of the frame (after level 30
+    // or 50 the next map's), hands the level reached on. After level 70 there is no next
+    // level: it goes home as HomeButton does.
     void NextLevel();
 
     // The end-of-level buttons. While OnlineNotifications::ready is set each one remembers its

@@ -54,6 +54,12 @@ void AudioController::showAudio() {
     }
 }
 
+bool AudioController::musicHeldOff(const World& world, const AudioSource& source) {
+    for (const AudioController* c : world.findObjectsOfType<AudioController>())
+        if (!c->music && c->missionMusic.get() == &source) return true;
+    return false;
+}
+
 void AudioController::MusicButton() {
     music = !music;
     showMusic();

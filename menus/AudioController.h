@@ -30,6 +30,12 @@ public:
     // Toggles all sound: its switch's look, the master volume (1 on, 0 off), "audioFloat".
     void AudioButton();
 
+    // Whether a music switch of the scene that governs `source` (as its missionMusic) is off.
+    // What else starts that source (the country choice, when a lookup's reply comes in) asks
+    // first, so that the music stays off while its switch shows off. Before a switch's set-up
+    // it holds the scene's `music`.
+    static bool musicHeldOff(const World& world, const AudioSource& source);
+
 protected:
     // Before the first frame: both states from the saved keys, then the switches, the music
     // and the master volume to match.

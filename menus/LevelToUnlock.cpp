@@ -18,9 +18,8 @@ void LevelToUnlock::LevelToUnlockCity() {
 
 void LevelToUnlock::raise(int reached, const keys::IntKey& key) {
     levelToUnlock = reached;
-    if (levelToUnlock <= 0) return;  // nothing reached on this map: no position 0 or below
-    Store& store = world().store();
-    if (keys::readForRaise(store, key) < levelToUnlock) keys::write(store, key, levelToUnlock);
+    // Nothing reached on this map (no position 0 or below) writes nothing.
+    keys::raiseProgress(world().store(), key, levelToUnlock);
 }
 
 }  // namespace horde

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "levels/SavedKeys.h"
+#include "menus/AudioController.h"
 #include "platform/core/World.h"
 
 namespace horde {
@@ -20,7 +21,8 @@ void CheckCountryAction::start() {
 void CheckCountryAction::Check() {
     marchSongint = keys::read(world().store(), keys::March);
     mainAudioSource->clip = marchSongint == 1 ? marchMusic : simpleMusic;
-    mainAudioSource->play();
+    // With the music switched off the clip waits: the switch plays it when turned on.
+    if (!AudioController::musicHeldOff(world(), *mainAudioSource)) mainAudioSource->play();
 }
 
 }  // namespace horde

@@ -33,7 +33,9 @@ public:
     AudioClipRef simpleMusic;  // normal menu music
     AudioClipRef marchMusic;   // the march
 
-    // Re-reads "March", sets the matching clip and plays it from its start.
+    // Re-reads "March", sets the matching clip and plays it from its start, unless the
+    // scene's music switch for mainAudioSource is off (AudioController::musicHeldOff): then
+    // the clip is only set, and plays when the player turns the music on.
     void Check();
 
 protected:

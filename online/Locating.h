@@ -17,7 +17,8 @@ namespace horde {
 // that is not one JSON object or a field of the wrong type all leave everything as it was:
 // nothing saved, the music unchanged. For a reply naming one of the fifteen listed countries:
 // saves "March" = 1, then switches checkCountryAction to the march unless its marchSongint is
-// already 1 (a playing march is never restarted). For any other country (or none): sets
+// already 1 (a playing march is never restarted); with the music switched off the march is
+// chosen but not started. For any other country (or none): sets
 // checkCountryAction.marchSongint to 0 and saves "March" = 0; the music playing goes on, so the
 // normal music comes with the next start.
 class Locating : public Component {

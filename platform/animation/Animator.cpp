@@ -33,6 +33,7 @@ void Animator::setController(AnimatorControllerRef controller) {
     controller_ = std::move(controller);
     params_.clear();
     layers_.clear();
+    pending_.clear();
     if (!controller_) return;
     for (const auto& p : controller_->parameters())
         params_.push_back(p.type == ParameterType::Bool && p.defaultValue ? 1 : 0);
@@ -125,6 +126,9 @@ uint64_t Animator::stateSerial(int layer) const {
 
 void Animator::enter(int layer, int state, double time) {
     LayerState& l = layers_[layer];
+    if (l.state >= 0)
+        for (const std::string& f : controller_->layers()[layer].states[l.state].exitEvents)
+            pending_.push_back({&f});
     l.state = state;
     l.time = time;
     l.fresh = true;
@@ -138,7 +142,8 @@ void Animator::bindEvent(std::string function, std::function<void()> fn) {
 }
 
 void Animator::collectEvents(const AnimatorController::State& s, double from, double to,
-                             bool inclusive, std::vector<PendingEvent>& fired) const {
+                             bool inclusive) {
+    std::vector<PendingEvent>& fired = pending_;
     if (s.events.empty() || to < from) return;
     auto passed = [&](double at) { return (at > from || (inclusive && at == from)) && at <= to; };
     if (!s.loop) {
@@ -169,7 +174,7 @@ void Animator::take(int layer, const AnimatorController::Transition& t) {
     enter(layer, t.to, 0);
 }
 
-void Animator::stepLayer(int li, double dt, std::vector<PendingEvent>& fired) {
+void Animator::stepLayer(int li, double dt) {
     const AnimatorController::Layer& L = controller_->layers()[li];
     LayerState& ls = layers_[li];
     if (ls.state < 0) return;
@@ -199,12 +204,12 @@ void Animator::stepLayer(int li, double dt, std::vector<PendingEvent>& fired) {
             }
         }
         if (exit && exitAt <= target) {
-            collectEvents(S, ls.time, exitAt, ls.fresh, fired);
+            collectEvents(S, ls.time, exitAt, ls.fresh);
             if (S.speed > 0) remaining = std::max(0.0, remaining - (exitAt - ls.time) / S.speed);
             take(li, *exit);
             continue;
         }
-        collectEvents(S, ls.time, target, ls.fresh, fired);
+        collectEvents(S, ls.time, target, ls.fresh);
         ls.time = target;
         ls.fresh = false;
         return;
@@ -214,10 +219,12 @@ void Animator::stepLayer(int li, double dt, std::vector<PendingEvent>& fired) {
 void Animator::advance(float dt) {
     if (!controller_) return;
     AnimatorControllerRef keep = controller_;  // a handler may swap the controller
-    std::vector<PendingEvent> fired;
     double d = static_cast<double>(dt) * std::max(0.0f, speed);
-    for (int l = 0; l < layerCount(); ++l) stepLayer(l, d, fired);
-    if (fired.empty()) return;
+    for (int l = 0; l < layerCount(); ++l) stepLayer(l, d);
+    if (pending_.empty()) return;
+    // A handler's play() queues for the next move.
+    std::vector<PendingEvent> fired;
+    fired.swap(pending_);
     Ref<Animator> self(this);
     for (const PendingEvent& e : fired) {
         auto it = bindings_.find(*e.function);

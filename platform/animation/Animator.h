@@ -19,7 +19,10 @@ namespace horde {
 // state time advances by the frame time times `speed` and the state's speed, firing the
 // animation events it passes. Events fire exactly once per pass through their point (a long
 // frame that spans several loops fires them once per loop, at most 64 times a frame) and are
-// called after the whole machine has moved, in the order passed, each under the guard.
+// called after the whole machine has moved, in the order passed, each under the guard. A
+// state's exit events take their place in that order when a transition leaves it; when play()
+// leaves it they are called with the events of the machine's next move (the same frame when
+// play() comes before frame step 7, as game code's does).
 // Names the controller does not have (parameters, states, layers) change nothing. A disabled
 // Animator, or one on an inactive object, holds still; its parameters still take writes.
 class Animator : public Component {
@@ -27,7 +30,8 @@ public:
     Animator() = default;
     explicit Animator(AnimatorControllerRef controller) { setController(std::move(controller)); }
 
-    // Starts every layer in its default state at time 0 with default parameters and weights.
+    // Starts every layer in its default state at time 0 with default parameters and weights;
+    // exit events still waiting from the old controller are dropped.
     void setController(AnimatorControllerRef controller);
     const AnimatorControllerRef& controller() const { return controller_; }
     float speed = 1;
@@ -39,7 +43,8 @@ public:
     bool isTriggerSet(std::string_view name) const;
 
     // Plays `state` on `layer` from `normalizedTime` (0: its start), restarting it if it is
-    // the one playing. layer -1: the first layer that has the state.
+    // the one playing, which leaves the state playing before (its exit events). layer -1: the
+    // first layer that has the state.
     void play(std::string_view state, int layer = -1, float normalizedTime = 0);
     void setLayerWeight(int layer, float weight);  // clamped to [0, 1]
     float getLayerWeight(int layer) const;
@@ -86,13 +91,15 @@ private:
     bool conditionsHold(const AnimatorController::Transition& t) const;
     void take(int layer, const AnimatorController::Transition& t);
     void enter(int layer, int state, double time);
-    void stepLayer(int layer, double dt, std::vector<PendingEvent>& fired);
-    void collectEvents(const AnimatorController::State& s, double from, double to, bool inclusive,
-                       std::vector<PendingEvent>& fired) const;
+    void stepLayer(int layer, double dt);
+    void collectEvents(const AnimatorController::State& s, double from, double to, bool inclusive);
 
     AnimatorControllerRef controller_;
     std::vector<uint8_t> params_;  // bools and triggers, by parameter index
     std::vector<LayerState> layers_;
+    // Events passed and exits made since the last call of the bound operations, in order. They
+    // point into controller_'s states, so a new controller clears them.
+    std::vector<PendingEvent> pending_;
     std::unordered_map<std::string, std::vector<std::function<void()>>> bindings_;
 };
 

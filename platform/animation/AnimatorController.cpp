@@ -28,6 +28,7 @@ AnimatorController::AnimatorController(const AnimatorControllerDef& def)
             s.loop = sd.loop;
             s.speed = sd.speed > 0 ? sd.speed : 0;
             s.events = sd.events;
+            s.exitEvents = sd.exitEvents;
             for (auto& e : s.events)
                 e.time = std::clamp(e.time, 0.0f, static_cast<float>(s.length));
             std::stable_sort(s.events.begin(), s.events.end(),

@@ -23,6 +23,12 @@ struct AnimatorStateDef {
     bool loop = false;
     float speed = 1;  // 0 or less holds the state still
     std::vector<AnimationEventDef> events{};
+    // Operations called each time the layer leaves the state: a transition (to itself
+    // included), or Animator::play of any state on the layer (a restart included). A looping
+    // state's wrap is no exit. What a timed event switched on and must not outlive the state
+    // (an attack volume) is switched off here too, since a transition can cut the state short
+    // before its closing event.
+    std::vector<std::string> exitEvents{};
 };
 
 enum class ParameterType { Bool, Trigger };
@@ -95,6 +101,7 @@ public:
         bool loop;
         float speed;
         std::vector<AnimationEventDef> events;  // sorted by time, clamped into [0, length]
+        std::vector<std::string> exitEvents;    // in definition order
         std::vector<Transition> transitions;    // from this state, in definition order
     };
     struct Layer {

@@ -2,7 +2,9 @@
 // statistics, and the panels in drawing order.
 #include "scenes/menu/MainMenu.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "levels/DataHandler.h"
 #include "levels/DontDestroy.h"
@@ -55,6 +57,47 @@ using namespace menu;
 
 PictureRef solidPicture(uint8_t r, uint8_t g, uint8_t b) {
     return std::make_shared<const Picture>(Picture::solid(4, 4, r, g, b));
+}
+
+// The national flag, the national-day background: a white band at the hoist (a quarter of the
+// width) and the dark green field with a white crescent and five-pointed star, 3:2, stretched
+// over the screen behind the menu. Made once per menu load (about 40,000 pixel tests).
+PictureRef nationalDayPicture() {
+    constexpr int kW = 240, kH = 160;
+    Picture p = Picture::solid(kW, kH, 1, 65, 28);
+    // Picture rows run from the top down: "up" is a smaller y.
+    // The crescent sits a little towards the hoist, so that it and the star show between the
+    // career panel and the menu's buttons.
+    const float cx = kW * 0.55f, cy = kH * 0.5f, r = kH * 0.26f;
+    const Vec2 inner{cx + 0.22f * r, cy - 0.16f * r};
+    const Vec2 star{cx + 0.34f * r, cy - 0.28f * r};
+    std::vector<Vec2> points;  // the star's outline: outer and inner corners in turn
+    for (int i = 0; i < 10; ++i) {
+        const float a = -0.6f + i * 3.14159265f / 5;  // the first point towards the upper fly
+        const float len = (i % 2 == 0 ? 0.26f : 0.1f) * r;
+        points.push_back({star.x + len * std::cos(a), star.y + len * std::sin(a)});
+    }
+    auto inStar = [&](float x, float y) {
+        bool in = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+            if ((points[i].y > y) != (points[j].y > y) &&
+                x < points[i].x + (y - points[i].y) * (points[j].x - points[i].x) /
+                                      (points[j].y - points[i].y))
+                in = !in;
+        return in;
+    };
+    auto sq = [](float v) { return v * v; };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            const bool crescent = sq(fx - cx) + sq(fy - cy) <= sq(r) &&
+                                  sq(fx - inner.x) + sq(fy - inner.y) > sq(0.82f * r);
+            if (x < kW / 4 || crescent || inStar(fx, fy)) {
+                uint8_t* px = &p.rgba[(size_t(y) * kW + x) * 4];
+                px[0] = px[1] = px[2] = 255;
+            }
+        }
+    return std::make_shared<const Picture>(std::move(p));
 }
 
 // The carrier of the cross-scene record, kept across loads. It is not named "DataHandler": its
@@ -181,8 +224,8 @@ void music(World& w, GameObject& background) {
     GameObject& theme = w.createObject("ThemeChanger");
     auto& ch = theme.addComponent<MainPanelImageChanger>();
     ch.MainPanel = background;
-    ch.defaultImage = solidPicture(34, 40, 34);
-    ch.pakistanDayImage = solidPicture(1, 65, 28);
+    ch.defaultImage = solidPicture(4, 6, 4);  // the menu's near-black, as it has always looked
+    ch.pakistanDayImage = nationalDayPicture();
     ch.mainAudio = source;
     ch.tumHiSeMujahido = normal;
     ch.PakistanDaySong = nationalDay;

@@ -17,8 +17,9 @@ inline constexpr float kStartingRank = 1;
 // The slot price of gun `number` comes from the guns' tuning table (its reasons are there).
 inline int gunPrice(int number) { return tuning::gunTuning(number)->price; }
 
-// Menu look.
-inline constexpr Color kBackground{0.12f, 0.14f, 0.12f, 1};
+// Menu look. The background panel shows the theme's picture as it is: no tint, which would
+// darken the national-day picture as much as the normal one.
+inline constexpr Color kBackground{1, 1, 1, 1};
 inline constexpr Color kScreen{0.06f, 0.07f, 0.08f, 0.97f};  // full-screen panels
 inline constexpr Color kDialog{0.1f, 0.11f, 0.14f, 0.98f};   // small modal panels
 inline constexpr Color kCard{0.18f, 0.2f, 0.24f, 0.95f};

@@ -33,9 +33,13 @@ AnimatorControllerRef zombieAnimations(const ZombieKind& k) {
     l.states = {
         {"Idle", 2.0f, true},
         {"ChaseRun", 0.7f, true},
+        // Leaving the swing by any way switches the hand off: a swing cut short (the player
+        // out of reach, or out of sight) ends before its closing event, and a hand left on
+        // would strike from a running zombie.
         {"AttackPlayer", swing, true, 1,
          {{swing * tuning::kAttackOnAt, "activateAttack"},
-          {swing * tuning::kAttackOffAt, "deactivateAttack"}}},
+          {swing * tuning::kAttackOffAt, "deactivateAttack"}},
+         {"deactivateAttack"}},
         {"Z_FallingBack", tuning::kFallSeconds, false},
     };
     // Out of sight the zombie stops swinging even though "AttackPlayer" stays set until it is

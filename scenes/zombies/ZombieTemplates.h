@@ -8,7 +8,8 @@
 namespace horde::scenes {
 
 // The model's state machine of a kind: states "Idle" (default), "ChaseRun" (bool ChaseRun),
-// "AttackPlayer" (bool AttackPlayer; its events call activateAttack and deactivateAttack) and
+// "AttackPlayer" (bool AttackPlayer; its events call activateAttack and deactivateAttack, and
+// leaving it by any way calls deactivateAttack) and
 // "Z_FallingBack" (entered only by Enemy's death, never left). Shared by the kind's zombies.
 AnimatorControllerRef zombieAnimations(const tuning::ZombieKind& kind);
 

@@ -95,8 +95,8 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
     int coins = std::stoi(field(line, "coins"));
     EXPECT_FLOAT_EQ(score, damage + 20);
     EXPECT_EQ(coins, static_cast<int>(score / 15 - 0.4f));
-    EXPECT_EQ(field(line, "reward_shown"),
-              "\"" + std::to_string(static_cast<int>(std::lround(score / 15 - 0.4f))) + "\"");
+    EXPECT_EQ(field(line, "reward_shown"), "\"" + std::to_string(coins) + "\"")
+        << "the win display shows the coins paid";
     Store saved(dir);
     EXPECT_EQ(keys::read(saved, keys::MoneySave), coins);
     EXPECT_EQ(keys::read(saved, keys::levelReachedDust), 2);
@@ -106,7 +106,8 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
 }
 
 // Two runs with one seed on two fresh saves print the same results but for the wall clock; the
-// second level of the run is entered with the progress the first one raised.
+// second level of the run is entered with the progress the first one raised. Level 2 pays 8 of
+// its reward of 8.93, and its win display shows those 8 coins.
 TEST_F(SimTest, SameSeedSameResults) {
     Run a = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
     Run b = sim({"--level", "1", "--to", "2", "--seed", "7", "--json"}, freshDir());
@@ -114,6 +115,10 @@ TEST_F(SimTest, SameSeedSameResults) {
     ASSERT_EQ(b.status, 0) << b.out << b.err;
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 2);
     EXPECT_EQ(withoutWall(a.out), withoutWall(b.out));
+    const std::string second = a.out.substr(a.out.find('\n') + 1);
+    EXPECT_EQ(field(second, "level"), "2");
+    EXPECT_EQ(field(second, "coins"), "8");
+    EXPECT_EQ(field(second, "reward_shown"), "\"8\"");
 }
 
 // Refused before anything is played: status 2, a message, and the save untouched.

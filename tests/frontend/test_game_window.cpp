@@ -133,6 +133,33 @@ TEST_F(GameWindowTest, MainMenuIsDrawnAndPlayOpensTheWeaponPanel) {
     EXPECT_GT(countIn(shop, light, rectOf("GunName1")), 30);
 }
 
+// The national-day theme changes the background that is drawn: the normal menu stands on its
+// near-black, the national day on the flag, whose white hoist band shows left of the career
+// panel and whose green field shows along the bottom, below the buttons.
+TEST_F(GameWindowTest, TheNationalDayThemeChangesTheDrawnBackground) {
+    store->setInt(keys::welcome.name, 1);
+    auto green = [](const uint8_t* p) { return p[1] > 45 && p[1] > p[0] + 30 && p[1] > p[2] + 15; };
+    Frame frames[2];
+    for (int day : {0, 1}) {
+        store->setInt(keys::PakistanDay.name, day);
+        open("MainMenu");
+        runFor(0.2);
+        frames[day] = capture(day ? "menu_national_day" : "menu_normal");
+    }
+    const Rect career = rectOf("StatisticsPanel"), quit = rectOf("QuitButton");
+    const Rect hoist{0, career.y, career.x - 4, career.height};
+    const Rect field{career.x + career.width + 10, 10, 800, quit.y - 20};
+    const int hoistArea = int(hoist.width) * int(hoist.height);
+    const int fieldArea = int(field.width) * int(field.height);
+    ASSERT_GT(hoistArea, 1000);
+    ASSERT_GT(fieldArea, 10000);
+    EXPECT_GT(countIn(frames[0], horde::testing::blackish, hoist), hoistArea * 0.95);
+    EXPECT_GT(countIn(frames[0], horde::testing::blackish, field), fieldArea * 0.95);
+    EXPECT_GT(countIn(frames[1], light, hoist), hoistArea * 0.95);
+    EXPECT_GT(countIn(frames[1], green, field), fieldArea * 0.95);
+    EXPECT_GT(frames[1].differing(frames[0]), 1280 * 720 / 3);
+}
+
 // Dust level 1 sends one kind-1 zombie 7 s in, at area 1's kind-1 spawn point, which the view
 // looks towards from the start: before then nothing of a zombie's colour is on screen, after it
 // the zombie is drawn where the camera sees it.

@@ -57,6 +57,7 @@ protected:
         scenes.add("MainMenu", [this](World& w) { buildMainMenu(w); });
         scenes.add("Dust", [](World& w) { buildLevel(w); });
         scenes.add("Jungle", [](World& w) { buildLevel(w); });
+        scenes.add("City", [](World& w) { buildLevel(w); });
     }
     void TearDown() override {
         world.reset();

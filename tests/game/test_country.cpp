@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "levels/SavedKeys.h"
+#include "menus/AudioController.h"
 #include "online/CheckCountryAction.h"
 #include "online/Locating.h"
 #include "platform/audio/AudioSource.h"
@@ -110,6 +111,41 @@ TEST_F(CountryTest, TheMarchStartsOnAListedCountryAndIsNeverStoppedOrRestarted) 
         EXPECT_EQ(clip(), c.savedAfter == 1 ? "marchMusic" : "simpleMusic");
         world.reset();
     }
+}
+
+// With the music switched off, a reply naming a listed country chooses the march without
+// starting it: the switch still shows off and nothing plays until it is turned on.
+TEST_F(CountryTest, AReplyDoesNotStartTheMusicThatIsSwitchedOff) {
+    Ref<AudioController> musicSwitch;
+    scenes.add("MenuWithSwitch", [&](World& w) {
+        CheckCountryAction& check = addCountryMusic(w);
+        auto& c = w.createObject("AudioSettings").addComponent<AudioController>();
+        c.missionMusic = check.mainAudioSource;
+        c.musicButtonOn = w.createObject("MusicOnButton");
+        c.musicButtonOff = w.createObject("MusicOffButton");
+        c.audioButtonOn = w.createObject("SoundOnButton");
+        c.audioButtonOff = w.createObject("SoundOffButton");
+        musicSwitch = c;
+    });
+    server.on("/json", jsonAnswer(reply("Ukraine")));
+    for (float saved : {0.0f, 1.0f}) {
+        SCOPED_TRACE(saved);
+        world.reset();
+        ASSERT_TRUE(Store(dir).clear());
+        store = std::make_unique<Store>(dir);
+        keys::write(*store, keys::musicFloat, saved);
+        startOnline("MenuWithSwitch");
+        ASSERT_GT(runUntil([&] { return lookup().runningRoutines() == 0; }), 0);
+        world->run(10);
+        EXPECT_EQ(savedMarch(), 1);
+        EXPECT_EQ(clip(), "marchMusic");
+        EXPECT_EQ(music().isPlaying(), saved == 0);
+        EXPECT_EQ(musicSwitch->musicButtonOff->activeSelf(), saved == 1);
+    }
+    // Turned on, the switch plays the march the reply chose.
+    press([&] { musicSwitch->MusicButton(); });
+    EXPECT_TRUE(music().isPlaying());
+    EXPECT_EQ(clip(), "marchMusic");
 }
 
 // No answer of any kind: the music follows the saved value and nothing is saved.

@@ -57,7 +57,7 @@ TEST_F(LevelPlay, WinShowsTheFiguresAndHidesTheWeaponsThreeSecondsLater) {
     EXPECT_EQ(lv.enemyKilledText->text, "15");
     EXPECT_EQ(lv.totalDamageText->text, "300");
     EXPECT_EQ(lv.scoreText->text, "600");
-    EXPECT_EQ(lv.rewardText->text, "40") << "reward 39.6 shows rounded";
+    EXPECT_EQ(lv.rewardText->text, "39") << "reward 39.6 shows the 39 coins it pays";
     EXPECT_FLOAT_EQ(S::score, 600);
     EXPECT_FLOAT_EQ(S::reward, 39.6f);
     EXPECT_EQ(lv.controller->myReward, 39) << "the coins paid drop the fraction";
@@ -162,7 +162,7 @@ class EndOfLevel : public LevelPlay, public ::testing::WithParamInterface<EndAct
 
 const EndAction kEndActions[] = {
     {"HomeAfterWin", &SceneController::HomeFakeButtonHere, 0, "MainMenu", 31},
-    {"NextLevel", &SceneController::NextlevelFakeButtonHere, 1, "Dust", 31},
+    {"NextLevel", &SceneController::NextlevelFakeButtonHere, 1, "Jungle", 31},
     {"Restart", &SceneController::RestartFakeButton, 2, "Dust", 30},
     {"HomeAfterLoss", &SceneController::HomeLoseFakeButtonHere, 3, "MainMenu", 30},
 };
@@ -170,7 +170,7 @@ const EndAction kEndActions[] = {
 void expectArrived(World& w, const EndAction& a, int levelAfter) {
     EXPECT_EQ(w.sceneName(), a.scene);
     EXPECT_EQ(DataHandler::levelNumber, levelAfter);
-    if (std::string(a.scene) == "Dust") {
+    if (std::string(a.scene) != "MainMenu") {
         SceneController& c = need(w.findObjectOfType<SceneController>());
         EXPECT_EQ(c.killTarget(), levelAfter == 31 ? 18.0f : 100.0f) << "the new level's row";
         EXPECT_FALSE(c.winPanel->activeSelf()) << "a fresh scene";
@@ -223,15 +223,86 @@ TEST_F(LevelPlay, ClosingThePanelWithAnUnknownActionDoesNothing) {
     EXPECT_EQ(DataHandler::levelNumber, 4);
 }
 
-TEST_F(LevelPlay, NextLevelAfterLevelSeventyPlaysLevelSeventyOneWithNoTarget) {
-    play(70);
-    press([&] { lv.controller->NextLevel(); });
+// Next level plays the next level in its own map's scene; after the last level it goes home.
+TEST_F(LevelPlay, NextLevelLoadsTheNextLevelsMapAndGoesHomeAfterTheLast) {
+    struct Case {
+        int won;
+        const char* scene;
+        float target;  // of the next level
+    };
+    const Case cases[] = {{29, "Dust", 100}, {30, "Jungle", 18}, {49, "Jungle", 100},
+                          {50, "City", 18},  {69, "City", 100},  {70, "MainMenu", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.won);
+        world.reset();
+        resetGameStatics();
+        play(c.won);
+        for (int i = 0; i < lv.controller->killTarget(); ++i) killZombie(10);
+        secondsUntilWin();
+        press([&] { lv.controller->NextlevelFakeButtonHere(); });
+        world->step();
+        EXPECT_EQ(world->sceneName(), c.scene);
+        EXPECT_EQ(DataHandler::levelNumber, c.won + 1);
+        EXPECT_EQ(S::dustLevelToUnlock, c.won + 1);
+        EXPECT_EQ(S::cityLevelToUnlock, c.won + 1 - 50);
+        if (std::string(c.scene) == "MainMenu") continue;
+        lv = levelObjects();
+        EXPECT_EQ(lv.controller->killTarget(), c.target);
+        world->runFor(1.1);
+        EXPECT_FALSE(lv.winPanel->activeSelf()) << "a level with a target is not won at once";
+    }
+}
+
+// The map progress is saved at the win, not only when the main menu loads: win level 2, go on to
+// level 3 and quit there, and the next start finds level 3 open. A level's win saves what the
+// menu would raise from the level reached, once; a level outside the table saves nothing.
+TEST_F(LevelPlay, TheProgressIsSavedTheMomentTheLevelIsWon) {
+    auto saved = [&](const keys::IntKey& k) { return Store(dir).getInt(k.name, -1); };
+    play(2);
+    killZombie(10);
+    killZombie(10);
+    world->runFor(0.9);
+    EXPECT_EQ(saved(keys::levelReachedDust), -1) << "nothing before the win";
+    secondsUntilWin();
+    EXPECT_EQ(saved(keys::levelReachedDust), 3);
+    press([&] { lv.controller->NextlevelFakeButtonHere(); });
     world->step();
-    lv = levelObjects();
-    EXPECT_EQ(DataHandler::levelNumber, 71);
-    EXPECT_EQ(lv.controller->killTarget(), 0.0f);
-    EXPECT_EQ(S::zombie5number, 20);
-    EXPECT_EQ(S::cityLevelToUnlock, 21);
+    ASSERT_EQ(DataHandler::levelNumber, 3);
+    world->runFor(5);  // playing level 3, then the process ends
+    world.reset();
+    store.reset();
+    EXPECT_EQ(saved(keys::levelReachedDust), 3);
+
+    struct Case {
+        int won;
+        int dust, jungle, city;  // saved afterwards; -1: never written
+    };
+    const Case cases[] = {{30, 31, 1, -1}, {35, 36, 6, -1}, {70, 71, 41, 21}, {0, -1, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.won);
+        ASSERT_TRUE(Store(dir).clear());
+        store = std::make_unique<Store>(dir);
+        resetGameStatics();
+        play(c.won);
+        for (int i = 0; i < lv.controller->killTarget(); ++i) killZombie(10);
+        secondsUntilWin();
+        world->runFor(2);  // two more wins, the same progress
+        EXPECT_EQ(saved(keys::levelReachedDust), c.dust);
+        EXPECT_EQ(saved(keys::levelReachedJungle), c.jungle);
+        EXPECT_EQ(saved(keys::levelReachedCity), c.city);
+        world.reset();
+        store.reset();
+    }
+
+    // A higher progress already saved is never lowered.
+    ASSERT_TRUE(Store(dir).clear());
+    store = std::make_unique<Store>(dir);
+    keys::write(*store, keys::levelReachedDust, 12);
+    resetGameStatics();
+    play(4);
+    for (int i = 0; i < 4; ++i) killZombie(10);
+    secondsUntilWin();
+    EXPECT_EQ(saved(keys::levelReachedDust), 12);
 }
 
 }  // namespace

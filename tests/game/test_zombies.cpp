@@ -55,7 +55,8 @@ AnimatorControllerRef zombieAnimations() {
     l.defaultState = "Idle";
     l.states = {{"Idle", 2, true},
                 {"ChaseRun", 0.8f, true},
-                {"AttackPlayer", 1.2f, true, 1, {{0.45f, "activateAttack"}, {0.75f, "deactivateAttack"}}},
+                {"AttackPlayer", 1.2f, true, 1, {{0.45f, "activateAttack"}, {0.75f, "deactivateAttack"}},
+                 {"deactivateAttack"}},
                 {"Z_FallingBack", 1.5f, false}};
     l.transitions = {{"Idle", "ChaseRun", {{"ChaseRun", true}}},
                      {"ChaseRun", "Idle", {{"ChaseRun", false}}},

@@ -192,3 +192,51 @@ TEST_F(AnimScene, EventsCallBoundComponentsAndSkipDestroyedOnes) {
     world.runFor(1.0);
     EXPECT_EQ(first.on, 2);
 }
+
+// A state's exit events come however it is left: a transition cutting it short (in order with
+// the events passed that frame), play() of another state or of itself, a transition from any
+// state back into it; never at a loop's wrap, and not from a controller that was replaced.
+TEST_F(AnimScene, ExitEventsComeWheneverTheStateIsLeft) {
+    AnimatorControllerDef d;
+    d.parameters = {{"Attack", ParameterType::Bool}, {"Again", ParameterType::Trigger}};
+    AnimatorLayerDef l;
+    l.states = {{"Run", 1, true},
+                {"Attack", 1, true, 1, {{0.3f, "hit"}, {0.8f, "swing"}}, {"flash"}},
+                {"Fall", 0.5f, false, 1, {{0, "shell"}}}};
+    l.transitions = {{"Run", "Attack", {{"Attack", true}}},
+                     {"Attack", "Run", {{"Attack", false}}},
+                     {std::string(kAnyState), "Attack", {{"Again"}}, false, 1, true}};
+    d.layers = {l};
+    build(d);
+
+    anim->setBool("Attack", true);
+    world.runFor(2.5);  // two and a half loops: wraps are no exits
+    EXPECT_EQ(take(), (Names{"hit", "swing", "hit", "swing", "hit"}));
+    anim->setBool("Attack", false);  // cut short between "hit" and "swing"
+    world.step();
+    EXPECT_EQ(take(), (Names{"flash"}));
+    EXPECT_EQ(anim->currentState(0), "Run");
+
+    anim->setBool("Attack", true);
+    world.runFor(0.4);
+    EXPECT_EQ(take(), (Names{"hit"}));
+    anim->play("Attack", 0);  // a restart leaves the state: the exit comes with the next move
+    EXPECT_TRUE(take().empty());
+    world.step();
+    EXPECT_EQ(take(), (Names{"flash"}));
+    anim->setTrigger("Again");  // from any state into itself
+    world.step();
+    EXPECT_EQ(take(), (Names{"flash"}));
+
+    anim->play("Fall", 0);  // the exit, then the entered state's event at its start
+    world.step();
+    EXPECT_EQ(take(), (Names{"flash", "shell"}));
+    world.runFor(1);
+    EXPECT_TRUE(take().empty()) << "Fall has no exit events and is never left";
+
+    anim->play("Attack", 0);
+    anim->play("Run", 0);  // left at once; the controller is then replaced before a move
+    anim->setController(AnimatorController::make(d));
+    world.step();
+    EXPECT_TRUE(take().empty());
+}

@@ -11,10 +11,13 @@
 #include "levels/LevelTable.h"
 #include "levels/SceneController.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/maps/MapScene.h"
@@ -152,6 +155,44 @@ TEST_F(MapSceneTest, LevelConfigurationReachesTheAreaAndItsSpawners) {
         EXPECT_LT(distance(named("Player").position(),
                            maps::mapNamed(scene)->areas[0].weaponPoint.position),
                   0.5f);
+    }
+}
+
+// The next-level button after a map's last level plays the next map's first level in that map's
+// scene, with the rig at its start and its spawners on that level's row; after level 70 it goes
+// home. The payout comes first, as the button's other action.
+TEST_F(MapSceneTest, NextLevelAfterAMapsLastLevelPlaysTheNextMap) {
+    struct Case {
+        const char* scene;
+        int level;
+        const char* next;
+    };
+    for (Case c :
+         {Case{"Dust", 30, "Jungle"}, Case{"Jungle", 50, "City"}, Case{"City", 70, "MainMenu"}}) {
+        SCOPED_TRACE(c.level);
+        open(c.scene, c.level);
+        world->service<Screen>().setSize({1920, 1080});
+        world->run(2);
+        const int coins = store->getInt("MoneySave", 0);
+        SceneController::temporaryKills = static_cast<float>(findLevelRow(c.level)->targetKills);
+        world->runFor(4.2);  // the win at the next check, the buttons 3 s later
+        const Vec2 at = RectTransform::screenRectOf(named("NextLevelButton")).center();
+        world->service<Input>().pushPointerDown(1, at);
+        world->service<Input>().pushPointerUp(1, at);
+        world->run(2);
+        EXPECT_EQ(world->sceneName(), c.next);
+        EXPECT_EQ(DataHandler::levelNumber, c.level + 1);
+        EXPECT_GT(store->getInt("MoneySave", 0), coins) << "paid before leaving";
+        if (std::string(c.next) == "MainMenu") continue;
+        const LevelRow& row = *findLevelRow(c.level + 1);
+        EXPECT_FLOAT_EQ(named("LevelController").getComponent<SceneController>()->killTarget(),
+                        static_cast<float>(row.targetKills));
+        EXPECT_EQ(ZombieOne::totalZombies, row.kinds[0].number);
+        EXPECT_LT(distance(named("Player").position(),
+                           maps::mapNamed(c.next)->areas[0].weaponPoint.position),
+                  0.5f);
+        world->runFor(1.1);
+        EXPECT_EQ(world->find("WinPanel"), nullptr) << "not won at once";
     }
 }
 

@@ -1,6 +1,7 @@
 # A new player's path through the main menu and two Dust levels, both played through the
 # on-screen controls: the welcome panel, level 1 won with the starter pistol, a gun bought,
-# a sight chosen, level 2 won with it, and the raised progress on the level panel.
+# a sight chosen, level 2 won with it and left for level 3 with the next-level button, and the
+# raised progress on the level panel.
 
 scene MainMenu
 # A fresh save: the welcome panel, no coins, rank 1 for a new player, empty career.
@@ -151,11 +152,19 @@ hold FireButton 2
 wait 2
 expect text KillsText "2"
 expect shown WinPanel
-wait 3
-tap HomeButton
-
-# The raised progress shows on the Dust level panel after returning.
+# The progress is saved with the win, before any button.
 expect key levelReachedDust 3
+wait 3
+tap NextLevelButton
+
+# On to Dust level 3; quitting here keeps level 3 open for the next start.
+expect hidden WinPanel
+expect text KillsText "0"
+expect shown agram
+expect key levelReachedDust 3
+
+# The raised progress shows on the Dust level panel of a fresh menu.
+scene MainMenu
 tap PlayButton
 tap GunSlot1
 tap DustButton

@@ -20,8 +20,8 @@ namespace horde {
 //     counter set to 1) and nothing else this frame, so the aim view is frozen;
 //  2. the statics below from the aim state of the previous frame (they lag the view by one
 //     frame and keep their value when another weapon is in hand);
-//  3. with fireAxis held, no reload and the clock at nextTimeToFire: one shot, the next one
-//     1 / fireRate s later (at most one a frame);
+//  3. with fireAxis held and no reload: every shot due by the clock, 1 / fireRate s apart
+//     (several in a frame longer than that), so the rate holds at any frame rate;
 //  4. the aim table per fitted sight (iron, red dot, 3x), aimed when aimAxis is set and no
 //     reload runs; re-applied every frame;
 //  5. the "G" button going down plays aimInSound unless a reload runs.

@@ -202,7 +202,7 @@ TEST_F(GunTest, AimTableBySightWithOverlaysAndStaticsOneFrameBehind) {
     }
 }
 
-TEST_F(GunTest, NoSightFittedMeansNoAimAndTheStaticsSurviveAWeaponChange) {
+TEST_F(GunTest, NoSightFittedMeansNoAimAndPuttingTheRifleAwayClearsTheStatics) {
     DataHandler::scopeInt = 7;
     Gun& bare = weapon<Gun>("agram", 30);
     show(bare);
@@ -225,8 +225,8 @@ TEST_F(GunTest, NoSightFittedMeansNoAimAndTheStaticsSurviveAWeaponChange) {
     world->run(3);
     EXPECT_TRUE(MobileInputs::handgunSelected);
     EXPECT_FALSE(MobileInputs::assultSelected);
-    EXPECT_EQ(Gun::isAimingInt, 1);
-    EXPECT_EQ(Gun::scopeSensivityInt, 2);
+    EXPECT_EQ(Gun::isAimingInt, 0);  // the pistol in hand walks and looks at full pace
+    EXPECT_EQ(Gun::scopeSensivityInt, 0);
 }
 
 TEST_F(GunTest, AnEmptyMagazineRefillsThreePointSevenSecondsLaterWithFireAndAimBlocked) {

@@ -1,17 +1,24 @@
-// The twelve weapons as the level builds them, at the frame rates a window runs at: held fire
-// keeps each gun's table rate.
+// The twelve weapons as the level builds them: held fire keeps each gun's table rate at the
+// frame rates a window runs at, and the rifle's aiming pace ends with the rifle and with the
+// level.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "levels/DataHandler.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "player/MobileInputs.h"
+#include "player/MouseLook.h"
+#include "player/PlayerMovement.h"
 #include "scenes/Scenes.h"
+#include "scenes/player/PlayerTuning.h"
 #include "scenes/weapons/GunTuning.h"
 #include "scenes/weapons/WeaponTemplates.h"
+#include "weapons/Gun.h"
 #include "weapons/WeaponController.h"
 
 namespace horde {
@@ -59,6 +66,63 @@ TEST_F(WeaponsAsBuiltTest, HeldFireKeepsEveryGunsTableRateAt30And60And120Fps) {
                 << (shots - 1) / 3.0 << " shots a second against " << t.fireRate;
         }
     }
+}
+
+class AimPaceTest : public WeaponsAsBuiltTest {
+protected:
+    void SetUp() override {
+        WeaponsAsBuiltTest::SetUp();
+        registerGameScenes(scenes);
+    }
+    void openLevel(int gun) {
+        DataHandler::levelNumber = 1;
+        DataHandler::selectedGun = gun;
+        DataHandler::scopeInt = 3;
+        world = std::make_unique<World>(scenes, *store);
+        ASSERT_TRUE(world->openScene("Dust"));
+    }
+    PlayerMovement& body() const { return need(world->findObjectOfType<PlayerMovement>()); }
+    MouseLook& look() const { return need(world->findObjectOfType<MouseLook>()); }
+    // The body's pace and the look's sensitivity share after a few frames.
+    void expectPace(float speed, float lookShare) {
+        world->run(3);
+        EXPECT_FLOAT_EQ(body().currentSpeed(), speed);
+        EXPECT_FLOAT_EQ(look().sensitivity(), look().myMouseSensivity * lookShare);
+    }
+};
+
+TEST_F(AimPaceTest, TheAimingPaceEndsWhenTheRiflesPutAwayAndWhenTheNextLevelIsSetUp) {
+    const float walk = tuning::kPlayerWalkSpeed, aimed = PlayerMovement::kAimingSpeed;
+    openLevel(11);  // the akm with the 3x scope
+    world->runFor(1.5);  // the look has taken the slider's sensitivity
+    ASSERT_GT(look().myMouseSensivity, 0);
+    auto& controls = need(world->findObjectOfType<MobileInputs>());
+    world->guard("aim", [&] { controls.Aim(); });
+    expectPace(aimed, 0.5f);
+
+    // The win and the death hide the weapons: the rifle is put away.
+    GameObject& weapons = need(world->find("Weapons"));
+    weapons.setActive(false);
+    expectPace(walk, 1);
+    EXPECT_EQ(Gun::isAimingInt, 0);
+    EXPECT_EQ(Gun::scopeSensivityInt, 0);
+    weapons.setActive(true);  // still aimed: the pace comes back with it
+    expectPace(aimed, 0.5f);
+
+    // The next level while aimed, the rifle destroyed with the scene.
+    DataHandler::selectedGun = 1;
+    world->reloadScene();
+    world->step();
+    expectPace(walk, 1);
+
+    // Whatever a previous level left in the statics, a level sets up walking at full pace.
+    world.reset();
+    Gun::isAimingInt = 1;
+    Gun::scopeSensivityInt = 2;
+    openLevel(1);
+    expectPace(walk, 1);
+    EXPECT_EQ(Gun::isAimingInt, 0);
+    EXPECT_EQ(Gun::scopeSensivityInt, 0);
 }
 
 }  // namespace

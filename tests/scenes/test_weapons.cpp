@@ -1,6 +1,6 @@
-// The twelve weapons as the level builds them: held fire keeps each gun's table rate at the
-// frame rates a window runs at, and the rifle's aiming pace ends with the rifle and with the
-// level.
+// The twelve weapons and the missile as the level builds them, at the frame rates a window
+// runs at: held fire keeps each gun's table rate, the missile flies the same at any rate, and
+// the rifle's aiming pace ends with the rifle and with the level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +65,22 @@ TEST_F(WeaponsAsBuiltTest, HeldFireKeepsEveryGunsTableRateAt30And60And120Fps) {
             EXPECT_EQ(shots, static_cast<int>(std::floor(3 * t.fireRate + 1e-3)) + 1)
                 << (shots - 1) / 3.0 << " shots a second against " << t.fireRate;
         }
+    }
+}
+
+// The launcher's missile, pushed for its first second after launch: the distance covered is
+// what a steady push of the table's force gives (half of force / mass x 1 s²), at every rate.
+TEST_F(WeaponsAsBuiltTest, TheMissileCoversTheSameDistanceInItsFirstSecondAtAnyFrameRate) {
+    const float expected = 0.5f * tuning::kMissilePush / tuning::kMissileMass;
+    for (int fps : kFrameRates) {
+        SCOPED_TRACE(fps);
+        fresh();
+        Ref<GameObject> missile(
+            world->instantiate(scenes::missileTemplate(), {0, 50, 0}, Quat::identity()));
+        for (int f = 0; f < fps; ++f) world->step(1.0 / fps);
+        ASSERT_TRUE(missile);
+        EXPECT_NEAR(missile->position().z, expected, 1.0f);
+        EXPECT_NEAR(missile->position().y, 50, 1e-3f);
     }
 }
 

@@ -88,9 +88,9 @@ inline constexpr float kMuzzleFlashSeconds = 0.05f;
 // Weapon-camera and view-camera fields of view when not aiming (the aim table narrows them).
 inline constexpr float kViewFieldOfView = 55, kWeaponFieldOfView = 40;
 
-// The in-level and the menu sensitivity sliders, degrees per pixel per second. The first-run
-// value 2 (written when the welcome panel is dismissed) lies inside; an absent key reads as 0
-// and is clamped up to the minimum, so the view always turns.
+// The in-level and the menu sensitivity sliders: degrees a 60-pixel drag turns (MouseLook),
+// at any frame rate. The first-run value 2 (written when the welcome panel is dismissed) lies
+// inside; an absent key reads as 0 and is clamped up to the minimum, so the view always turns.
 inline constexpr float kSensitivityMin = 0.5f, kSensitivityMax = 10;
 
 }  // namespace horde::tuning

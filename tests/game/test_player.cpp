@@ -350,7 +350,7 @@ TEST_F(PlayerTest, LookPitchStaysInRangeAndTurnsTheBody) {
     EXPECT_NEAR(camera->forward().y, 0, 1e-5f);
     EXPECT_NEAR(camera->forward().z, 1, 1e-5f);
 
-    look->RotateAxis = {0, 30};  // up: 30 px x 2 deg/px/s x 1/60 s = 1 degree a frame
+    look->RotateAxis = {0, 30};  // up: 30 px x 2 / 60 = 1 degree a frame
     world->run(30);
     EXPECT_NEAR(look->pitch(), 60, 1e-3f);
     EXPECT_NEAR(camera->forward().y, std::sin(30 * kDeg2Rad), 1e-4f);
@@ -376,6 +376,33 @@ TEST_F(PlayerTest, LookPitchStaysInRangeAndTurnsTheBody) {
     camera->setActive(true);
     world->step();
     EXPECT_FLOAT_EQ(look->pitch(), 90);
+}
+
+// A drag of 300 px right and 150 px up, spread over half a second of frames: 300 x 2 / 60 =
+// 10 degrees of yaw and 5 of pitch at every frame rate (what 60 fps gave before); nothing while
+// the game clock is stopped.
+TEST_F(PlayerTest, TheSameDragTurnsTheSameAngleAtAnyFrameRate) {
+    settle();
+    auto yaw = [&] { return std::atan2(body->forward().x, body->forward().z) / kDeg2Rad; };
+    struct Case {
+        int fps;
+        float timeScale;
+        float turn;  // degrees of yaw expected
+    };
+    for (const Case& c : std::vector<Case>{{30, 1, 10}, {60, 1, 10}, {120, 1, 10}, {60, 0, 0}}) {
+        SCOPED_TRACE(c.fps);
+        camera->setActive(false);
+        camera->setActive(true);  // back to pitch 90
+        const float before = yaw();
+        world->time().setTimeScale(c.timeScale);
+        const int frames = c.fps / 2;
+        look->RotateAxis = {300.0f / frames, 150.0f / frames};
+        for (int f = 0; f < frames; ++f) world->step(1.0 / c.fps);
+        look->RotateAxis = {};
+        world->time().setTimeScale(1);
+        EXPECT_NEAR(yaw() - before, c.turn, 1e-3f);
+        EXPECT_NEAR(look->pitch(), 90 - c.turn / 2, 1e-3f);
+    }
 }
 
 TEST_F(PlayerTest, LookTurnsAtHalfSensitivityWhileAimingWithAnySight) {

@@ -255,6 +255,37 @@ TEST_F(PlayerTest, FallsLandsAtMinusTwoAndJumpsAboutTwoMetresOnlyFromTheGround) 
     EXPECT_NEAR(body->position().y, floor, 0.05f);
 }
 
+// The ground test at the feet still reaches the floor for a few frames after a launch: a
+// second tap then must not launch again (it would lift the body some 2.4 m).
+TEST_F(PlayerTest, ASecondJumpTapWhileStillRisingFromTheGroundLiftsNoHigher) {
+    body->setPosition({0, 0.5f, 0});
+    settle();
+    ASSERT_TRUE(movement->grounded());
+    const float floor = body->position().y;
+    auto peakOf = [&](int secondTapAfter) {
+        movement->Jump();
+        float peak = floor;
+        for (int f = 1; f <= 120; ++f) {
+            world->step();
+            if (f == secondTapAfter) {
+                EXPECT_TRUE(movement->grounded()) << "the tap must come while the feet still touch";
+                const float before = movement->fallVelocity().y;
+                movement->Jump();
+                EXPECT_FLOAT_EQ(movement->fallVelocity().y, before);
+            }
+            peak = std::max(peak, body->position().y);
+        }
+        EXPECT_TRUE(movement->grounded());
+        return peak - floor;
+    };
+    const float single = peakOf(0);
+    EXPECT_NEAR(single, 2.0f, 0.1f);
+    for (int after : {1, 2, 3, 4}) {
+        SCOPED_TRACE(after);
+        EXPECT_NEAR(peakOf(after), single, 0.01f);
+    }
+}
+
 TEST_F(PlayerTest, BlowsTakeHealthByTagAndShowTheBloodPanel) {
     struct Case {
         const char* tag;

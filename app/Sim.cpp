@@ -230,8 +230,8 @@ public:
         float elevation = std::atan2(to.y, std::max(dist, 0.01f)) * 180.0f / 3.14159265f;
         float pitchErr = (MouseLook::kLevelPitch - elevation) - look->pitch();  // + looks down
 
-        // Turning: pixels = degrees / (sensitivity x frame time), a share of the error a frame.
-        float perPixel = look->sensitivity() * static_cast<float>(kFrame);
+        // Turning: pixels = degrees / (degrees per pixel), a share of the error a frame.
+        float perPixel = look->sensitivity() * MouseLook::kDegreesPerPixel;
         if (perPixel > 0) {
             auto px = [&](float err) {
                 float d = std::clamp(err * kTurnGain, -kMaxTurnPerFrame, kMaxTurnPerFrame);

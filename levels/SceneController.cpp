@@ -13,6 +13,7 @@
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
+#include "weapons/Gun.h"
 
 namespace horde {
 
@@ -77,6 +78,8 @@ void SceneController::start() {
     totalDamage = 0;
     temporaryKills = 0;
     paid_ = false;
+    // A level left while a rifle aimed must not start the next one at the aiming pace.
+    Gun::clearAimStatics();
     startRoutine(SlowUpdate(), "SlowUpdate");
 }
 

@@ -16,6 +16,11 @@ namespace horde {
 // The touch is found by its finger id rather than by using the id as a list index: an index
 // goes stale when an earlier finger (the joystick thumb) lifts, which would measure the drag
 // from the unrelated mouse position and jerk the view.
+//
+// One pointer at a time: while the finger (or mouse) that pressed the field is still down, a
+// second one landing on the field is ignored and its release changes nothing; only the
+// holder's own release ends the drag. A press left over from a pointer that is no longer down
+// gives way to the next one.
 class FixedTouchField : public Component, public PointerHandler {
 public:
     Vec2 TouchDist;   // pixels moved this frame
@@ -30,6 +35,10 @@ protected:
     void onPointerUp(const PointerEventData& e) override;
 
     int PointerId = 0;
+
+private:
+    // Whether the pointer that pressed the field is down in this frame's input.
+    bool holderDown() const;
 };
 
 }  // namespace horde

@@ -22,14 +22,16 @@ void MouseLook::hashState(StateHasher& h) const {
 void MouseLook::update() {
     const bool scoped = Gun::scopeSensivityInt == 1 || Gun::scopeSensivityInt == 2;
     mouseSensivity = scoped ? myMouseSensivity * 0.5f : myMouseSensivity;
-    const float dt = world().time().deltaTime();
+    // The turn follows the distance dragged, whatever the frame lasted; with the game clock
+    // stopped (paused) the view holds still.
+    const float k = world().time().deltaTime() > 0 ? kDegreesPerPixel : 0.0f;
 
     // A non-finite drag (a broken input source) must not poison the pitch for good.
-    const float next = xRotation - RotateAxis.y * mouseSensivity * dt;
+    const float next = xRotation - RotateAxis.y * mouseSensivity * k;
     if (std::isfinite(next)) xRotation = std::clamp(next, 0.0f, 180.0f);
     gameObject().setLocalRotation(Quat::angleAxis(xRotation, Vec3::right()));
 
-    const float yaw = RotateAxis.x * mouseSensivity * dt;
+    const float yaw = RotateAxis.x * mouseSensivity * k;
     if (std::isfinite(yaw)) playerBody->rotate(Vec3::up(), yaw);
 }
 

@@ -11,11 +11,15 @@ namespace horde {
 // On the player's camera. Its parent is expected to be turned so that a local pitch of 90
 // degrees looks level: the pitch is kept in [0, 180], 90 up and 90 down. Each frame the camera's
 // local rotation becomes `xRotation` degrees about its x axis (no yaw, no roll), and
-// `playerBody` turns about its own up axis. Turn per frame = pixels x sensitivity x frame time,
-// at half sensitivity while a rifle aims (Gun::scopeSensivityInt 1 or 2).
+// `playerBody` turns about its own up axis. Turn = pixels dragged x sensitivity x
+// kDegreesPerPixel, at half sensitivity while a rifle aims (Gun::scopeSensivityInt 1 or 2):
+// the same drag turns the same angle at any frame rate. Nothing turns while the game clock is
+// stopped.
 class MouseLook : public Component {
 public:
-    float myMouseSensivity = 0;  // degrees per screen pixel per second, set by the touch controls
+    // Degrees a 60-pixel drag turns (the turn a 60 fps frame gave when the turn still scaled
+    // with the frame time), set by the touch controls.
+    float myMouseSensivity = 0;
     Ref<GameObject> playerBody;  // turned for yaw
     Vec2 RotateAxis;             // pixels dragged this frame (x right, y up), set every frame
 
@@ -23,6 +27,9 @@ public:
     float sensitivity() const { return mouseSensivity; }
 
     static constexpr float kLevelPitch = 90;  // degrees: the pitch at enable, looking level
+    // Degrees per pixel dragged at a sensitivity of 1: the length of a 60 fps frame, so the
+    // feel at 60 fps is what it was when the turn scaled with the frame time.
+    static constexpr float kDegreesPerPixel = static_cast<float>(1.0 / 60);
 
 protected:
     void start() override;

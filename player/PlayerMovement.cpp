@@ -61,7 +61,9 @@ void PlayerMovement::hashState(StateHasher& h) const {
 }
 
 void PlayerMovement::Jump() {
-    if (!isGrounded) return;
+    // Still rising from a jump: the ground test at the feet may reach the floor for a few frames
+    // after the launch, and a second launch then would lift the body higher.
+    if (!isGrounded || velocity.y > 0) return;
     // A gravity set upwards in a scene would make the root imaginary; no jump then.
     velocity.y = std::sqrt(std::max(0.0f, jumpHeight * -2 * gravity));
 }

@@ -50,7 +50,7 @@ public:
     Vec2 MoveAxis;  // x right, y forward, length at most 1; written every frame by the controls
 
     // From the ground: vertical speed sqrt(jumpHeight x -2 x gravity), about 6.26 m/s by
-    // default (2 m high). In the air: nothing.
+    // default (2 m high). In the air, or while still rising from a jump: nothing.
     void Jump();
     // Takes `amount` off health (no blood flash, no clamping).
     void TakeDamage(float amount);

@@ -16,6 +16,13 @@ void Gun::onEnable() {
     MobileInputs::rocketSelected = false;
 }
 
+void Gun::onDisable() { clearAimStatics(); }
+
+void Gun::clearAimStatics() {
+    isAimingInt = 0;
+    scopeSensivityInt = 0;
+}
+
 void Gun::start() {
     currentAmmo = maxAmmo;
     switch (DataHandler::scopeInt) {

@@ -19,15 +19,17 @@ namespace horde {
 //  1. empty magazine (currentAmmo <= 0): a new WaitingForReload (1 s, then Reload() and the
 //     counter set to 1) and nothing else this frame, so the aim view is frozen;
 //  2. the statics below from the aim state of the previous frame (they lag the view by one
-//     frame and keep their value when another weapon is in hand);
-//  3. with fireAxis held, no reload and the clock at nextTimeToFire: one shot, the next one
-//     1 / fireRate s later (at most one a frame);
+//     frame);
+//  3. with fireAxis held and no reload: every shot due by the clock, 1 / fireRate s apart
+//     (several in a frame longer than that), so the rate holds at any frame rate;
 //  4. the aim table per fitted sight (iron, red dot, 3x), aimed when aimAxis is set and no
 //     reload runs; re-applied every frame;
 //  5. the "G" button going down plays aimInSound unless a reload runs.
 // Reload() (ignored while one runs) plays "Reload Out Of Ammo" and refills 2.7 s later, so a
-// magazine fired dry refills 3.7 s after the frame it ran out. The scene references are not
-// tested: a missing one stops the operation at the step that needs it.
+// magazine fired dry refills 3.7 s after the frame it ran out. Putting the rifle away (its
+// object hidden or destroyed) and setting up a level clear the aim statics, so no other gun
+// and no later level walks or looks at the aiming pace. The scene references are not tested: a
+// missing one stops the operation at the step that needs it.
 class Gun : public WeaponController {
 public:
     Gun() : WeaponController(kEmptyWaitSeconds, "Reload Out Of Ammo") {}
@@ -38,6 +40,8 @@ public:
 
     static inline int isAimingInt = 0;        // 1 while the rifle aims, else 0 (walking speed)
     static inline int scopeSensivityInt = 0;  // 0 not aiming, 1 iron sight or red dot, 2 3x scope
+    // Both statics to "not aiming": when the rifle is put away and when a level is set up.
+    static void clearAimStatics();
 
     bool redDot = false;
     Ref<GameObject> redDotOuter;
@@ -54,6 +58,7 @@ public:
 
 protected:
     void onEnable() override;
+    void onDisable() override;
     void start() override;
     void update() override;
 

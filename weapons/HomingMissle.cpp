@@ -15,8 +15,12 @@ namespace horde {
 void HomingMissle::start() { startRoutine(destroyHommingMissile(), "destroyHommingMissile"); }
 
 void HomingMissle::update() {
-    need(getComponent<RigidBody>()).addForce(gameObject().forward() * constantForceSpeed,
-                                             ForceMode::Force);
+    // This frame's share of a steady push: constantForceSpeed newtons for the frame's time, as
+    // an impulse. A force added once a frame would act for one physics step whatever the frame
+    // lasted, and so push twice as hard at 60 frames a second as at 30.
+    const float dt = world().time().deltaTime();
+    need(getComponent<RigidBody>()).addForce(gameObject().forward() * (constantForceSpeed * dt),
+                                             ForceMode::Impulse);
 }
 
 void HomingMissle::onCollisionEnter(const Collision&) {

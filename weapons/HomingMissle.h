@@ -12,8 +12,9 @@ namespace horde {
 struct Collision;
 
 // On the missile template's root with a RigidBody, a MeshRenderer and a BoxCollider.
-// Every frame: a continuous force of forward x constantForceSpeed (once per frame, so its
-// effect grows with the frame rate; it does not steer). First collision, in this order: mesh
+// Every frame: forward x constantForceSpeed x the frame time as an impulse, a steady push of
+// constantForceSpeed newtons, so the missile gathers the same speed at any frame rate (it does
+// not steer). First collision, in this order: mesh
 // off, body kinematic, box collider a trigger, flame and smoke stopped, then the blast: a copy
 // of explosionEffect at the missile's pose; for every collider on any layer reaching into the
 // `radius` sphere, an explosion force (force, radius, continuous) on a rigid body of the
@@ -23,7 +24,7 @@ struct Collision;
 // step where it is needed: the missile then vanishes unexploded 4 s after launch.
 class HomingMissle : public Component {
 public:
-    float constantForceSpeed = 0;  // N, forward push applied every frame
+    float constantForceSpeed = 0;  // N, the steady forward push
     Ref<ParticleEffect> flameParticles;
     Ref<ParticleEffect> smokeParticles;
     float damage = 0;  // health taken from each zombie in the blast

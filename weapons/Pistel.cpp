@@ -46,6 +46,8 @@ void Pistel::update() {
 }
 
 void Pistel::Shoot() {
+    // Taps in the moment between the last cartridge and the reload's start find it empty.
+    if (currentAmmo <= 0) return;
     currentAmmo -= 1;
     weapons::playFireState(*anim, isAiming, {ironSight, redDot, false});
     weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);

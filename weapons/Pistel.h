@@ -14,9 +14,10 @@ namespace horde {
 // On the two pistol objects. Enabling it raises MobileInputs::handgunSelected. It is the rifle
 // controller (Gun) with these differences: the sight and suppressor flags come from the object
 // (the menu's choice is not read) and there is no 3x scope; the touch controls call Shoot()
-// once per tap of the handgun fire button (ignoring fireRate and the magazine, so taps in the
-// 0.1 s before the reload starts take the counter below zero) unless a reload runs or `auto`
-// is set; the per-frame automatic fire works only if the scene sets fireAxis. Empty magazine:
+// once per tap of the handgun fire button (ignoring fireRate) unless a reload runs or `auto`
+// is set; the per-frame automatic fire works only if the scene sets fireAxis. Shoot() with the
+// magazine empty does nothing, so taps in the 0.1 s before the reload starts fire no shot and
+// the counter never goes below zero. Empty magazine:
 // every such frame starts WaitingForReload (0.1 s, then Reload() and the counter set to 1) and
 // SlideBack (2 s, then the slide layer off), and shows the locked slide ("Out Of Ammo Slider"
 // true, layer 1 at weight 1). Refill 2.8 s after running dry. No aim sound.

@@ -23,9 +23,27 @@ void WeaponController::NotShooting() {
 void WeaponController::waitForReload() { startRoutine(WaitingForReload(), "WaitingForReload"); }
 
 void WeaponController::fireWhenDue() {
-    double clock = world().time().time();
-    if (fireAxis && weapons::shotDue(clock, nextTimeToFire) && !isReloading) {
-        nextTimeToFire = clock + 1.0 / fireRate;
+    if (!fireAxis || isReloading) return;
+    const Time& time = world().time();
+    const double clock = time.time();
+    const double interval = 1.0 / fireRate;
+    if (!(interval > 0)) {
+        // A fire rate below zero (or not a number) keeps no cadence: at most a shot a frame.
+        if (weapons::shotDue(clock, nextTimeToFire)) {
+            nextTimeToFire = clock + interval;
+            Shoot();
+        }
+        return;
+    }
+    // While fire is held the due time always lies within the frame just run (the loop below
+    // leaves it beyond the clock). One not after this frame's start means the fire had stopped
+    // (released, reloading, empty, put away, or never fired): the cadence starts again now,
+    // with no catching up.
+    if (weapons::shotFromBeforeFrame(clock, time.deltaTime(), nextTimeToFire)) nextTimeToFire = clock;
+    // Every shot due by now fires in this frame and the next is due one interval after the one
+    // before, so the remainder carries over and the rate holds at any frame rate.
+    while (currentAmmo > 0 && weapons::shotDue(clock, nextTimeToFire)) {
+        nextTimeToFire += interval;
         Shoot();
     }
 }

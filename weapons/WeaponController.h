@@ -68,8 +68,10 @@ protected:
 
     // Starts a WaitingForReload (every frame the magazine is empty starts one more).
     void waitForReload();
-    // With fireAxis held, no reload and the clock at nextTimeToFire: one Shoot(), the next one
-    // 1 / fireRate s later (at most one a frame).
+    // With fireAxis held and no reload: every shot due by the game clock, each 1 / fireRate s
+    // after the one before, so a frame longer than the interval fires several and the rate is
+    // fireRate at any frame rate; never more than the magazine holds. Fire taken up again
+    // after a pause starts at once and does not catch up the shots it missed.
     void fireWhenDue();
 
     int currentAmmo = 0;

@@ -69,5 +69,13 @@ inline constexpr float kImpactEffectSeconds = 0.3f;
 // microsecond of slack keeps the cadence exact without ever firing a frame early.
 inline bool shotDue(double clock, double nextTimeToFire) { return clock + 1e-6 >= nextTimeToFire; }
 
+// Whether a shot time lies at or before the start of the frame that ends at `clock` and lasted
+// `frameSeconds`: held fire always leaves it beyond the clock (by more than shotDue's slack), so
+// such a time means the fire had stopped. The frame time is a float rounding of the clock's
+// step (off by some 1e-9 s), hence the tenth of a microsecond.
+inline bool shotFromBeforeFrame(double clock, float frameSeconds, double nextTimeToFire) {
+    return nextTimeToFire <= clock - frameSeconds + 1e-7;
+}
+
 }  // namespace weapons
 }  // namespace horde

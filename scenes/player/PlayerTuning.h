@@ -32,7 +32,7 @@ inline constexpr Color kHealthLow{0.9f, 0.1f, 0.1f, 1};
 inline constexpr Color kBloodTint{0.6f, 0, 0, 0.45f};
 
 // The look's sensitivity before the touch controls set theirs from the saved slider value,
-// degrees per screen pixel per second.
+// degrees a 60-pixel drag turns.
 inline constexpr float kDefaultLookSensitivity = 2;
 inline constexpr float kCameraFieldOfView = 60;  // degrees, vertical
 

@@ -76,8 +76,9 @@ inline const GunTuning* gunTuning(int number) {
     return number >= 1 && number <= 12 ? &kGuns[number - 1] : nullptr;
 }
 
-// The missile: 1 kg without gravity or drag, pushed by 40 N every frame: it covers about 30 m
-// in its first second and some 300 m within its 4 s life, straight ahead of the launcher.
+// The missile: 1 kg without gravity or drag, pushed by a steady 40 N (40 m/s²) at any frame
+// rate: it covers about 20 m in its first second and some 300 m within its 4 s life, straight
+// ahead of the launcher.
 inline constexpr float kMissileMass = 1;
 inline constexpr float kMissilePush = 40;       // HomingMissle::constantForceSpeed, N
 inline constexpr float kExplosionForce = 700;   // N at the centre, as the default
@@ -87,9 +88,9 @@ inline constexpr float kMuzzleFlashSeconds = 0.05f;
 // Weapon-camera and view-camera fields of view when not aiming (the aim table narrows them).
 inline constexpr float kViewFieldOfView = 55, kWeaponFieldOfView = 40;
 
-// The in-level and the menu sensitivity sliders, degrees per pixel per second. The first-run
-// value 2 (written when the welcome panel is dismissed) lies inside; an absent key reads as 0
-// and is clamped up to the minimum, so the view always turns.
+// The in-level and the menu sensitivity sliders: degrees a 60-pixel drag turns (MouseLook),
+// at any frame rate. The first-run value 2 (written when the welcome panel is dismissed) lies
+// inside; an absent key reads as 0 and is clamped up to the minimum, so the view always turns.
 inline constexpr float kSensitivityMin = 0.5f, kSensitivityMax = 10;
 
 }  // namespace horde::tuning

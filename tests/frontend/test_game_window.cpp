@@ -269,4 +269,53 @@ TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
     EXPECT_NEAR(countIn(back, horde::testing::whiteish, fire), fireCaption, fireCaption * 0.1);
 }
 
+// The look in the window at 30 frames a second: a click on the look field captures the mouse,
+// and 240 px of mouse motion turn the body 240 x 6 / 60 = 24 degrees (the saved sensitivity 6),
+// as at any other frame rate. Two fingers on the field: the second neither turns the view nor,
+// lifted, stops the first.
+TEST_F(GameWindowTest, MouseAndTouchLookTurnTheBodyByTheDistanceDragged) {
+    keys::write(*store, keys::SensitivityValue, 6.0f);
+    openLevel(1, 1, 1);
+    runFor(1.5);  // the look has taken the slider's value
+    GameObject& body = named("Player");
+    auto yaw = [&] { return std::atan2(body.forward().x, body.forward().z) / kDeg2Rad; };
+    tap("TouchField");
+    ASSERT_TRUE(gw->window().mouseCaptured());
+    float before = yaw();
+    for (int i = 0; i < 8; ++i) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = 30;
+        SDL_PushEvent(&e);
+        gw->frame(kFrame);
+    }
+    runFor(0.2);
+    EXPECT_NEAR(yaw() - before, 24, 0.05);
+    sdl.key(SDL_SCANCODE_ESCAPE, true);  // frees the mouse (and pauses)
+    gw->frame(kFrame);
+    sdl.key(SDL_SCANCODE_ESCAPE, false);
+    sdl.key(SDL_SCANCODE_ESCAPE, true);  // resumes
+    gw->frame(kFrame);
+    sdl.key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_FALSE(gw->window().mouseCaptured());
+
+    const Rect field = rectOf("TouchField");
+    const Vec2 first = field.center(), second = first + Vec2{200, 100};
+    sdl.finger(SDL_FINGERDOWN, first, 1);
+    gw->frame(kFrame);
+    sdl.finger(SDL_FINGERDOWN, second, 2);
+    gw->frame(kFrame);
+    before = yaw();
+    sdl.finger(SDL_FINGERMOTION, second + Vec2{-100, 0}, 2);
+    runFor(0.2);
+    EXPECT_NEAR(yaw() - before, 0, 1e-3) << "the second finger turned the view";
+    sdl.finger(SDL_FINGERUP, second + Vec2{-100, 0}, 2);
+    gw->frame(kFrame);
+    sdl.finger(SDL_FINGERMOTION, first + Vec2{50, 0}, 1);
+    runFor(0.2);
+    EXPECT_NEAR(yaw() - before, 5, 0.05) << "50 px of the first finger after the second lifted";
+    sdl.finger(SDL_FINGERUP, first + Vec2{50, 0}, 1);
+    gw->frame(kFrame);
+}
+
 }  // namespace

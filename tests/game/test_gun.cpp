@@ -63,6 +63,24 @@ TEST_F(GunTest, ReleasingAndPressingAgainWithinTheIntervalDoesNotFireEarlier) {
     EXPECT_EQ(g.ammo(), 98);  // frame 5
 }
 
+// Frames of 0.1 s at 15 shots a second: the shot interval is shorter than a frame, so some
+// frames fire two. Fire taken up again after a pause starts at once and does not catch up.
+TEST_F(GunTest, FramesLongerThanTheIntervalFireSeveralAndAPauseIsNotCaughtUp) {
+    Gun& g = rifle(100);
+    g.fireAxis = true;
+    world->step();
+    g.fireAxis = false;
+    world->runFor(1);
+    g.fireAxis = true;
+    std::vector<int> ammo;
+    for (int f = 0; f < 4; ++f) {
+        world->step(0.1);
+        ammo.push_back(g.ammo());
+    }
+    // 98: the first shot after the pause; then shots 1/15 s apart: 1, 2, 1, ...
+    EXPECT_EQ(ammo, (std::vector<int>{98, 97, 95, 94}));
+}
+
 TEST_F(GunTest, AMissSpendsACartridgeWithAnimationSoundAndFlash) {
     Gun& g = rifle(30);
     g.fireAxis = true;
@@ -184,7 +202,7 @@ TEST_F(GunTest, AimTableBySightWithOverlaysAndStaticsOneFrameBehind) {
     }
 }
 
-TEST_F(GunTest, NoSightFittedMeansNoAimAndTheStaticsSurviveAWeaponChange) {
+TEST_F(GunTest, NoSightFittedMeansNoAimAndPuttingTheRifleAwayClearsTheStatics) {
     DataHandler::scopeInt = 7;
     Gun& bare = weapon<Gun>("agram", 30);
     show(bare);
@@ -207,8 +225,8 @@ TEST_F(GunTest, NoSightFittedMeansNoAimAndTheStaticsSurviveAWeaponChange) {
     world->run(3);
     EXPECT_TRUE(MobileInputs::handgunSelected);
     EXPECT_FALSE(MobileInputs::assultSelected);
-    EXPECT_EQ(Gun::isAimingInt, 1);
-    EXPECT_EQ(Gun::scopeSensivityInt, 2);
+    EXPECT_EQ(Gun::isAimingInt, 0);  // the pistol in hand walks and looks at full pace
+    EXPECT_EQ(Gun::scopeSensivityInt, 0);
 }
 
 TEST_F(GunTest, AnEmptyMagazineRefillsThreePointSevenSecondsLaterWithFireAndAimBlocked) {

@@ -62,17 +62,22 @@ TEST_F(PistolTest, RunningDryLocksTheSlideReloadsAfterATenthAndRefillsAtTwoPoint
     EXPECT_FALSE(p.isReloading);
 }
 
-TEST_F(PistolTest, TapsInTheEmptyTenthGoBelowZeroAndTheReloadStillRefills) {
-    Pistel& p = pistol(1);
-    tap();
-    world->step();
-    tap();
-    tap();
-    EXPECT_EQ(p.ammo(), -2);
-    stepUntil([&] { return p.isReloading; });
-    world->step();
-    EXPECT_EQ(p.ammo(), 1);
-    EXPECT_GT(stepUntil([&] { return p.ammo() == 1 && !p.isReloading; }), 0);
+// A tap every frame: twelve shots empty the magazine, and the taps in the tenth of a second
+// before the reload starts fire nothing (the zombie in front counts the hits).
+TEST_F(PistolTest, TapsBeforeTheReloadStartsFireNothingAndTheReloadRefills) {
+    Enemy& z = zombie("Zombie", {0, 1.5f, 10}, 1000);
+    Pistel& p = pistol(12);
+    int taps = 0;
+    while (!p.isReloading && taps < 60) {
+        tap();
+        ++taps;
+        EXPECT_GE(p.ammo(), 0);
+        world->step();
+    }
+    ASSERT_TRUE(p.isReloading);
+    EXPECT_GE(taps, 17);  // five taps or more fell in the empty tenth
+    EXPECT_FLOAT_EQ(z.health, 1000 - 12 * p.damage);
+    EXPECT_GT(stepUntil([&] { return p.ammo() == 12 && !p.isReloading; }), 0);
 }
 
 TEST_F(PistolTest, AnAutoPistolIgnoresTheHandgunButtonAndTheFireButtonNeverReachesAPistol) {

@@ -255,6 +255,37 @@ TEST_F(PlayerTest, FallsLandsAtMinusTwoAndJumpsAboutTwoMetresOnlyFromTheGround) 
     EXPECT_NEAR(body->position().y, floor, 0.05f);
 }
 
+// The ground test at the feet still reaches the floor for a few frames after a launch: a
+// second tap then must not launch again (it would lift the body some 2.4 m).
+TEST_F(PlayerTest, ASecondJumpTapWhileStillRisingFromTheGroundLiftsNoHigher) {
+    body->setPosition({0, 0.5f, 0});
+    settle();
+    ASSERT_TRUE(movement->grounded());
+    const float floor = body->position().y;
+    auto peakOf = [&](int secondTapAfter) {
+        movement->Jump();
+        float peak = floor;
+        for (int f = 1; f <= 120; ++f) {
+            world->step();
+            if (f == secondTapAfter) {
+                EXPECT_TRUE(movement->grounded()) << "the tap must come while the feet still touch";
+                const float before = movement->fallVelocity().y;
+                movement->Jump();
+                EXPECT_FLOAT_EQ(movement->fallVelocity().y, before);
+            }
+            peak = std::max(peak, body->position().y);
+        }
+        EXPECT_TRUE(movement->grounded());
+        return peak - floor;
+    };
+    const float single = peakOf(0);
+    EXPECT_NEAR(single, 2.0f, 0.1f);
+    for (int after : {1, 2, 3, 4}) {
+        SCOPED_TRACE(after);
+        EXPECT_NEAR(peakOf(after), single, 0.01f);
+    }
+}
+
 TEST_F(PlayerTest, BlowsTakeHealthByTagAndShowTheBloodPanel) {
     struct Case {
         const char* tag;
@@ -350,7 +381,7 @@ TEST_F(PlayerTest, LookPitchStaysInRangeAndTurnsTheBody) {
     EXPECT_NEAR(camera->forward().y, 0, 1e-5f);
     EXPECT_NEAR(camera->forward().z, 1, 1e-5f);
 
-    look->RotateAxis = {0, 30};  // up: 30 px x 2 deg/px/s x 1/60 s = 1 degree a frame
+    look->RotateAxis = {0, 30};  // up: 30 px x 2 / 60 = 1 degree a frame
     world->run(30);
     EXPECT_NEAR(look->pitch(), 60, 1e-3f);
     EXPECT_NEAR(camera->forward().y, std::sin(30 * kDeg2Rad), 1e-4f);
@@ -376,6 +407,33 @@ TEST_F(PlayerTest, LookPitchStaysInRangeAndTurnsTheBody) {
     camera->setActive(true);
     world->step();
     EXPECT_FLOAT_EQ(look->pitch(), 90);
+}
+
+// A drag of 300 px right and 150 px up, spread over half a second of frames: 300 x 2 / 60 =
+// 10 degrees of yaw and 5 of pitch at every frame rate (what 60 fps gave before); nothing while
+// the game clock is stopped.
+TEST_F(PlayerTest, TheSameDragTurnsTheSameAngleAtAnyFrameRate) {
+    settle();
+    auto yaw = [&] { return std::atan2(body->forward().x, body->forward().z) / kDeg2Rad; };
+    struct Case {
+        int fps;
+        float timeScale;
+        float turn;  // degrees of yaw expected
+    };
+    for (const Case& c : std::vector<Case>{{30, 1, 10}, {60, 1, 10}, {120, 1, 10}, {60, 0, 0}}) {
+        SCOPED_TRACE(c.fps);
+        camera->setActive(false);
+        camera->setActive(true);  // back to pitch 90
+        const float before = yaw();
+        world->time().setTimeScale(c.timeScale);
+        const int frames = c.fps / 2;
+        look->RotateAxis = {300.0f / frames, 150.0f / frames};
+        for (int f = 0; f < frames; ++f) world->step(1.0 / c.fps);
+        look->RotateAxis = {};
+        world->time().setTimeScale(1);
+        EXPECT_NEAR(yaw() - before, c.turn, 1e-3f);
+        EXPECT_NEAR(look->pitch(), 90 - c.turn / 2, 1e-3f);
+    }
 }
 
 TEST_F(PlayerTest, LookTurnsAtHalfSensitivityWhileAimingWithAnySight) {

@@ -111,6 +111,41 @@ TEST_F(TouchFieldTest, TheLookFingerKeepsItsDragWhenAnEarlierFingerLifts) {
     EXPECT_EQ(dist(), (Vec2{5, 5}));
 }
 
+// Two fingers on the field: the first keeps the drag while the second lands, moves and lifts;
+// the mouse pressing the field meanwhile does not take it either.
+TEST_F(TouchFieldTest, ASecondPointerOnTheFieldNeitherTakesNorEndsTheFirstFingersDrag) {
+    input().pushPointerDown(0, {900, 300});
+    world.step();
+    input().pushPointerDown(1, {1100, 500});
+    input().pushPointerMove(0, {910, 300});
+    world.step();
+    EXPECT_EQ(field->pointerId(), 0);
+    EXPECT_EQ(dist(), (Vec2{10, 0}));
+    input().pushPointerMove(1, {1150, 450});
+    input().pushPointerMove(0, {910, 320});
+    world.step();
+    EXPECT_EQ(dist(), (Vec2{0, 20}));
+    input().pushPointerUp(1, {1150, 450});
+    world.step();
+    EXPECT_TRUE(field->Pressed);
+    input().pushPointerDown(kMousePointer, {1000, 400});
+    input().pushPointerMove(kMousePointer, {1040, 400});
+    world.step();
+    input().pushPointerUp(kMousePointer, {1040, 400});
+    input().pushPointerMove(0, {905, 320});
+    world.step();
+    EXPECT_TRUE(field->Pressed);
+    EXPECT_EQ(field->pointerId(), 0);
+    EXPECT_EQ(dist(), (Vec2{-5, 0}));
+
+    input().pushPointerUp(0, {905, 320});
+    world.step();
+    EXPECT_FALSE(field->Pressed);
+    input().pushPointerDown(1, {1000, 300});  // the next press takes the field
+    world.step();
+    EXPECT_EQ(field->pointerId(), 1);
+}
+
 TEST_F(TouchFieldTest, AnIdNotInTheTouchListFallsBackToTheMouse) {
     // A pointer the field took whose touch is gone from the list without an up reaching it.
     input().pushPointerDown(3, {900, 300});
@@ -123,6 +158,14 @@ TEST_F(TouchFieldTest, AnIdNotInTheTouchListFallsBackToTheMouse) {
     input().pushMouseMove({950, 330});
     world.step();
     EXPECT_EQ(dist(), (Vec2{50, 30}));
+
+    // That finger is gone: the next one to press the field takes the drag.
+    input().pushPointerDown(4, {1000, 300});
+    world.step();
+    EXPECT_EQ(field->pointerId(), 4);
+    input().pushPointerMove(4, {1003, 296});
+    world.step();
+    EXPECT_EQ(dist(), (Vec2{3, -4}));
 }
 
 }  // namespace

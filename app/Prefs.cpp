@@ -130,8 +130,8 @@ int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& i
         else
             store.setInt(v.key, v.intValue);
         if (!store.flush()) {
-            err << "horde: " << v.key << " was not saved: the save file "
-                << store.path().string() << " could not be written\n";
+            err << "horde: " << v.key << " was not saved: the save file " << store.path().string()
+                << " could not be written\n";
             return 1;
         }
         return 0;

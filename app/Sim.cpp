@@ -687,9 +687,9 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
     const int status = playLevels(o, store, out, err);
     // A write that met a locked or full file waits in memory: the run's last chance to save it.
     if (!store.flush()) {
-        err << "horde sim: " << store.unsaved() << " saved value" << (store.unsaved() == 1 ? "" : "s")
-            << " could not be written to " << store.path().string()
-            << " by the end of the run; the save holds older values\n";
+        err << "horde sim: " << store.unsaved() << " saved value"
+            << (store.unsaved() == 1 ? "" : "s") << " could not be written to "
+            << store.path().string() << " by the end of the run; the save holds older values\n";
         return status == 0 ? 1 : status;
     }
     return status;

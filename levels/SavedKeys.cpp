@@ -37,8 +37,8 @@ void noteUnusable(const Store& store, std::string_view name) {
     if (key == nullptr || usable(*key, stored->isFloat, stored->value)) return;
     if (!reported().emplace(name).second) return;
     const bool wantsFloat = key->type == KeyType::Float;
-    std::string what = "the saved key " + std::string(name) + " holds " +
-                       shown(stored->isFloat, stored->value);
+    std::string what =
+        "the saved key " + std::string(name) + " holds " + shown(stored->isFloat, stored->value);
     if (stored->isFloat != wantsFloat) {
         what += std::string(stored->isFloat ? " (a float)" : " (an int)") + ", which the game " +
                 "cannot use: it keeps " + usableValues(*key) + " there, so it reads " +
@@ -84,7 +84,8 @@ std::string usableValues(const KeyInfo& key) {
     const IntRange& r = key.usable;
     const std::string low = std::to_string(r.lowest);
     if (r.gun != 0) return "0 (not owned) or " + std::to_string(r.gun) + " (owned)";
-    if (r.highest == std::numeric_limits<int>::max()) return "a whole number of " + low + " or more";
+    if (r.highest == std::numeric_limits<int>::max())
+        return "a whole number of " + low + " or more";
     if (r.highest == r.lowest + 1) return low + " or " + std::to_string(r.highest);
     return "a whole number from " + low + " to " + std::to_string(r.highest);
 }

@@ -56,7 +56,8 @@ inline constexpr FloatKey score{"score", 0};    // career total score
 inline constexpr FloatKey damage{"damage", 0};  // career total damage
 inline constexpr FloatKey kills{"kills", 0};    // career total kills
 // Map progress. The level-reached keys hold a position within their own map, counted from 1.
-inline constexpr IntKey unlockleveltenindust{"unlockleveltenindust", 0, kFlag};  // 1: Jungle, City open
+// 1: the Jungle and City maps are open.
+inline constexpr IntKey unlockleveltenindust{"unlockleveltenindust", 0, kFlag};
 inline constexpr IntKey levelReachedDust{"levelReachedDust", 1, 0, kProgress};
 inline constexpr IntKey levelReachedJungle{"levelReachedJungle", 1, 0, kProgress};
 inline constexpr IntKey levelReachedCity{"levelReachedCity", 1, 0, kProgress};
@@ -76,9 +77,9 @@ inline constexpr IntKey rocket{"rocket", 0, gunKey(12)};
 inline constexpr FloatKey SensitivityValue{"SensitivityValue", 0};  // look sensitivity
 inline constexpr FloatKey musicFloat{"musicFloat", 0};              // menu music: 0 on, 1 off
 inline constexpr FloatKey audioFloat{"audioFloat", 0};              // all sound: 0 on, 1 off
-inline constexpr IntKey welcome{"welcome", 0, kFlag};          // 1 once the welcome panel was dismissed
-inline constexpr IntKey Rate{"Rate", 0, kFlag};                // 1 once the rate button was pressed
-inline constexpr IntKey March{"March", 0, kFlag};              // 1: the last lookup found a march country
+inline constexpr IntKey welcome{"welcome", 0, kFlag};  // 1 once the welcome panel was dismissed
+inline constexpr IntKey Rate{"Rate", 0, kFlag};        // 1 once the rate button was pressed
+inline constexpr IntKey March{"March", 0, kFlag};      // 1: the last lookup found a march country
 inline constexpr IntKey PakistanDay{"PakistanDay", 0, kFlag};  // 1 selects the national-day theme
 
 // The ownership key of gun number 2 to 12; nullptr for gun 1 (always owned) and other numbers.
@@ -100,7 +101,7 @@ enum class KeyType { Int, Float };
 struct KeyInfo {
     std::string_view name;
     KeyType type;
-    float absent;         // exact for every absent value in the table
+    float absent;       // exact for every absent value in the table
     IntRange usable{};  // int keys: the values the game can use
 };
 inline constexpr std::array<KeyInfo, 26> kAll = {{
@@ -108,7 +109,8 @@ inline constexpr std::array<KeyInfo, 26> kAll = {{
     {score.name, KeyType::Float, score.absent},
     {damage.name, KeyType::Float, damage.absent},
     {kills.name, KeyType::Float, kills.absent},
-    {unlockleveltenindust.name, KeyType::Int, unlockleveltenindust.absent, unlockleveltenindust.usable},
+    {unlockleveltenindust.name, KeyType::Int, unlockleveltenindust.absent,
+     unlockleveltenindust.usable},
     {levelReachedDust.name, KeyType::Int, levelReachedDust.absent, levelReachedDust.usable},
     {levelReachedJungle.name, KeyType::Int, levelReachedJungle.absent, levelReachedJungle.usable},
     {levelReachedCity.name, KeyType::Int, levelReachedCity.absent, levelReachedCity.usable},

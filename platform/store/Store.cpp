@@ -278,8 +278,8 @@ struct Store::Impl {
     fs::path file;  // empty for in-memory
     sqlite3* db = nullptr;
     sqlite3_stmt* putStmt = nullptr;
-    bool writable = false;    // db is open and accepts writes (a write may still fail)
-    bool reopenable = false;  // not writable, but opening the file again is safe and may work
+    bool writable = false;       // db is open and accepts writes (a write may still fail)
+    bool reopenable = false;     // not writable, but opening the file again is safe and may work
     bool fileWasAbsent = false;  // there was no file at open: a file found later must be empty
     ValueMap values;
     std::set<std::string, std::less<>> pending;  // keys whose value has not reached the file
@@ -676,7 +676,9 @@ void Store::retryPending() {
     impl_->attempt(0);
 }
 
-void Store::setRetryInterval(std::chrono::milliseconds interval) { impl_->retryInterval = interval; }
+void Store::setRetryInterval(std::chrono::milliseconds interval) {
+    impl_->retryInterval = interval;
+}
 
 fs::path Store::path() const { return impl_->file; }
 

@@ -32,7 +32,7 @@ TEST_F(PrefsTool, SetIsTypedByTheKeyTableAndReachesTheFile) {
         {{"set", "MoneySave", "5000"}, 0},
         {{"set", "score", "-2.5"}, 0},
         {{"set", "akm", "11"}, 0},
-        {{"set", "MoneySave", "1.5"}, 2},         // an int key takes whole numbers only
+        {{"set", "MoneySave", "1.5"}, 2},          // an int key takes whole numbers only
         {{"set", "MoneySave", "99999999999"}, 2},  // out of range
         {{"set", "kills", "nan"}, 2},
         {{"set", "Coins", "5"}, 2},  // not a key of the game

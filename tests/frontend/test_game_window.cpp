@@ -142,7 +142,8 @@ TEST_F(GameWindowTest, MainMenuIsDrawnAndPlayOpensTheWeaponPanel) {
 // at the top of the picture; it goes once they are written.
 TEST_F(GameWindowTest, ANoticeShowsWhileSavingFailsAndGoesOnceItWorksAgain) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / ("horde-notice-" + std::to_string(getpid()));
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("horde-notice-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     std::ofstream(root / "blocked") << "a file where the save folder should be";

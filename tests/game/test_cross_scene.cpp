@@ -99,8 +99,7 @@ TEST_F(SavedKeys, AValueTheGameCannotUseIsSaidOnceWhenRead) {
             if (k.type == keys::KeyType::Int) {
                 EXPECT_EQ(keys::read(*mem, keys::IntKey{k.name, -7}), mem->getInt(c.key, -7));
             } else {
-                EXPECT_EQ(keys::read(*mem, keys::FloatKey{k.name, -7}),
-                          mem->getFloat(c.key, -7));
+                EXPECT_EQ(keys::read(*mem, keys::FloatKey{k.name, -7}), mem->getFloat(c.key, -7));
             }
         }
         const std::string err = testing::internal::GetCapturedStderr();

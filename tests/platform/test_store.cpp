@@ -321,7 +321,8 @@ std::map<std::string, double> rowsReadableOneByOne(const fs::path& file, const f
     fs::create_directories(scratch);
     const fs::path copy = scratch / "copy.db";
     fs::copy_file(file, copy);
-    if (fs::exists(file.string() + "-wal")) fs::copy_file(file.string() + "-wal", copy.string() + "-wal");
+    if (fs::exists(file.string() + "-wal"))
+        fs::copy_file(file.string() + "-wal", copy.string() + "-wal");
     std::map<std::string, double> rows;
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
@@ -431,9 +432,10 @@ std::vector<int> pagesOf(const fs::path& file, const std::string& name, const st
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, ("SELECT pageno FROM dbstat WHERE name = '" + name +
-                                "' AND pagetype = '" + kind + "' ORDER BY path")
-                                   .c_str(),
+        sqlite3_prepare_v2(db,
+                           ("SELECT pageno FROM dbstat WHERE name = '" + name +
+                            "' AND pagetype = '" + kind + "' ORDER BY path")
+                               .c_str(),
                            -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) pages.push_back(sqlite3_column_int(st, 0));
     }

@@ -14,11 +14,7 @@ namespace horde::app {
 
 namespace {
 
-const keys::KeyInfo* findKey(const std::string& name) {
-    for (const auto& k : keys::kAll)
-        if (k.name == name) return &k;
-    return nullptr;
-}
+const keys::KeyInfo* findKey(const std::string& name) { return keys::find(name); }
 
 std::string show(bool isFloat, double v) {
     char buf[64];
@@ -44,10 +40,13 @@ int list(const Store& store, std::ostream& out) {
         bool isFloat = k.type == keys::KeyType::Float;
         double v;
         out << "  " << std::string(k.name) << " (" << (isFloat ? "float" : "int") << ") = ";
-        if (stored(store, k, v))
+        if (!stored(store, k, v))
+            out << show(isFloat, k.absent) << "  (absent)\n";
+        else if (keys::usable(k, isFloat, v))
             out << show(isFloat, v) << "\n";
         else
-            out << show(isFloat, k.absent) << "  (absent)\n";
+            out << show(isFloat, v) << "  (the game cannot use this value: it keeps "
+                << keys::usableValues(k) << " there)\n";
     }
     for (const auto& e : store.entries()) {
         const auto* k = findKey(e.key);
@@ -120,12 +119,19 @@ int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& i
             err << "horde: " << msg << "\n";
             return 2;
         }
+        const keys::KeyInfo& k = *findKey(v.key);
+        if (!keys::usable(k, v.isFloat, v.isFloat ? v.floatValue : v.intValue)) {
+            err << "horde: the game cannot use " << args[2] << " for " << v.key << ": it keeps "
+                << keys::usableValues(k) << " there\n";
+            return 2;
+        }
         if (v.isFloat)
             store.setFloat(v.key, v.floatValue);
         else
             store.setInt(v.key, v.intValue);
-        if (!store.persistent()) {
-            err << "horde: the save file could not be written; nothing was changed\n";
+        if (!store.flush()) {
+            err << "horde: " << v.key << " was not saved: the save file " << store.path().string()
+                << " could not be written\n";
             return 1;
         }
         return 0;

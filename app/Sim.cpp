@@ -48,8 +48,9 @@ Options:
   --level N        first level, 1 to 70 (default 1)
   --to M           last level, N to 70 (default N)
   --gun G          gun 1 to 12 (default 1); bought first when not owned and the coins suffice
-  --scope S        sight of a rifle-class gun: 1 iron sight, 2 red dot, 3 3x scope (default 1)
-  --suppressor     fit the suppressor to a rifle-class gun
+  --scope S        sight of a rifle-class gun (3 to 7, 9 to 11): 1 iron sight, 2 red dot,
+                   3 3x scope (default 1); refused for the other guns
+  --suppressor     fit the suppressor to a rifle-class gun; refused for the other guns
   --seed K         seed of the world's random generator (default 1)
   --data-dir DIR   the save folder (default: the game's)
   --max-seconds T  give a level up after T game seconds (default 600)
@@ -439,33 +440,33 @@ class MenuWalk {
 public:
     MenuWalk(World& w, std::ostream& err) : w_(w), fingers_(w), err_(err) {}
 
-    // 0 when the level's map is loading, 2 when the gun cannot be bought, 1 when the menu
-    // does not offer a control the way needs.
+    // 0 when the level's map is loading; 2 when the gun cannot be bought or the menu does not
+    // offer a control the way needs (a save the menu cannot use, a scene without the control).
     int toLevel(const SimOptions& o, int level) {
-        if (shown("WelcomePanel") && !tap("WelcomeContinueButton")) return 1;
-        if (!tap("PlayButton")) return 1;
+        if (shown("WelcomePanel") && !tap("WelcomeContinueButton")) return 2;
+        if (!tap("PlayButton")) return 2;
         const std::string slot = "GunSlot" + std::to_string(o.gun);
-        if (!tap(slot)) return 1;
+        if (!tap(slot)) return 2;
         if (shown("BuyPanel")) {
-            if (!tap("BuyButton")) return 1;
+            if (!tap("BuyButton")) return 2;
             if (shown("NotEnoughMoneyPanel")) {
                 const tuning::GunTuning& g = *tuning::gunTuning(o.gun);
                 err_ << "horde sim: gun " << o.gun << " (" << g.name << ") is not owned and costs "
                      << g.price << " coins; the wallet holds " << MoneySystem::GetMoney(w_) << "\n";
                 return 2;
             }
-            if (!tap("CloseCongratulationButton") || !tap(slot)) return 1;
+            if (!tap("CloseCongratulationButton") || !tap(slot)) return 2;
         }
         if (shown("AttachmentPanel")) {
             static constexpr const char* kSights[] = {"IronSightButton", "RedDotButton",
                                                       "ThreeXButton"};
-            if (!tap(kSights[o.scope - 1])) return 1;
-            if (shown("SuppressorSelected") != o.suppressor && !tap("SuppressorButton")) return 1;
-            if (!tap("AttachmentNextButton")) return 1;
+            if (!tap(kSights[o.scope - 1])) return 2;
+            if (shown("SuppressorSelected") != o.suppressor && !tap("SuppressorButton")) return 2;
+            if (!tap("AttachmentNextButton")) return 2;
         }
         const std::string map = mapOf(level);
-        if (!tap(map + "Button")) return 1;
-        if (!tap(map + "Level" + std::to_string(level - mapOffset(level)))) return 1;
+        if (!tap(map + "Button")) return 2;
+        if (!tap(map + "Level" + std::to_string(level - mapOffset(level)))) return 2;
         return 0;
     }
 
@@ -509,7 +510,7 @@ std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, Si
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         return ec == std::errc() && p == s.data() + s.size() && v >= lo && v <= hi;
     };
-    bool toGiven = false;
+    bool toGiven = false, scopeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -539,6 +540,7 @@ std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, Si
         } else if (a == "--scope") {
             if ((bad = number("1 iron sight, 2 red dot, 3 3x scope", 1, 3))) return bad;
             o.scope = static_cast<int>(v);
+            scopeGiven = true;
         } else if (a == "--suppressor") {
             o.suppressor = true;
         } else if (a == "--json") {
@@ -569,20 +571,19 @@ std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, Si
     }
     if (!toGiven) o.to = o.level;
     if (o.to < o.level) return "--to must not be below --level";
+    if (const tuning::GunTuning& g = *tuning::gunTuning(o.gun);
+        g.kind != tuning::GunKind::Rifle && (scopeGiven || o.suppressor)) {
+        return std::string(scopeGiven ? "--scope" : "--suppressor") + ": gun " +
+               std::to_string(o.gun) + " (" + g.name +
+               ") takes no sight or suppressor; only the rifle-class guns 3 to 7 and 9 to 11 do";
+    }
     return std::nullopt;
 }
 
-int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
-    std::filesystem::path dir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
-    if (dir.empty()) {
-        err << "horde sim: no HOME or XDG_DATA_HOME: give the save folder with --data-dir\n";
-        return 1;
-    }
-    Store store(dir);
-    if (!store.persistent()) {
-        err << "horde sim: the save folder " << dir.string() << " cannot be written\n";
-        return 1;
-    }
+namespace {
+
+// The levels of the run in one world on `store`; runSim's exit status, before the last save.
+int playLevels(const SimOptions& o, Store& store, std::ostream& out, std::ostream& err) {
     const tuning::GunTuning& gun = *tuning::gunTuning(o.gun);
     SceneRegistry registry;
     scenes::registerGameScenes(registry);
@@ -594,7 +595,7 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
     world.service<Screen>().setSize(kScreen);
     if (!world.openScene("MainMenu")) {
         err << "horde sim: the main menu scene is missing\n";
-        return 1;
+        return 2;
     }
     world.run(2);
 
@@ -612,7 +613,7 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         if (world.sceneName() != mapOf(level)) {
             err << "horde sim: the level button of level " << level << " did not load "
                 << mapOf(level) << "\n";
-            return 1;
+            return 2;
         }
         LevelResult r;
         r.level = level;
@@ -668,6 +669,30 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         if (!r.won) return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
+    std::filesystem::path dir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    if (dir.empty()) {
+        err << "horde sim: no HOME or XDG_DATA_HOME: give the save folder with --data-dir\n";
+        return 1;
+    }
+    Store store(dir);
+    if (!store.persistent()) {
+        err << "horde sim: the save folder " << dir.string() << " cannot be written\n";
+        return 1;
+    }
+    const int status = playLevels(o, store, out, err);
+    // A write that met a locked or full file waits in memory: the run's last chance to save it.
+    if (!store.flush()) {
+        err << "horde sim: " << store.unsaved() << " saved value"
+            << (store.unsaved() == 1 ? "" : "s") << " could not be written to "
+            << store.path().string() << " by the end of the run; the save holds older values\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 int simMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

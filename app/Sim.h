@@ -30,14 +30,16 @@ struct SimOptions {
 
 // The words after "sim": --level N, --to M, --gun G, --scope S, --suppressor, --seed K,
 // --data-dir DIR, --max-seconds T, --json. Nothing on success; the message for the user when
-// an option is unknown, lacks its value or is out of range.
+// an option is unknown, lacks its value, is out of range, or is a sight or suppressor for a gun
+// that takes none.
 std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, SimOptions& options);
 
 // Plays levels options.level .. options.to in one world on the save folder, each entered from
 // the main menu and left through the win display, and prints one result per level on `out`
 // (a table, or JSON lines). Stops after a level that is not won. Exit status: 0 every level
-// won; 1 a level lost, given up, or the save folder unusable; 2 a level still locked or a gun
-// that is not owned and cannot be paid for (said on `err`, nothing played).
+// won; 1 a level lost, given up, the save folder unusable, or a saved value that could still not
+// be written to the save file when the run ended; 2 a level still locked, a gun that is not
+// owned and cannot be paid for, or a level the main menu does not lead to (said on `err`).
 int runSim(const SimOptions& options, std::ostream& out, std::ostream& err);
 
 // parseSimArgs then runSim; a wrong option prints the message and the usage on `err`, status 2.

@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Screen.h"
 #include "platform/settings/Settings.h"
+#include "platform/store/Store.h"
 #include "platform/web/Web.h"
 
 namespace horde::frontend {
@@ -116,6 +117,11 @@ bool GameWindow::frame(double fixedSeconds) {
         std::snprintf(buf, sizeof buf, "%.1f ms  %.0f fps  cpu %.1f ms", smoothedFrame_ * 1000,
                       smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, cpuMs_);
         ov.frameTimeText = buf;
+    }
+    if (const Store& store = world_.store();
+        store.unsaved() > 0 &&
+        store.unsavedFor() >= std::chrono::duration<double>(options_.saveNoticeAfter)) {
+        ov.saveNotice = "Progress is not being saved: the save file cannot be written. Retrying.";
     }
     ui_->draw(world_, area, dw, dh, ov);
     cpuMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuStart).count();

@@ -37,6 +37,9 @@ struct PlayOptions {
     std::string screenshotPath;    // with maxFrames: the last frame is written there as PNG
     bool audio = true;
     KeyBindings keys;
+    // Seconds that saved values may wait for an unwritable save file before the window says so
+    // at the top of the picture (until they are written).
+    double saveNoticeAfter = 5;
 };
 
 // The window and pacing from the settings file's display options (size, fullscreen, vsync,

@@ -29,6 +29,9 @@ namespace horde::frontend {
 
 namespace {
 
+// The band behind the notice that saving fails: a red no widget of the game uses.
+constexpr Color kSaveNoticeBand{0.62f, 0.06f, 0.05f, 0.92f};
+
 const char* kVertex = R"(
 in vec2 aPos;
 in vec2 aUv;
@@ -399,6 +402,13 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
         t.color = {1, 1, 0.6f, 1};
         d.rect({6 * unitPx, area.height - 30 * unitPx, 260 * unitPx, 26 * unitPx}, {0, 0, 0, 0.5f});
         d.text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx, t.color);
+    }
+    if (!overlay.saveNotice.empty()) {
+        const float w = std::min(float(area.width) - 12 * unitPx, 640 * unitPx);
+        const Rect band{(area.width - w) * 0.5f, area.height - 34 * unitPx, w, 28 * unitPx};
+        d.rect(band, kSaveNoticeBand);
+        Text t(overlay.saveNotice, 18, TextAnchor::MiddleCenter);
+        d.text(t, band, unitPx, Color::white());
     }
     d.flush();
     for (auto it = d.pictures.begin(); it != d.pictures.end();) {

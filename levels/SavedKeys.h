@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace horde {
@@ -10,6 +12,23 @@ class Store;
 
 namespace keys {
 
+// The values of an int key that the game can use: lowest to highest or, for a gun key, 0 (not
+// owned) and the gun's number (owned) only.
+struct IntRange {
+    int lowest;
+    int highest;
+    int gun = 0;  // a gun key's gun number; 0 for other keys
+    constexpr bool contains(int v) const {
+        return gun != 0 ? v == 0 || v == gun : v >= lowest && v <= highest;
+    }
+};
+inline constexpr IntRange kAnyInt{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+inline constexpr IntRange kFlag{0, 1};
+inline constexpr IntRange kCoins{0, std::numeric_limits<int>::max()};
+// A progress key counts map positions from 1; anything past the map's last level opens it all.
+inline constexpr IntRange kProgress{1, std::numeric_limits<int>::max()};
+constexpr IntRange gunKey(int gunNumber) { return {0, 0, gunNumber}; }
+
 // An int key. `absent` is what a reader gets for a key never written. The three map-progress
 // keys have a second absent value: the level buttons read them as 1 (the first button is always
 // open) while the raise on returning to the main menu compares against 0.
@@ -17,53 +36,58 @@ struct IntKey {
     std::string_view name;
     int absent;
     int absentWhenRaising;
-    constexpr IntKey(std::string_view n, int a) : name(n), absent(a), absentWhenRaising(a) {}
-    constexpr IntKey(std::string_view n, int a, int raising)
-        : name(n), absent(a), absentWhenRaising(raising) {}
+    IntRange usable;
+    constexpr IntKey(std::string_view n, int a, IntRange u = kAnyInt)
+        : name(n), absent(a), absentWhenRaising(a), usable(u) {}
+    constexpr IntKey(std::string_view n, int a, int raising, IntRange u)
+        : name(n), absent(a), absentWhenRaising(raising), usable(u) {}
 };
 
-// A float key. Booleans kept in floats use 0 and 1.
+// A float key. Booleans kept in floats use 0 and 1. Any finite value is one the game can use.
 struct FloatKey {
     std::string_view name;
     float absent;
 };
 
 // Coins.
-inline constexpr IntKey MoneySave{"MoneySave", 0};  // the coin balance
+inline constexpr IntKey MoneySave{"MoneySave", 0, kCoins};  // the coin balance
 // Career totals.
 inline constexpr FloatKey score{"score", 0};    // career total score
 inline constexpr FloatKey damage{"damage", 0};  // career total damage
 inline constexpr FloatKey kills{"kills", 0};    // career total kills
 // Map progress. The level-reached keys hold a position within their own map, counted from 1.
-inline constexpr IntKey unlockleveltenindust{"unlockleveltenindust", 0};  // 1: Jungle, City open
-inline constexpr IntKey levelReachedDust{"levelReachedDust", 1, 0};
-inline constexpr IntKey levelReachedJungle{"levelReachedJungle", 1, 0};
-inline constexpr IntKey levelReachedCity{"levelReachedCity", 1, 0};
+// 1: the Jungle and City maps are open.
+inline constexpr IntKey unlockleveltenindust{"unlockleveltenindust", 0, kFlag};
+inline constexpr IntKey levelReachedDust{"levelReachedDust", 1, 0, kProgress};
+inline constexpr IntKey levelReachedJungle{"levelReachedJungle", 1, 0, kProgress};
+inline constexpr IntKey levelReachedCity{"levelReachedCity", 1, 0, kProgress};
 // Gun ownership: gun N (2 to 12) is owned when its key holds N. Gun 1 has no key.
-inline constexpr IntKey pistel2{"pistel2", 0};
-inline constexpr IntKey agram{"agram", 0};
-inline constexpr IntKey uzi{"uzi", 0};
-inline constexpr IntKey vector{"vector", 0};
-inline constexpr IntKey mp5{"mp5", 0};
-inline constexpr IntKey p90{"p90", 0};
-inline constexpr IntKey shotgun{"shotgun", 0};
-inline constexpr IntKey scarl{"scarl", 0};
-inline constexpr IntKey m416{"m416", 0};
-inline constexpr IntKey akm{"akm", 0};
-inline constexpr IntKey rocket{"rocket", 0};
+inline constexpr IntKey pistel2{"pistel2", 0, gunKey(2)};
+inline constexpr IntKey agram{"agram", 0, gunKey(3)};
+inline constexpr IntKey uzi{"uzi", 0, gunKey(4)};
+inline constexpr IntKey vector{"vector", 0, gunKey(5)};
+inline constexpr IntKey mp5{"mp5", 0, gunKey(6)};
+inline constexpr IntKey p90{"p90", 0, gunKey(7)};
+inline constexpr IntKey shotgun{"shotgun", 0, gunKey(8)};
+inline constexpr IntKey scarl{"scarl", 0, gunKey(9)};
+inline constexpr IntKey m416{"m416", 0, gunKey(10)};
+inline constexpr IntKey akm{"akm", 0, gunKey(11)};
+inline constexpr IntKey rocket{"rocket", 0, gunKey(12)};
 // Settings and flags.
 inline constexpr FloatKey SensitivityValue{"SensitivityValue", 0};  // look sensitivity
 inline constexpr FloatKey musicFloat{"musicFloat", 0};              // menu music: 0 on, 1 off
 inline constexpr FloatKey audioFloat{"audioFloat", 0};              // all sound: 0 on, 1 off
-inline constexpr IntKey welcome{"welcome", 0};          // 1 once the welcome panel was dismissed
-inline constexpr IntKey Rate{"Rate", 0};                // 1 once the rate button was pressed
-inline constexpr IntKey March{"March", 0};              // 1: the last lookup found a march country
-inline constexpr IntKey PakistanDay{"PakistanDay", 0};  // 1 selects the national-day theme
+inline constexpr IntKey welcome{"welcome", 0, kFlag};  // 1 once the welcome panel was dismissed
+inline constexpr IntKey Rate{"Rate", 0, kFlag};        // 1 once the rate button was pressed
+inline constexpr IntKey March{"March", 0, kFlag};      // 1: the last lookup found a march country
+inline constexpr IntKey PakistanDay{"PakistanDay", 0, kFlag};  // 1 selects the national-day theme
 
 // The ownership key of gun number 2 to 12; nullptr for gun 1 (always owned) and other numbers.
 const IntKey* ownershipKey(int gunNumber);
 
 // Reads through the engine's store; a key absent, or stored with the other type, gives `absent`.
+// A stored value the game cannot use (the other type, an int outside the key's usable values, a
+// float that is not finite) is said once per key and process on stderr; the read is unchanged.
 int read(const Store& store, const IntKey& key);
 float read(const Store& store, const FloatKey& key);
 // The map-progress read used when raising the progress: absent gives `absentWhenRaising`.
@@ -80,36 +104,47 @@ enum class KeyType { Int, Float };
 struct KeyInfo {
     std::string_view name;
     KeyType type;
-    float absent;  // exact for every absent value in the table
+    float absent;       // exact for every absent value in the table
+    IntRange usable{};  // int keys: the values the game can use
 };
 inline constexpr std::array<KeyInfo, 26> kAll = {{
-    {MoneySave.name, KeyType::Int, MoneySave.absent},
+    {MoneySave.name, KeyType::Int, MoneySave.absent, MoneySave.usable},
     {score.name, KeyType::Float, score.absent},
     {damage.name, KeyType::Float, damage.absent},
     {kills.name, KeyType::Float, kills.absent},
-    {unlockleveltenindust.name, KeyType::Int, unlockleveltenindust.absent},
-    {levelReachedDust.name, KeyType::Int, levelReachedDust.absent},
-    {levelReachedJungle.name, KeyType::Int, levelReachedJungle.absent},
-    {levelReachedCity.name, KeyType::Int, levelReachedCity.absent},
-    {pistel2.name, KeyType::Int, pistel2.absent},
-    {agram.name, KeyType::Int, agram.absent},
-    {uzi.name, KeyType::Int, uzi.absent},
-    {vector.name, KeyType::Int, vector.absent},
-    {mp5.name, KeyType::Int, mp5.absent},
-    {p90.name, KeyType::Int, p90.absent},
-    {shotgun.name, KeyType::Int, shotgun.absent},
-    {scarl.name, KeyType::Int, scarl.absent},
-    {m416.name, KeyType::Int, m416.absent},
-    {akm.name, KeyType::Int, akm.absent},
-    {rocket.name, KeyType::Int, rocket.absent},
+    {unlockleveltenindust.name, KeyType::Int, unlockleveltenindust.absent,
+     unlockleveltenindust.usable},
+    {levelReachedDust.name, KeyType::Int, levelReachedDust.absent, levelReachedDust.usable},
+    {levelReachedJungle.name, KeyType::Int, levelReachedJungle.absent, levelReachedJungle.usable},
+    {levelReachedCity.name, KeyType::Int, levelReachedCity.absent, levelReachedCity.usable},
+    {pistel2.name, KeyType::Int, pistel2.absent, pistel2.usable},
+    {agram.name, KeyType::Int, agram.absent, agram.usable},
+    {uzi.name, KeyType::Int, uzi.absent, uzi.usable},
+    {vector.name, KeyType::Int, vector.absent, vector.usable},
+    {mp5.name, KeyType::Int, mp5.absent, mp5.usable},
+    {p90.name, KeyType::Int, p90.absent, p90.usable},
+    {shotgun.name, KeyType::Int, shotgun.absent, shotgun.usable},
+    {scarl.name, KeyType::Int, scarl.absent, scarl.usable},
+    {m416.name, KeyType::Int, m416.absent, m416.usable},
+    {akm.name, KeyType::Int, akm.absent, akm.usable},
+    {rocket.name, KeyType::Int, rocket.absent, rocket.usable},
     {SensitivityValue.name, KeyType::Float, SensitivityValue.absent},
     {musicFloat.name, KeyType::Float, musicFloat.absent},
     {audioFloat.name, KeyType::Float, audioFloat.absent},
-    {welcome.name, KeyType::Int, welcome.absent},
-    {Rate.name, KeyType::Int, Rate.absent},
-    {March.name, KeyType::Int, March.absent},
-    {PakistanDay.name, KeyType::Int, PakistanDay.absent},
+    {welcome.name, KeyType::Int, welcome.absent, welcome.usable},
+    {Rate.name, KeyType::Int, Rate.absent, Rate.usable},
+    {March.name, KeyType::Int, March.absent, March.usable},
+    {PakistanDay.name, KeyType::Int, PakistanDay.absent, PakistanDay.usable},
 }};
+
+// The table's entry of `name`, or nullptr when it is not one of the game's keys.
+const KeyInfo* find(std::string_view name);
+// What the key holds, in words ("0 or 1", "0 (not owned) or 11 (owned)", "a finite number").
+std::string usableValues(const KeyInfo& key);
+// Whether the game can use `value` stored with the type `isFloat` under the key.
+bool usable(const KeyInfo& key, bool isFloat, double value);
+// Forgets which unusable values were said (a fresh process state, for tests).
+void forgetReportedValues();
 
 }  // namespace keys
 }  // namespace horde

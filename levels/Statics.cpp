@@ -2,6 +2,7 @@
 #include "levels/Statics.h"
 
 #include "levels/DataHandler.h"
+#include "levels/SavedKeys.h"
 #include "levels/SceneController.h"
 
 namespace horde::levels {
@@ -18,6 +19,7 @@ void resetStatics() {
     S::zombie1number = S::zombie1time = S::zombie2number = S::zombie2time = 0;
     S::zombie3number = S::zombie3time = S::zombie4number = S::zombie4time = 0;
     S::zombie5number = S::zombie5time = S::dustAreaNumber = 0;
+    keys::forgetReportedValues();
 }
 
 }  // namespace horde::levels

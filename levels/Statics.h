@@ -4,7 +4,8 @@
 namespace horde::levels {
 
 // Puts DataHandler's record and SceneController's level configuration, figures and unlock
-// statics back to their process-start values. For tests: a game never resets them.
+// statics back to their process-start values, and forgets which unusable saved values were said.
+// For tests: a game never resets them.
 void resetStatics();
 
 }  // namespace horde::levels

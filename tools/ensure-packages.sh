@@ -1,5 +1,41 @@
 # Installs the Debian packages the build needs when any is missing; sourced by ./check and ./play.
 # Usage: ensure_packages pkg...   (apt-get update once, then apt-get install -y; sudo when not root)
+#
+# Another install often holds apt's locks (on a machine that has just booted, the daily updater
+# does), so both steps wait up to HORDE_APT_LOCK_WAIT seconds (default 600) for them instead of
+# failing at once. apt-get install waits by itself (DPkg::Lock::Timeout); apt-get update does not
+# wait for the package lists' lock, so it is tried again while that lock is held.
+HORDE_APT_LOCK_WAIT=${HORDE_APT_LOCK_WAIT:-600}
+if ! [[ $HORDE_APT_LOCK_WAIT =~ ^[0-9]{1,6}$ ]]; then
+    echo "warning: HORDE_APT_LOCK_WAIT='$HORDE_APT_LOCK_WAIT' is not a whole number of seconds; waiting 600 s" >&2
+    HORDE_APT_LOCK_WAIT=600
+fi
+
+# apt-get update, tried again every 5 s while another program holds the package lists' lock.
+apt_update_waiting() {
+    local deadline=$((SECONDS + HORDE_APT_LOCK_WAIT))
+    local log
+    log=$(mktemp) || return 1
+    local said=0
+    while :; do
+        if "$@" apt-get -o DPkg::Lock::Timeout="$HORDE_APT_LOCK_WAIT" update -q 2>"$log"; then
+            cat "$log" >&2
+            rm -f "$log"
+            return 0
+        fi
+        if ! grep -q 'Could not get lock' "$log" || [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$log" >&2
+            rm -f "$log"
+            return 1
+        fi
+        if [ "$said" -eq 0 ]; then
+            echo "Another program is using apt (its lock is held); waiting up to ${HORDE_APT_LOCK_WAIT} s for it" >&2
+            said=1
+        fi
+        sleep 5
+    done
+}
+
 ensure_packages() {
     local missing=()
     local p
@@ -20,8 +56,9 @@ ensure_packages() {
         fi
     fi
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -q || { echo "error: apt-get update failed" >&2; return 1; }
-    "${sudo[@]}" apt-get install -y -q "${missing[@]}" || { echo "error: could not install ${missing[*]}" >&2; return 1; }
+    apt_update_waiting "${sudo[@]}" || { echo "error: apt-get update failed" >&2; return 1; }
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$HORDE_APT_LOCK_WAIT" install -y -q "${missing[@]}" ||
+        { echo "error: could not install ${missing[*]}" >&2; return 1; }
 }
 
 # What building Horde needs, for every layer.

@@ -7,6 +7,7 @@
 #include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateHasher.h"
+#include "platform/store/Store.h"
 
 namespace horde {
 
@@ -329,6 +330,8 @@ void World::step(double frameSeconds) {
     for (Service* s : snapshot(services_)) guarded("advance", [&] { s->advance(time_.deltaTime()); });
     endOfFrame();
     inFrame_ = false;
+    // Saved values that met a locked or full file are tried again every second or so.
+    store_.retryPending();
 }
 
 void World::runStarts() {

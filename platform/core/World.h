@@ -90,6 +90,8 @@ public:
     const SceneRegistry& scenes() const { return scenes_; }
 
     // --- frame ---------------------------------------------------------------------------
+    // One frame in the order of Component.h; after its end, saved values that could not be
+    // written yet are tried again (Store::retryPending).
     void step();                    // fixed frame time
     void step(double frameSeconds); // measured frame time (the window clamps it)
     void run(int frames) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -25,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBusyTimeoutMs = 200;
+constexpr std::chrono::milliseconds kDefaultRetryInterval{1000};
 // SQLite binds NaN as NULL, which the NOT NULL column rejects, so NaN is stored as this text.
 constexpr std::string_view kNanText = "nan";
 
@@ -101,6 +104,97 @@ int readAll(sqlite3* db, ValueMap& into) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Reads every row of a damaged file's prefs table that can still be read, into `into`: a scan
+// in rowid order that steps over damaged pages (for each hole, the first rowid from which the scan
+// goes on again is searched for), then a walk of the key index that fetches, by rowid, rows the
+// scan could not reach. Bounded: a few thousand statement steps per hole, at most 64 holes.
+void salvage(sqlite3* db, ValueMap& into) {
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT rowid, key, type, value FROM prefs WHERE rowid >= ?1 "
+                           "ORDER BY rowid",
+                           -1, &scan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(scan);
+        return;
+    }
+    std::set<sqlite3_int64> seen;
+    auto take = [&](sqlite3_stmt* st, int keyCol) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, keyCol));
+        if (k == nullptr) return;
+        if (auto v = decode(st, keyCol + 1, keyCol + 2)) {
+            into.insert_or_assign(
+                std::string(k, static_cast<size_t>(sqlite3_column_bytes(st, keyCol))), *v);
+        }
+    };
+    // The first step from `start`: SQLITE_ROW, SQLITE_DONE or an error (damage on the way).
+    auto firstStep = [&](sqlite3_int64 start) {
+        sqlite3_reset(scan);
+        sqlite3_bind_int64(scan, 1, start);
+        return sqlite3_step(scan);
+    };
+    constexpr sqlite3_int64 kMax = std::numeric_limits<sqlite3_int64>::max();
+    sqlite3_int64 start = std::numeric_limits<sqlite3_int64>::min();
+    for (int hole = 0; hole < 64; ++hole) {
+        int rc = firstStep(start);
+        sqlite3_int64 last = start;
+        bool any = false;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(scan)) {
+            last = sqlite3_column_int64(scan, 0);
+            any = true;
+            seen.insert(last);
+            take(scan, 1);
+        }
+        if (rc == SQLITE_DONE) break;
+        // Damage after `lo` (everything up to it is read): find a start past it whose first
+        // step works, doubling the distance, then the smallest working start between the last
+        // failing probe and it. Each round reads at least one new row, or ends the scan.
+        // (Rowids the store gives are 1 and up: a scan that failed at once is searched from 0.)
+        const sqlite3_int64 lo = any ? last : std::max<sqlite3_int64>(start, 0);
+        auto works = [&](sqlite3_int64 at) {
+            const int p = firstStep(at);
+            return p == SQLITE_ROW || p == SQLITE_DONE;
+        };
+        sqlite3_int64 failed = lo;
+        sqlite3_int64 good = 0;
+        bool found = false;
+        for (int k = 0; k < 63 && !found; ++k) {
+            const sqlite3_int64 step = sqlite3_int64{1} << k;
+            if (lo > kMax - step) break;
+            if (works(lo + step)) {
+                good = lo + step;
+                found = true;
+            } else {
+                failed = lo + step;
+            }
+        }
+        if (!found) break;
+        while (good - failed > 1) {
+            const sqlite3_int64 mid = failed + (good - failed) / 2;
+            (works(mid) ? good : failed) = mid;
+        }
+        start = good;
+    }
+    sqlite3_finalize(scan);
+
+    // Rows behind holes the scan stepped over are still reachable through the key index.
+    sqlite3_stmt* index = nullptr;
+    sqlite3_stmt* byRowid = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1", -1,
+                           &index, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs WHERE rowid = ?1", -1, &byRowid,
+                           nullptr) == SQLITE_OK) {
+        for (int n = 0; n < 1000000 && sqlite3_step(index) == SQLITE_ROW; ++n) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(index, 0);
+            if (!seen.insert(rowid).second) continue;
+            sqlite3_reset(byRowid);
+            sqlite3_bind_int64(byRowid, 1, rowid);
+            if (sqlite3_step(byRowid) == SQLITE_ROW) take(byRowid, 0);
+        }
+    }
+    sqlite3_finalize(index);
+    sqlite3_finalize(byRowid);
+}
+
 // Reads the prefs table of a file this process must not change. Returns false if unreadable.
 bool readFileUntouched(const fs::path& file, ValueMap& into, bool immutable) {
     std::string uri = "file:";
@@ -175,18 +269,32 @@ OpenResult failure(sqlite3* db, int rc) {
 
 // Every value lives in `values`, loaded whole at open (a prefs file is small): reads never touch
 // the file, which keeps them cheap enough for per-frame use and free of I/O errors. Writes go to
-// the file first while it is writable, then to `values` whatever happened.
+// `values` first; a value that does not reach the file waits in `pending` until one attempt
+// writes every waiting value in one transaction.
 struct Store::Impl {
+    using Clock = std::chrono::steady_clock;
+
+    fs::path dataDir;
     fs::path file;  // empty for in-memory
     sqlite3* db = nullptr;
     sqlite3_stmt* putStmt = nullptr;
-    bool writable = false;  // db accepts writes; cleared for good on the first failed write
+    bool writable = false;       // db is open and accepts writes (a write may still fail)
+    bool reopenable = false;     // not writable, but opening the file again is safe and may work
+    bool fileWasAbsent = false;  // there was no file at open: a file found later must be empty
     ValueMap values;
+    std::set<std::string, std::less<>> pending;  // keys whose value has not reached the file
+    std::optional<Clock::time_point> unsavedSince;
+    Clock::time_point lastAttempt{};
+    std::chrono::milliseconds retryInterval = kDefaultRetryInterval;
+    bool troubleReported = false;  // the trouble behind `pending` was said on stderr
 
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    ~Impl() { close(); }
+    ~Impl() {
+        if (!pending.empty()) attempt(kBusyTimeoutMs);
+        close();
+    }
 
     void close(bool checkpoint = true) {
         sqlite3_finalize(putStmt);
@@ -199,33 +307,62 @@ struct Store::Impl {
         writable = false;
     }
 
-    void openFile(const fs::path& dataDir) {
+    void openFile(const fs::path& folder) {
+        dataDir = folder;
         file = dataDir / "prefs.db";
         std::error_code ec;
         fs::create_directories(dataDir, ec);
         if (ec) {
+            // Nothing could be read, so nothing can be overwritten: later attempts may open it.
+            fileWasAbsent = reopenable = !fs::exists(file, ec) && !ec;
             reportUnusable("cannot create the folder " + dataDir.string() + ": " + ec.message());
             return;
         }
-        OpenResult r = tryOpen();
+        OpenResult r = tryOpen(true, kBusyTimeoutMs);
         if (r.health == Health::damaged) {
+            ValueMap rescued;
+            if (db != nullptr) salvage(db, rescued);
             // A damaged file's WAL must not be checkpointed into it: it is kept as found.
             close(/*checkpoint=*/false);
-            if (!moveAside()) return;
-            r = tryOpen();
+            if (!moveAside(rescued.size())) {
+                values = std::move(rescued);
+                return;
+            }
+            r = tryOpen(true, kBusyTimeoutMs);
+            if (r.health == Health::ok) {
+                keepRescued(std::move(rescued));
+                return;
+            }
+            close();
+            loadReadOnly();
+            reportUnusable(r.reason);
+            keepRescued(std::move(rescued));
+            return;
         }
         if (r.health != Health::ok) {
             close();
-            reportUnusable(r.reason);
             loadReadOnly();
+            reportUnusable(r.reason);
         }
     }
 
-    OpenResult tryOpen() {
+    // The rows read from a damaged file join the fresh one.
+    void keepRescued(ValueMap rescued) {
+        if (rescued.empty()) return;
+        for (auto& [k, v] : rescued) {
+            pending.insert(k);
+            values.insert_or_assign(k, v);
+        }
+        unsavedSince = Clock::now();
+        attempt(kBusyTimeoutMs);
+    }
+
+    // Opens the file for writing; with `load`, reads every row into `values`.
+    OpenResult tryOpen(bool load, int busyMs) {
         int rc =
             sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return failure(db, rc);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, busyMs);
 
         std::string check;
         if ((rc = runQuery(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return failure(db, rc);
@@ -263,10 +400,11 @@ struct Store::Impl {
         // The shape was checked, so a plain error here still means a table we cannot use.
         if ((rc & 0xff) == SQLITE_ERROR) return {Health::damaged, sqlite3_errmsg(db)};
         if (rc != SQLITE_OK) return failure(db, rc);
-        if ((rc = readAll(db, values)) != SQLITE_OK) {
+        if (load && (rc = readAll(db, values)) != SQLITE_OK) {
             values.clear();
             return failure(db, rc);
         }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
         writable = true;
         return {Health::ok, {}};
     }
@@ -306,7 +444,7 @@ struct Store::Impl {
 
     // Moves the damaged file (and its side files, which would otherwise be replayed into the fresh
     // file) aside. False, with the store left in memory mode, when that is impossible.
-    bool moveAside() {
+    bool moveAside(size_t rescued) {
         const std::string base = file.string() + ".corrupt-" + timestampNow();
         fs::path kept;
         int err = EEXIST;
@@ -318,6 +456,7 @@ struct Store::Impl {
             std::cerr << "horde: the save file " << file.string()
                       << " was damaged and could not be moved aside (" << std::strerror(err)
                       << "); settings will be kept only until the game exits\n";
+            troubleReported = true;
             return false;
         }
         for (const char* side : {"-wal", "-shm", "-journal"}) {
@@ -327,53 +466,148 @@ struct Store::Impl {
             if (renameNoReplace(from, kept.string() + side) != 0) fs::remove(from, ec);
         }
         std::cerr << "horde: the save file " << file.string() << " was damaged; kept it as "
-                  << kept.string() << " and started a fresh one\n";
+                  << kept.string() << " and started a fresh one";
+        if (rescued > 0) {
+            std::cerr << " with the " << rescued << (rescued == 1 ? " value" : " values")
+                      << " that could still be read from it";
+        }
+        std::cerr << "\n";
         return true;
     }
 
-    void reportUnusable(const std::string& reason) const {
+    void reportUnusable(const std::string& reason) {
         std::cerr << "horde: cannot use the save file " << file.string() << " (" << reason
-                  << "); settings will be kept only until the game exits\n";
+                  << (reopenable ? "); the game keeps its values and tries again to save them\n"
+                                 : "); settings will be kept only until the game exits\n");
+        troubleReported = true;
     }
 
     // Memory mode: still offer what the file holds, if it can be read at all, without changing it.
     // A WAL file in a folder we cannot write has no usable -shm, so plain read-only opening fails;
-    // it is then read as immutable, which sees the main file as last checkpointed.
+    // it is then read as immutable, which sees the main file as last checkpointed. Only a file
+    // read whole (or no file at all) may be opened for writing later: values the game never saw
+    // must not be replaced by the ones it went on with.
     void loadReadOnly() {
         std::error_code ec;
+        const bool exists = fs::exists(file, ec);
+        if (ec) return;
+        if (!exists) {
+            fileWasAbsent = reopenable = true;
+            return;
+        }
         if (!fs::is_regular_file(file, ec)) return;
-        if (!readFileUntouched(file, values, false)) readFileUntouched(file, values, true);
+        if (readFileUntouched(file, values, false)) {
+            reopenable = true;
+            return;
+        }
+        readFileUntouched(file, values, true);
     }
 
-    void reportWriteFailure() const {
-        std::cerr << "horde: could not write to the save file " << file.string() << " ("
-                  << sqlite3_errmsg(db)
-                  << "); settings changed from now on will be kept only until the game exits\n";
+    // Opens the file again after it could not be used. A file that turned out damaged, or one that
+    // appeared with rows while there was none at open, is left alone for the rest of the run.
+    bool reopen() {
+        std::error_code ec;
+        fs::create_directories(dataDir, ec);
+        if (ec) return false;
+        OpenResult r = tryOpen(false, 0);
+        if (r.health == Health::ok && fileWasAbsent) {
+            std::string rows;
+            if (runQuery(db, "SELECT count(*) FROM prefs", &rows) != SQLITE_OK || rows != "0") {
+                r = {Health::damaged, "a save file with values appeared while the game ran"};
+            }
+        }
+        if (r.health == Health::ok) {
+            reopenable = fileWasAbsent = false;
+            return true;
+        }
+        close(r.health != Health::damaged);
+        if (r.health == Health::damaged) {
+            reopenable = false;
+            std::cerr << "horde: the save file " << file.string() << " is left alone (" << r.reason
+                      << "); settings will be kept only until the game exits\n";
+        }
+        return false;
+    }
+
+    int writeRow(std::string_view key, const Value& v) {
+        sqlite3_bind_text(putStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(putStmt, 2, v.isFloat ? "float" : "int", -1, SQLITE_STATIC);
+        if (!v.isFloat) {
+            sqlite3_bind_int64(putStmt, 3, static_cast<sqlite3_int64>(v.number));
+        } else if (std::isnan(v.number)) {
+            sqlite3_bind_text(putStmt, 3, kNanText.data(), static_cast<int>(kNanText.size()),
+                              SQLITE_STATIC);
+        } else {
+            sqlite3_bind_double(putStmt, 3, v.number);
+        }
+        const int rc = sqlite3_step(putStmt);
+        sqlite3_reset(putStmt);
+        sqlite3_clear_bindings(putStmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // Every waiting value in one transaction (one row: its own), all or none.
+    int writePending() {
+        if (pending.size() == 1) return writeRow(*pending.begin(), values.at(*pending.begin()));
+        int rc = runQuery(db, "BEGIN IMMEDIATE");
+        for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) {
+            rc = writeRow(*it, values.at(*it));
+        }
+        if (rc == SQLITE_OK) rc = runQuery(db, "COMMIT");
+        if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) runQuery(db, "ROLLBACK");
+        return rc;
+    }
+
+    // One attempt at writing every waiting value, waiting up to busyMs for a lock. True when
+    // nothing waits afterwards.
+    bool attempt(int busyMs) {
+        lastAttempt = Clock::now();
+        if (pending.empty()) return true;
+        if (!writable && !(reopenable && reopen())) return false;
+        sqlite3_busy_timeout(db, busyMs);
+        const int rc = writePending();
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (rc != SQLITE_OK) {
+            reportWriteFailure(rc);
+            return false;
+        }
+        pending.clear();
+        unsavedSince.reset();
+        if (troubleReported) {
+            std::cerr << "horde: the save file " << file.string()
+                      << " can be written again; every value is saved\n";
+            troubleReported = false;
+        }
+        return true;
+    }
+
+    void reportWriteFailure(int rc) {
+        if (troubleReported) return;
+        std::string reason = sqlite3_errmsg(db);
+        if ((rc & 0xff) == SQLITE_BUSY) {
+            reason = "it is locked, probably by another running copy of the game";
+        }
+        std::cerr << "horde: could not write to the save file " << file.string() << " (" << reason
+                  << "); the game keeps the values and tries again to save them\n";
+        troubleReported = true;
     }
 
     void put(std::string_view key, Value v) {
-        if (writable) {
-            sqlite3_bind_text(putStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_text(putStmt, 2, v.isFloat ? "float" : "int", -1, SQLITE_STATIC);
-            if (!v.isFloat) {
-                sqlite3_bind_int64(putStmt, 3, static_cast<sqlite3_int64>(v.number));
-            } else if (std::isnan(v.number)) {
-                sqlite3_bind_text(putStmt, 3, kNanText.data(), static_cast<int>(kNanText.size()),
-                                  SQLITE_STATIC);
-            } else {
-                sqlite3_bind_double(putStmt, 3, v.number);
-            }
-            const int rc = sqlite3_step(putStmt);
-            sqlite3_reset(putStmt);
-            sqlite3_clear_bindings(putStmt);
-            if (rc != SQLITE_DONE) {
-                reportWriteFailure();
-                // Later writes stay in memory: each retry against a locked file would stall for
-                // the busy timeout, and a run half in the file is harder to reason about.
-                writable = false;
-            }
-        }
         values.insert_or_assign(std::string(key), v);
+        if (file.empty()) return;
+        if (pending.empty() && writable) {
+            lastAttempt = Clock::now();
+            const int rc = writeRow(key, v);
+            if (rc == SQLITE_OK) return;
+            pending.emplace(key);
+            unsavedSince = lastAttempt;
+            reportWriteFailure(rc);
+            return;
+        }
+        if (pending.empty()) unsavedSince = Clock::now();
+        pending.emplace(key);
+        // Trouble already met: try without waiting, the retries go on meanwhile.
+        attempt(0);
     }
 
     std::optional<Value> get(std::string_view key) const {
@@ -411,16 +645,40 @@ void Store::setFloat(std::string_view key, float value) {
 }
 
 bool Store::clear() {
-    if (impl_->writable && runQuery(impl_->db, "DELETE FROM prefs") != SQLITE_OK) {
-        impl_->reportWriteFailure();
-        return false;
+    Impl& m = *impl_;
+    if (!m.file.empty()) {
+        if (!m.writable && !(m.reopenable && m.reopen())) return false;
+        if (const int rc = runQuery(m.db, "DELETE FROM prefs"); rc != SQLITE_OK) {
+            m.reportWriteFailure(rc);
+            return false;
+        }
     }
-    if (!impl_->writable && !impl_->file.empty()) return false;
-    impl_->values.clear();
+    m.values.clear();
+    m.pending.clear();
+    m.unsavedSince.reset();
     return true;
 }
 
-bool Store::persistent() const { return impl_->writable; }
+bool Store::persistent() const { return impl_->writable && impl_->pending.empty(); }
+
+size_t Store::unsaved() const { return impl_->pending.size(); }
+
+std::chrono::steady_clock::duration Store::unsavedFor() const {
+    if (!impl_->unsavedSince) return {};
+    return std::chrono::steady_clock::now() - *impl_->unsavedSince;
+}
+
+bool Store::flush() { return impl_->attempt(kBusyTimeoutMs); }
+
+void Store::retryPending() {
+    if (impl_->pending.empty()) return;
+    if (std::chrono::steady_clock::now() - impl_->lastAttempt < impl_->retryInterval) return;
+    impl_->attempt(0);
+}
+
+void Store::setRetryInterval(std::chrono::milliseconds interval) {
+    impl_->retryInterval = interval;
+}
 
 fs::path Store::path() const { return impl_->file; }
 
@@ -429,6 +687,12 @@ std::vector<Store::Entry> Store::entries() const {
     out.reserve(impl_->values.size());
     for (const auto& [k, v] : impl_->values) out.push_back(Entry{k, v.isFloat, v.number});
     return out;
+}
+
+std::optional<Store::Stored> Store::find(std::string_view key) const {
+    const auto v = impl_->get(key);
+    if (!v) return std::nullopt;
+    return Stored{v->isFloat, v->number};
 }
 
 }  // namespace horde

@@ -1,6 +1,8 @@
 // The autopilot end to end on a real save file: a first level won with the starter pistol and
 // the save it leaves, the same results for the same seed, and the refusals.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +139,9 @@ TEST_F(SimTest, LockedLevelsUnaffordableGunsAndWrongOptionsAreRefused) {
         {{"--max-seconds", "-1"}, "--max-seconds"},
         {{"--level"}, "--level"},
         {{"--fast"}, "unknown option"},
+        {{"--gun", "1", "--scope", "2"}, "--scope"},  // the pistol takes no sight
+        {{"--gun", "8", "--suppressor"}, "--suppressor"},
+        {{"--gun", "12", "--scope", "1"}, "takes no sight or suppressor"},
     };
     for (const Case& c : cases) {
         auto dir = freshDir();
@@ -148,6 +153,52 @@ TEST_F(SimTest, LockedLevelsUnaffordableGunsAndWrongOptionsAreRefused) {
         EXPECT_EQ(keys::read(saved, keys::MoneySave), 0);
         EXPECT_EQ(keys::read(saved, keys::rocket), 0);
     }
+}
+
+// A save the menu cannot use (the akm's key holds neither 0 nor 11, so its slot does nothing)
+// leaves no way to the level: status 2 (not a lost level), with the value named on stderr.
+TEST_F(SimTest, ALevelTheMenuDoesNotLeadToIsStatusTwo) {
+    auto dir = freshDir();
+    {
+        Store s(dir);
+        s.setInt("akm", 5);
+    }
+    ::testing::internal::CaptureStderr();
+    Run r = sim({"--gun", "11"}, dir);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("is not on screen"), std::string::npos) << r.err;
+    EXPECT_NE(said.find("the saved key akm holds 5, which the game cannot use"), std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Writes that keep failing (here the save file may not grow: a full disk as SQLite meets it) do
+// not pass unnoticed: the run says how many values were not saved and exits 1, though the level
+// was won; the save holds what was written before.
+TEST_F(SimTest, ValuesStillUnsavedWhenTheRunEndsMakeItFail) {
+    auto dir = freshDir();
+    { Store s(dir); }  // the file and its table, before the limit
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit low = saved;
+    low.rlim_cur = 32768;  // the write-ahead log's index takes 32 KiB; the log itself a few writes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    ::testing::internal::CaptureStderr();
+    Run r = sim({"--json"}, dir);
+    ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(field(r.out, "won"), "true") << r.out;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("could not be written to " + (dir / "prefs.db").string() +
+                         " by the end of the run"),
+              std::string::npos)
+        << r.err;
+    Store after(dir);
+    EXPECT_EQ(keys::read(after, keys::levelReachedDust), 1) << "the raised progress was not saved";
 }
 
 // A gun that is not owned is bought with the saved coins through the shop's buy panel, and the

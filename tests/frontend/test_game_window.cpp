@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -43,6 +46,7 @@ struct GameWindowTest : ::testing::Test {
     std::unique_ptr<World> world;
     std::unique_ptr<GameWindow> gw;
     horde::testing::SdlInput sdl;
+    double saveNoticeAfter = 5;  // the window's option, for the next open()
 
     void SetUp() override {
         x = std::make_unique<horde::testing::XvfbDisplay>();
@@ -68,6 +72,7 @@ struct GameWindowTest : ::testing::Test {
         PlayOptions o;
         o.window.vsync = false;
         o.audio = false;
+        o.saveNoticeAfter = saveNoticeAfter;
         gw = std::make_unique<GameWindow>(*world, o);
         ASSERT_EQ(gw->window().drawableWidth(), 1280);
         ASSERT_EQ(gw->window().drawableHeight(), 720);
@@ -158,6 +163,38 @@ TEST_F(GameWindowTest, TheNationalDayThemeChangesTheDrawnBackground) {
     EXPECT_GT(countIn(frames[1], light, hoist), hoistArea * 0.95);
     EXPECT_GT(countIn(frames[1], green, field), fieldArea * 0.95);
     EXPECT_GT(frames[1].differing(frames[0]), 1280 * 720 / 3);
+}
+
+// While saved values wait for a save file that cannot be written, the window shows a red notice
+// at the top of the picture; it goes once they are written.
+TEST_F(GameWindowTest, ANoticeShowsWhileSavingFailsAndGoesOnceItWorksAgain) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("horde-notice-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::ofstream(root / "blocked") << "a file where the save folder should be";
+    const fs::path saves = root / "blocked" / "save";
+    ::testing::internal::CaptureStderr();
+    store = std::make_unique<Store>(saves);
+    store->setRetryInterval(std::chrono::milliseconds(0));
+    store->setInt(keys::welcome.name, 1);  // waits: the folder cannot be made
+    saveNoticeAfter = 0;
+    open("MainMenu");
+    runFor(0.2);
+    Frame failing = capture("save_notice");
+    fs::remove(root / "blocked");  // now the folder can be made: the next frame saves
+    runFor(0.1);
+    Frame saved = capture("save_notice_gone");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    auto red = [](const uint8_t* p) { return p[0] > 120 && p[1] < 40 && p[2] < 40; };
+    EXPECT_GT(failing.count(red, 320, 680, 960, 720), 10000) << "the band is 640 x 28 px";
+    EXPECT_LT(saved.count(red, 320, 680, 960, 720), 500);
+    EXPECT_EQ(store->unsaved(), 0u);
+    EXPECT_NE(said.find("can be written again"), std::string::npos) << said;
+    EXPECT_EQ(Store(saves).getInt(keys::welcome.name, 0), 1);
+    fs::remove_all(root);
 }
 
 // Dust level 1 sends one kind-1 zombie 7 s in, at area 1's kind-1 spawn point, which the view

@@ -1,12 +1,14 @@
 // Writes a small seed corpus for fuzz_picture: PNGs and JPEGs in the forms the decoder handles.
-// Usage: make_seeds DIR
-#include <jpeglib.h>
+// Usage: make_seeds DIR   (DIR is created when missing)
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 namespace {
 
@@ -97,6 +99,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: %s\n", dir.c_str(), ec.message().c_str());
+        return 1;
+    }
     save(dir + "/rgba.png", png(9, 7, PNG_COLOR_TYPE_RGBA, 8, false));
     save(dir + "/rgb16-interlaced.png", png(8, 8, PNG_COLOR_TYPE_RGB, 16, true));
     save(dir + "/grey2.png", png(13, 3, PNG_COLOR_TYPE_GRAY, 2, false));

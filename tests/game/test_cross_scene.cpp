@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
+#include <string>
 
 #include "GameTestWorld.h"
 #include "levels/DataHandler.h"
@@ -56,6 +58,60 @@ TEST_F(SavedKeys, EveryKeyReadsItsAbsentValueThenKeepsWhatIsWrittenWithItsType) 
         EXPECT_EQ(e.isFloat, it->type == keys::KeyType::Float) << e.key;
     }
     EXPECT_FLOAT_EQ(keys::read(later, keys::score), 2.25f);
+}
+
+// A saved value the game cannot use (a gun key neither 0 nor its gun number, an int outside its
+// key's range, the other type, a float that is not finite) is said once on stderr, naming the
+// key, when the game reads it; the read gives what it gave before.
+TEST_F(SavedKeys, AValueTheGameCannotUseIsSaidOnceWhenRead) {
+    struct Case {
+        const char* key;
+        bool storedAsFloat;
+        double value;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"akm", false, 11, true},
+        {"akm", false, 0, true},
+        {"akm", false, 5, false},
+        {"pistel2", false, 11, false},  // another gun's number
+        {"MoneySave", false, 0, true},
+        {"MoneySave", false, -3, false},
+        {"levelReachedDust", false, 71, true},  // past the map's end: every button open
+        {"levelReachedDust", false, 0, false},
+        {"unlockleveltenindust", false, 2, false},
+        {"welcome", true, 1, false},  // a float where the game keeps an int
+        {"score", false, 5, false},   // an int where the game keeps a float
+        {"SensitivityValue", true, 2, true},
+        {"SensitivityValue", true, std::numeric_limits<double>::infinity(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+        keys::forgetReportedValues();
+        auto mem = Store::inMemory();
+        if (c.storedAsFloat)
+            mem->setFloat(c.key, static_cast<float>(c.value));
+        else
+            mem->setInt(c.key, static_cast<int>(c.value));
+        const keys::KeyInfo& k = *keys::find(c.key);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            if (k.type == keys::KeyType::Int) {
+                EXPECT_EQ(keys::read(*mem, keys::IntKey{k.name, -7}), mem->getInt(c.key, -7));
+            } else {
+                EXPECT_EQ(keys::read(*mem, keys::FloatKey{k.name, -7}), mem->getFloat(c.key, -7));
+            }
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.usable) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_TRUE(err.starts_with("horde: the saved key " + std::string(c.key) + " holds "))
+                << err;
+            EXPECT_NE(err.find("cannot use"), std::string::npos) << err;
+        }
+    }
 }
 
 TEST(SavedKeyTable, GunOwnershipKeysFollowTheGunNumbers) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -23,10 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
 #include "platform/store/Store.h"
 
 namespace fs = std::filesystem;
+using horde::SceneRegistry;
 using horde::Store;
+using horde::World;
 
 namespace {
 
@@ -304,16 +310,63 @@ TEST_F(StoreTest, EveryReturnedSetSurvivesSigkill) {
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& file)> damage;
+    // Rows of the damaged file that can still be read, at least: guards the fixture, so that a
+    // case meant to leave rows readable really does.
+    size_t readableAtLeast = 0;
 };
+
+// The rows of a damaged file that SQLite can still read one by one by rowid (on a scratch copy,
+// so the damaged file stays as it is): what a store opening it must carry into its fresh file.
+std::map<std::string, double> rowsReadableOneByOne(const fs::path& file, const fs::path& scratch) {
+    fs::create_directories(scratch);
+    const fs::path copy = scratch / "copy.db";
+    fs::copy_file(file, copy);
+    if (fs::exists(file.string() + "-wal"))
+        fs::copy_file(file.string() + "-wal", copy.string() + "-wal");
+    std::map<std::string, double> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs WHERE rowid = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        for (int rowid = 1; rowid <= 2000; ++rowid) {
+            sqlite3_reset(st);
+            sqlite3_bind_int(st, 1, rowid);
+            if (sqlite3_step(st) != SQLITE_ROW) continue;
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const int storage = sqlite3_column_type(st, 2);
+            if (key == nullptr || type == nullptr) continue;
+            if ((std::string(type) == "int" && storage == SQLITE_INTEGER) ||
+                (std::string(type) == "float" && storage == SQLITE_FLOAT)) {
+                rows[key] = sqlite3_column_double(st, 2);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    fs::remove_all(scratch);
+    return rows;
+}
+
+std::map<std::string, double> entriesOf(const Store& s) {
+    std::map<std::string, double> out;
+    for (const auto& e : s.entries()) out[e.key] = e.value;
+    return out;
+}
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public StoreTest, public testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedFile, IsKeptAsideUnchangedAndAFreshStoreStarts) {
+// The damaged file is kept aside unchanged, and the fresh file starts with every row that could
+// still be read from it.
+TEST_P(DamagedFile, IsKeptAsideUnchangedAndAFreshStoreStartsWithItsReadableRows) {
     const fs::path file = dir_ / "prefs.db";
     GetParam().damage(file);
     const std::string original = readBytes(file);
+    const auto readable = rowsReadableOneByOne(file, dir_ / "scratch");
+    ASSERT_GE(readable.size(), GetParam().readableAtLeast) << "the fixture left too little";
     std::map<std::string, std::string> sides;
     for (const char* side : {"-wal", "-journal"}) {
         if (fs::exists(file.string() + side)) sides[side] = readBytes(file.string() + side);
@@ -324,14 +377,18 @@ TEST_P(DamagedFile, IsKeptAsideUnchangedAndAFreshStoreStarts) {
         Store s(dir_);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(s.persistent()) << err;
-        EXPECT_EQ(s.entries().size(), 0u);
+        EXPECT_EQ(entriesOf(s), readable);
         s.setInt("after", 11);
 
         const auto kept = keptCopies(dir_);
         ASSERT_EQ(kept.size(), 1u) << err;
         EXPECT_TRUE(readBytes(kept[0]) == original) << "the damaged file was changed";
         EXPECT_EQ(err, "horde: the save file " + file.string() + " was damaged; kept it as " +
-                           kept[0].string() + " and started a fresh one\n");
+                           kept[0].string() + " and started a fresh one" +
+                           (readable.empty() ? std::string()
+                                             : " with the " + std::to_string(readable.size()) +
+                                                   " values that could still be read from it") +
+                           "\n");
         const std::string stamp =
             kept[0].filename().string().substr(std::string("prefs.db.corrupt-").size());
         EXPECT_EQ(stamp.size(), std::string("YYYYmmdd-HHMMSS").size()) << stamp;
@@ -352,10 +409,49 @@ TEST_P(DamagedFile, IsKeptAsideUnchangedAndAFreshStoreStarts) {
     Store reopened(dir_);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(reopened.getInt("after", 0), 11);
+    auto carried = entriesOf(reopened);
+    carried.erase("after");
+    EXPECT_EQ(carried, readable) << "the readable rows reached the fresh file";
 }
 
 constexpr const char* kPrefsSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)";
+
+// Overwrites `bytes` bytes of page `page` (counted from 1) from its start with garbage.
+void damagePage(const fs::path& file, int page, size_t bytes, unsigned seed) {
+    std::string content = readBytes(file);
+    const size_t at = static_cast<size_t>(page - 1) * 4096;
+    ASSERT_LE(at + bytes, content.size());
+    content.replace(at, bytes, garbage(bytes, seed));
+    writeBytes(file, content);
+}
+
+// The pages of `name` (a table or index) of the given kind ("leaf", "internal"), in order.
+std::vector<int> pagesOf(const fs::path& file, const std::string& name, const std::string& kind) {
+    std::vector<int> pages;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           ("SELECT pageno FROM dbstat WHERE name = '" + name +
+                            "' AND pagetype = '" + kind + "' ORDER BY path")
+                               .c_str(),
+                           -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) pages.push_back(sqlite3_column_int(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return pages;
+}
+
+// The game's 26 keys as a store writes them (WAL mode, then closed, so all in the main file).
+void writeGameSizedSave(const fs::path& file) {
+    Store s(file.parent_path());
+    ASSERT_TRUE(s.persistent());
+    s.setInt("MoneySave", 107113);
+    for (int i = 0; i < 17; ++i) s.setInt("gun or progress key " + std::to_string(i), i);
+    for (int i = 0; i < 8; ++i) s.setFloat("career or setting " + std::to_string(i), i + 0.5f);
+}
 
 void makeDbWithoutWal(const fs::path& file, const std::string& schema, int rows) {
     RawDb raw(file);
@@ -410,7 +506,35 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes[39] =
                            static_cast<char>(bytes[39] + 5);  // low byte of the free page count
                        writeBytes(f, bytes);
-                   }}),
+                   },
+                   200},
+        DamageCase{"KeyIndexPageDamagedBy1KiB",  // the table itself is whole: every row reads
+                   [](const fs::path& f) {
+                       writeGameSizedSave(f);
+                       const auto index = pagesOf(f, "sqlite_autoindex_prefs_1", "leaf");
+                       ASSERT_EQ(index.size(), 1u);
+                       damagePage(f, index[0], 1024, 7);
+                   },
+                   26},
+        DamageCase{"OneTableLeafDamaged",  // the rows on the other leaves still read
+                   [](const fs::path& f) {
+                       makeDbWithoutWal(f, kPrefsSchema, 400);
+                       const auto leaves = pagesOf(f, "prefs", "leaf");
+                       ASSERT_GE(leaves.size(), 4u);
+                       damagePage(f, leaves[leaves.size() / 2], 4096, 8);
+                   },
+                   300},
+        DamageCase{"TwoTableLeavesAndTheKeyIndexDamaged",  // only a scan past the holes reads on
+                   [](const fs::path& f) {
+                       makeDbWithoutWal(f, kPrefsSchema, 400);
+                       const auto leaves = pagesOf(f, "prefs", "leaf");
+                       ASSERT_GE(leaves.size(), 6u);
+                       damagePage(f, leaves[1], 4096, 9);
+                       damagePage(f, leaves[leaves.size() - 2], 4096, 10);
+                       for (int page : pagesOf(f, "sqlite_autoindex_prefs_1", "internal"))
+                           damagePage(f, page, 4096, 11);
+                   },
+                   250}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, DamagedFileNeverReplacesAnEarlierKeptCopy) {
@@ -533,37 +657,155 @@ INSTANTIATE_TEST_SUITE_P(
                                  "ro", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StoreTest, WriteFailureAtRunTimeIsReportedOnceAndValuesStayReadable) {
-    Store s(dir_);
-    s.setInt("early", 1);
-    {
-        RawDb lock(dir_ / "prefs.db");
-        lock.exec("BEGIN EXCLUSIVE");
+// ---- writes that fail while the game runs ----
 
-        testing::internal::CaptureStderr();
+// One kind of trouble a running game's writes can meet, made and then mended while its store is
+// open.
+struct WriteTrouble {
+    const char* name;
+    std::function<std::shared_ptr<void>(const fs::path& file)> make;  // dropping it mends it
+};
+
+void PrintTo(const WriteTrouble& c, std::ostream* os) { *os << c.name; }
+
+// Files may not grow past the soft limit while it is held (a full disk as SQLite meets it: the
+// write fails); SIGXFSZ is ignored so that the write fails instead of ending the process.
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*savedHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        savedHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit low = saved;
+        low.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedHandler);
+    }
+};
+
+class WriteFailure : public StoreTest, public testing::WithParamInterface<WriteTrouble> {
+protected:
+    // What another program reading the file now finds for `key` (an int or a float), or nothing.
+    static std::string onFile(const fs::path& file, const std::string& key) {
+        RawDb raw(file);
+        return raw.firstText("SELECT value FROM prefs WHERE key = '" + key + "'");
+    }
+};
+
+// A write that fails keeps its value in memory, readable, and it waits there: the next write
+// carries every waiting value into the file, and so does the world's per-frame retry when no
+// write comes. Each episode is said once on stderr, and so is its end.
+TEST_P(WriteFailure, ValuesWaitInMemoryAndReachTheFileOnceItWorksAgain) {
+    const fs::path file = dir_ / "prefs.db";
+    Store s(dir_);
+    ASSERT_TRUE(s.persistent());
+    s.setRetryInterval(std::chrono::milliseconds(0));
+    s.setInt("early", 1);
+
+    // Episode 1, mended before the next write.
+    testing::internal::CaptureStderr();
+    {
+        auto trouble = GetParam().make(file);
         s.setInt("late", 2);
         s.setFloat("later", 3.5f);
         s.setInt("early", 4);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_TRUE(err.starts_with("horde: could not write to the save file " +
-                                    (dir_ / "prefs.db").string()))
-            << err;
+        s.retryPending();
         EXPECT_FALSE(s.persistent());
+        EXPECT_EQ(s.unsaved(), 3u);
+        EXPECT_GT(s.unsavedFor().count(), 0);
         EXPECT_EQ(s.getInt("late", 0), 2);
         EXPECT_EQ(s.getFloat("later", 0), 3.5f);
         EXPECT_EQ(s.getInt("early", 0), 4);
-        EXPECT_EQ(s.entries().size(), 3u);
-        lock.exec("ROLLBACK");
     }
-    // Once failed, the store stays in memory even though the file is free again.
-    s.setInt("freed", 5);
-    EXPECT_EQ(s.getInt("freed", 0), 5);
-    EXPECT_FALSE(s.persistent());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(err.starts_with("horde: could not write to the save file " + file.string())) << err;
+    EXPECT_EQ(onFile(file, "early"), "1");
+    EXPECT_EQ(onFile(file, "late"), "<error>") << "nothing of the failed writes is in the file";
 
-    Store other(dir_);
-    EXPECT_EQ(other.getInt("early", 0), 1);
-    EXPECT_EQ(other.getInt("late", 0), 0);
+    testing::internal::CaptureStderr();
+    s.setInt("next", 5);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "horde: the save file " + file.string() +
+                       " can be written again; every value is saved\n");
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(s.unsaved(), 0u);
+    EXPECT_EQ(s.unsavedFor().count(), 0);
+    EXPECT_EQ(onFile(file, "early"), "4");
+    EXPECT_EQ(onFile(file, "late"), "2");
+    EXPECT_EQ(onFile(file, "later"), "3.5");
+    EXPECT_EQ(onFile(file, "next"), "5");
+
+    // Episode 2: no write comes after the trouble ends; the world's frame retries.
+    testing::internal::CaptureStderr();
+    {
+        auto trouble = GetParam().make(file);
+        s.setInt("alone", 6);
+        EXPECT_EQ(s.unsaved(), 1u);
+    }
+    SceneRegistry scenes;
+    World world(scenes, s);
+    world.step();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(onFile(file, "alone"), "6");
+
+    // Episode 3: a store closed while a value still waits makes a last attempt.
+    testing::internal::CaptureStderr();
+    {
+        Store closing(dir_);
+        auto trouble = GetParam().make(file);
+        closing.setInt("last", 7);
+        EXPECT_EQ(closing.unsaved(), 1u);
+        trouble.reset();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(onFile(file, "last"), "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, WriteFailure,
+    testing::Values(WriteTrouble{"LockedByAnotherProgram",
+                                 [](const fs::path& file) -> std::shared_ptr<void> {
+                                     auto lock = std::make_shared<RawDb>(file);
+                                     lock->exec("BEGIN EXCLUSIVE");
+                                     return lock;
+                                 }},
+                    WriteTrouble{"FileCannotGrow",
+                                 [](const fs::path& file) -> std::shared_ptr<void> {
+                                     // The write-ahead log is where every write goes first.
+                                     const auto wal = fs::file_size(file.string() + "-wal");
+                                     return std::make_shared<FileSizeLimit>(wal);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A store that could not use its file at open (locked by another copy of the game) keeps what it
+// read, and saves its own values once the other copy lets go.
+TEST_F(StoreTest, AFileLockedAtOpenIsWrittenOnceTheLockIsGone) {
+    storeBefore(dir_);
+    auto lock = std::make_unique<RawDb>(dir_ / "prefs.db");
+    lock->exec("BEGIN EXCLUSIVE");
+    testing::internal::CaptureStderr();
+    Store s(dir_);
+    s.setRetryInterval(std::chrono::milliseconds(0));
+    s.setInt("during", 8);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("tries again to save them"), std::string::npos) << err;
+    EXPECT_EQ(s.getInt("before", -1), 7);
+    EXPECT_EQ(s.unsaved(), 1u);
+
+    lock.reset();
+    testing::internal::CaptureStderr();
+    s.retryPending();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s.persistent());
+    Store after(dir_);
+    EXPECT_EQ(after.getInt("before", -1), 7);
+    EXPECT_EQ(after.getInt("during", -1), 8);
 }
 
 }  // namespace

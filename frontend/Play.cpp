@@ -14,6 +14,7 @@
 #include "frontend/UiDrawer.h"
 #include "platform/core/World.h"
 #include "platform/input/Screen.h"
+#include "platform/picture/PngWriter.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Web.h"
 
@@ -163,9 +164,10 @@ int runWindow(World& world, const PlayOptions& options) {
         if (auto* web = world.findService<Web>(); web && web->quitRequested()) break;
     }
     if (shot) {
-        if (!writePng(options.screenshotPath, gw->capturedRgba(), gw->capturedWidth(),
-                      gw->capturedHeight())) {
-            std::cerr << "horde: cannot write " << options.screenshotPath << "\n";
+        std::string error;
+        if (!writePngFile(options.screenshotPath, gw->capturedRgba(), gw->capturedWidth(),
+                          gw->capturedHeight(), &error)) {
+            std::cerr << "horde: " << error << "\n";
             return kExitFailed;
         }
     }

@@ -35,6 +35,6 @@ HORDE_BUILD_PACKAGES=(
 # What the tests and benchmarks need on top (Xvfb and Mesa for the window tests; cpp-httplib
 # for the loopback servers of the web and online tests, and the openssl tool for their
 # certificate).
-HORDE_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev
+HORDE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0
     libcpp-httplib-dev openssl)

@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/picture/PngWriter.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
@@ -198,9 +199,10 @@ private:
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         std::filesystem::path file = dir / (name + ".png");
-        if (!frontend::writePng(file.string(), gw_->capturedRgba(), gw_->capturedWidth(),
-                                gw_->capturedHeight()))
-            return "cannot write the screenshot " + file.string();
+        std::string error;
+        if (!writePngFile(file.string(), gw_->capturedRgba(), gw_->capturedWidth(),
+                          gw_->capturedHeight(), &error))
+            return "screenshot: " + error;
         out_ << opts_.file.string() << ":" << n << ": screenshot " << file.string() << " ("
              << gw_->capturedWidth() << "x" << gw_->capturedHeight() << ")\n";
         return {};

@@ -14,6 +14,7 @@
 #include "frontend/UiDrawer.h"
 #include "platform/core/World.h"
 #include "platform/input/Screen.h"
+#include "platform/picture/PngWriter.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 #include "platform/web/Web.h"
@@ -169,9 +170,10 @@ int runWindow(World& world, const PlayOptions& options) {
         if (auto* web = world.findService<Web>(); web && web->quitRequested()) break;
     }
     if (shot) {
-        if (!writePng(options.screenshotPath, gw->capturedRgba(), gw->capturedWidth(),
-                      gw->capturedHeight())) {
-            std::cerr << "horde: cannot write " << options.screenshotPath << "\n";
+        std::string error;
+        if (!writePngFile(options.screenshotPath, gw->capturedRgba(), gw->capturedWidth(),
+                          gw->capturedHeight(), &error)) {
+            std::cerr << "horde: " << error << "\n";
             return kExitFailed;
         }
     }

@@ -107,9 +107,6 @@ private:
     double cpuMs_ = 0, smoothedFrame_ = 1.0 / 60;
 };
 
-// Writes RGBA rows (top down) as a PNG file; false when the file cannot be written.
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
-
 // Runs `world` (its scene already open) in a window until it is closed; returns an exit code
 // above. Without a display it returns kExitNoDisplay at once, after saying on stderr that
 // `horde sim` and `horde script` run the game without one.

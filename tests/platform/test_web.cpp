@@ -415,10 +415,12 @@ TEST_F(WebTest, RoutineResumesWhenItsRequestIsDoneAndEndingItCancels) {
 
     // Destroying the object ends its routine; the wait held the only handle, so the transfer
     // is cancelled and the server sees the connection close.
+    // The handle goes at the end of the destroying frame, after that frame's input step, so the
+    // request leaves the in-flight list in a later frame: wait for both.
     world->destroy(stuck.gameObject());
     world->step();
     until = Clock::now() + 20s;
-    while (!raw.noted("silent: client closed") && Clock::now() < until) {
+    while ((!raw.noted("silent: client closed") || web.inFlight() != 0) && Clock::now() < until) {
         world->step();
         std::this_thread::sleep_for(1ms);
     }

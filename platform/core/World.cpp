@@ -160,7 +160,7 @@ bool walksBefore(const Component* a, const Component* b) {
 }  // namespace
 
 bool World::found(const Component& c) {
-    return !c.destroyed_ && !c.object_->destroyed_ && c.object_->activeInHierarchy_;
+    return !c.destroyed_ && c.alive() && !c.object_->destroyed_ && c.object_->activeInHierarchy_;
 }
 
 const std::vector<Component*>& World::indexed(std::type_index type,
@@ -201,6 +201,13 @@ void World::indexComponent(Component& c) {
 
 void World::componentAttached(GameObject& o, Component& c) {
     c.order_ = nextOrder_++;
+    if (o.destroyed_) {
+        // Added to an object on its way out (by an onDestroy(), say): it goes with the object,
+        // unseen and with no calls of its own.
+        c.destroyed_ = true;
+        c.markDead();
+        return;
+    }
     c.slot_ = components_.size();
     components_.push_back(&c);
     indexComponent(c);
@@ -465,7 +472,9 @@ void World::destroyNow(GameObject& root) {
     for (GameObject* o : tree) o->destroyed_ = true;
     for (GameObject* o : tree) {
         for (auto& c : o->components_) ++c->routineEpoch_;
-        for (auto& c : o->components_) {
+        // By index: a hook may add a component to its own object (which comes in dead).
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             if (c->destroyed_) continue;
             callDisable(*c);
             c->destroyed_ = true;
@@ -480,7 +489,8 @@ void World::destroyNow(GameObject& root) {
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
             c->markDead();
-            components_[c->slot_] = nullptr;
+            if (c->slot_ < components_.size() && components_[c->slot_] == c.get())
+                components_[c->slot_] = nullptr;
             componentsFreed_ = true;
         }
         o->markDead();
@@ -522,7 +532,8 @@ void World::compact() {
     if (componentsFreed_) {
         componentsFreed_ = false;
         for (auto& [type, list] : typeLists_)
-            std::erase_if(list.members, [](Component* c) { return c->destroyed_; });
+            // Freed ones are marked dead, also those added to a dying object by its onDestroy().
+            std::erase_if(list.members, [](Component* c) { return !c->alive(); });
     }
     graveyardComponents_.clear();
     graveyard_.clear();

@@ -1,6 +1,6 @@
 // The world's index by type against a walk over every object, through a long run of random
 // changes: objects and components coming and going, switched off and on, reparented, added in
-// hooks, and scene loads that keep one object.
+// hooks (also to an object being destroyed), and scene loads that keep one object.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -57,13 +57,20 @@ void expectSame(World& w, int op, Tally& t) {
     t.hidden += all - want.size();
 }
 
+// Adds a Base to its own object as that object is destroyed: a member that is freed without
+// ever being marked for removal itself.
+struct Mourner : Component {
+    void onDestroy() override { gameObject().addComponent<Base>(); }
+};
+
 void addRandom(GameObject& o, std::mt19937& rng) {
-    switch (rng() % 6) {
+    switch (rng() % 7) {
         case 0: o.addComponent<Base>(); break;
         case 1: o.addComponent<Derived>(); break;
         case 2: o.addComponent<Other>(); break;
         case 3: o.addComponent<Plain>(); break;
         case 4: o.addComponent<Grower>(); break;
+        case 5: o.addComponent<Mourner>(); break;
         default: break;  // an object with nothing on it
     }
 }

@@ -57,7 +57,8 @@ void levelLoad(benchmark::State& state, Mode mode) {
     const char* map = mapName(state.range(0));
     std::filesystem::path folder;
     if (mode == Mode::FromDisk) {
-        std::string t = (std::filesystem::temp_directory_path() / "horde-bench-load-XXXXXX").string();
+        std::string t =
+            (std::filesystem::temp_directory_path() / "horde-bench-load-XXXXXX").string();
         if (!mkdtemp(t.data())) std::abort();
         folder = t;
     }
@@ -105,6 +106,7 @@ void levelLoad(benchmark::State& state, Mode mode) {
     setStats(state, loads, "load_ms");
     setStats(state, meshes, "mesh_ms");
     state.counters["polygons"] = polygons;
+    state.counters["objects"] = static_cast<double>(world->objectCount());
     state.SetLabel(map);
     world.reset();
     Navigation::setCacheFolder({});
@@ -115,8 +117,20 @@ void levelLoad(benchmark::State& state, Mode mode) {
 void BM_LevelLoadFirst(benchmark::State& state) { levelLoad(state, Mode::First); }
 void BM_LevelLoadAgain(benchmark::State& state) { levelLoad(state, Mode::Again); }
 void BM_LevelLoadFromDisk(benchmark::State& state) { levelLoad(state, Mode::FromDisk); }
-BENCHMARK(BM_LevelLoadFirst)->DenseRange(1, 3)->Iterations(kLoads)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelLoadAgain)->DenseRange(1, 3)->Iterations(kLoads)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelLoadFromDisk)->DenseRange(1, 3)->Iterations(kLoads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadFirst)
+    ->DenseRange(1, 3)
+    ->Iterations(kLoads)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadAgain)
+    ->DenseRange(1, 3)
+    ->Iterations(kLoads)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadFromDisk)
+    ->DenseRange(1, 3)
+    ->Iterations(kLoads)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -186,11 +186,13 @@ bool tileDataIsSound(const std::vector<unsigned char>& data) {
     at += detailTrisSize;
     auto* bv = reinterpret_cast<const dtBVNode*>(at);
 
-    if (!finite(verts, 3 * size_t(h.vertCount)) || !finite(detailVerts, 3 * size_t(h.detailVertCount)))
+    if (!finite(verts, 3 * size_t(h.vertCount)) ||
+        !finite(detailVerts, 3 * size_t(h.detailVertCount)))
         return false;
     for (int i = 0; i < h.polyCount; ++i) {
         const dtPoly& p = polys[i];
-        if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
+        if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 ||
+            p.vertCount > DT_VERTS_PER_POLYGON)
             return false;
         for (int j = 0; j < p.vertCount; ++j) {
             if (p.verts[j] >= h.vertCount) return false;
@@ -228,8 +230,9 @@ std::vector<unsigned char> encode(const Key& key, const std::vector<unsigned cha
     return out;
 }
 
-std::optional<std::vector<unsigned char>> decode(const Key& key, const std::vector<unsigned char>& file,
-                                                  std::string& why) {
+std::optional<std::vector<unsigned char>> decode(const Key& key,
+                                                 const std::vector<unsigned char>& file,
+                                                 std::string& why) {
     FileHeader h;
     if (file.size() < sizeof h) {
         why = "shorter than its header";
@@ -334,7 +337,8 @@ void keep(const Key& key, const Blob& blob) {
         std::vector<unsigned char> bytes = encode(key, *blob);
         {
             std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
             out.close();
             if (!out) why = "it cannot be written";
         }

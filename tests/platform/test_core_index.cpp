@@ -65,13 +65,26 @@ struct Mourner : Component {
 
 void addRandom(GameObject& o, std::mt19937& rng) {
     switch (rng() % 7) {
-        case 0: o.addComponent<Base>(); break;
-        case 1: o.addComponent<Derived>(); break;
-        case 2: o.addComponent<Other>(); break;
-        case 3: o.addComponent<Plain>(); break;
-        case 4: o.addComponent<Grower>(); break;
-        case 5: o.addComponent<Mourner>(); break;
-        default: break;  // an object with nothing on it
+        case 0:
+            o.addComponent<Base>();
+            break;
+        case 1:
+            o.addComponent<Derived>();
+            break;
+        case 2:
+            o.addComponent<Other>();
+            break;
+        case 3:
+            o.addComponent<Plain>();
+            break;
+        case 4:
+            o.addComponent<Grower>();
+            break;
+        case 5:
+            o.addComponent<Mourner>();
+            break;
+        default:
+            break;  // an object with nothing on it
     }
 }
 

@@ -84,7 +84,10 @@ protected:
         nav.setUseMeshCache(useCache);
         EXPECT_TRUE(w.openScene("Yard"));
         EXPECT_TRUE(nav.hasMesh());
-        Walk r{nav.meshSource(), nav.polygonCount(), nav.pathLength({1, 0, -5}, {0, 0, 5}).value_or(-1), {}};
+        Walk r{nav.meshSource(),
+               nav.polygonCount(),
+               nav.pathLength({1, 0, -5}, {0, 0, 5}).value_or(-1),
+               {}};
         w.find("walker")->getComponent<NavAgent>()->setDestination({0, 0, 5});
         w.runFor(4);
         r.end = w.find("walker")->position();
@@ -193,7 +196,8 @@ TEST_F(MeshCacheTest, AnUnusableFileIsReportedAndBuiltAgain) {
         {"cut short", [&] { writeFile(file, Bytes(good.begin(), good.begin() + good.size() / 2)); },
          "length"},
         {"empty", [&] { writeFile(file, {}); }, "shorter than its header"},
-        {"not a mesh file", [&] { writeFile(file, Bytes(100, 'x')); }, "not a navigation mesh file"},
+        {"not a mesh file", [&] { writeFile(file, Bytes(100, 'x')); },
+         "not a navigation mesh file"},
         {"another map's file under its name", [&] { writeFile(file, readFile(wider)); },
          "other map data"},
         {"above the size bound (not read)",

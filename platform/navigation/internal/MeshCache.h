@@ -49,8 +49,8 @@ bool tileDataIsSound(const std::vector<unsigned char>& data);
 std::vector<unsigned char> encode(const Key& key, const std::vector<unsigned char>& blob);
 // The tile data of a cache file's bytes, or nothing with the reason it is unusable.
 std::optional<std::vector<unsigned char>> decode(const Key& key,
-                                                  const std::vector<unsigned char>& file,
-                                                  std::string& why);
+                                                 const std::vector<unsigned char>& file,
+                                                 std::string& why);
 
 // Where a mesh came from.
 enum class Source { None, Built, Memory, Disk };

@@ -14,6 +14,7 @@
 #include "app/Sim.h"
 #include "frontend/Play.h"
 #include "platform/core/World.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
     for (auto& p : problems) std::cerr << "horde: " << p << "\n";
 
     if (command == "settings") return showSettings(settingsFile, *settings);
+    // Every command that plays a map keeps its navigation meshes here (none without a home).
+    horde::Navigation::setCacheFolder(horde::app::defaultCacheDir());
     if (command == "sim") return horde::app::simMain(rest, std::cout, std::cerr, settings);
     if (command == "demo") {
         auto store = horde::Store::inMemory();  // the demo does not touch the saves

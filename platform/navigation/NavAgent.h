@@ -8,7 +8,8 @@ namespace horde {
 
 // While enabled on an active object it is one of the crowd's agents: after setDestination() it
 // walks there along the mesh, speeding up and slowing down by `acceleration`, and comes to rest
-// once the remaining path is no longer than stoppingDistance. Its object's position is the
+// once the remaining path is no longer than stoppingDistance. While the crowd is full it waits
+// for a place, standing still off the mesh (isOnNavMesh() false), and keeps its destination. Its object's position is the
 // agent's foot point on the mesh, written every frame; moving the object by hand warps the agent
 // to the nearest mesh point. stop() ends all motion for good (also pushes by other agents) until
 // resume(); a destination set while stopped is kept and walked to after resume().

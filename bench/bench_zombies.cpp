@@ -1,4 +1,4 @@
-// Zombie frame cost: 100 zombies of the five kinds chasing a moving player on a map with obstacles.
+// Zombie frame cost: a horde of the five kinds chasing a moving player on a map with obstacles.
 //
 // The scene is built through a SceneRegistry and World::openScene, so the navigation mesh comes
 // from the map's static colliders at load, with the map scenes' navigation and layer settings.
@@ -7,14 +7,17 @@
 // physics step); the player is carried along a closed path at the aiming walk (3 m/s) and kept
 // alive (its health is put back each frame: the harness plays an invulnerable player).
 //
-// BM_ZombieFrame            the whole frame: physics, crowd, zombie logic, animation, player.
+// BM_ZombieFrame/<n>        the whole frame with n zombies (100, 200, 400, 1,000, 2,000): physics,
+//                           crowd, zombie logic, animation, player. `us_per_zombie` is the median
+//                           frame over n: flat when the cost grows linearly.
 // BM_ZombieFrameNoLogic     the same scene without EnemyController: the harness hands each
 //                           agent within its kind's look radius the player's place twice a
 //                           second (the path requests stay in the timed frame), so the
 //                           difference is the rest of the zombies' logic (state machine
 //                           parameters, sounds, their routines).
-// BM_ZombieFramePlayerStanding  the whole frame with the player standing still: the horde
+// BM_ZombieFramePlayerStanding/<n>  the whole frame with the player standing still: the horde
 //                           closes in and swings.
+// The other two run 100 zombies.
 // Times are per frame, measured one by one; the counters give the median and the 90th centile.
 #include <benchmark/benchmark.h>
 
@@ -50,7 +53,7 @@ using horde::bench::groundHeight;
 namespace {
 
 constexpr double kFrameSeconds = 0.02;  // one physics step per frame
-constexpr int kZombies = 100;
+constexpr int kZombies = 100;  // the cases without a count
 constexpr int kWarmUpFrames = 250;     // 5 s: every zombie in reach has noticed the player
 constexpr int kTimedFrames = 3000;     // 60 s: two laps of the path
 constexpr float kPlayerSpeed = 3;      // m/s, the aiming walk
@@ -79,14 +82,22 @@ PathPoint onLap(float metres) {
     }
 }
 
-// Zombie i: kind 1 to 5 in turn, in four lines of 25 along the corridors x = -30, -10, 10, 30.
-Vec3 zombieStart(int i) {
+// Zombie i of n: kind 1 to 5 in turn, spread evenly over the four corridors x = -30, -10, 10,
+// 30 (16 m wide between the block columns): per corridor `lanes` lanes 1.4 m apart about its
+// middle and rows along z from -36 to 36 (at most 3 m apart). 100 zombies are four lines of 25,
+// 3 m apart; 2,000 are 9 lanes of 56 rows, 1.3 m apart.
+Vec3 zombieStart(int i, int n) {
     const float xs[4] = {-30, -10, 10, 30};
-    float x = xs[i % 4], z = -36.0f + 3.0f * (i / 4);
+    const int perCorridor = (n + 3) / 4;
+    const int lanes = std::min(9, (perCorridor + 24) / 25);
+    const int rows = (perCorridor + lanes - 1) / lanes;
+    const int slot = i / 4, lane = slot % lanes, row = slot / lanes;
+    const float x = xs[i % 4] + 1.4f * (lane - 0.5f * (lanes - 1));
+    const float z = -36.0f + (rows > 1 ? std::min(3.0f, 72.0f / (rows - 1)) * row : 0.0f);
     return {x, groundHeight(x, z), z};
 }
 
-void buildScene(World& w, bool zombieLogic) {
+void buildScene(World& w, bool zombieLogic, int zombies) {
     maps::configureNavigation(w);
     maps::configureLayers(w, tuning::kPlayerLayer);
     bench::buildObstacleMap(w);
@@ -94,8 +105,8 @@ void buildScene(World& w, bool zombieLogic) {
     hud.addComponent<Canvas>();
     PathPoint start = onLap(0);
     scenes::buildPlayerBody(w, nullptr, hud, {}, start.at, start.yaw);
-    for (int i = 0; i < kZombies; ++i) {
-        Vec3 at = zombieStart(i);
+    for (int i = 0; i < zombies; ++i) {
+        Vec3 at = zombieStart(i, zombies);
         GameObject& z = w.instantiate(scenes::zombieTemplate(i % 5 + 1), at,
                                       Quat::angleAxis(180.0f * (i % 2), Vec3::up()));
         if (!zombieLogic) w.destroy(need(z.getComponent<EnemyController>()));
@@ -113,8 +124,8 @@ struct Scene {
     int frame = 0;
     float speed;
 
-    Scene(bool zombieLogic, float playerSpeed) : speed(playerSpeed) {
-        scenes.add("Chase", [zombieLogic](World& w) { buildScene(w, zombieLogic); });
+    Scene(bool zombieLogic, float playerSpeed, int zombies) : speed(playerSpeed) {
+        scenes.add("Chase", [zombieLogic, zombies](World& w) { buildScene(w, zombieLogic, zombies); });
         WorldOptions opt;
         opt.fixedFrameTime = kFrameSeconds;
         world = std::make_unique<World>(scenes, *store, opt);
@@ -124,7 +135,7 @@ struct Scene {
         movement = need(player->getComponent<PlayerMovement>());
         agents = world->findObjectsOfType<NavAgent>();
         for (Enemy* e : world->findObjectsOfType<Enemy>()) zombieAnims.push_back(e->anim.get());
-        if (agents.size() != kZombies) std::abort();
+        if (static_cast<int>(agents.size()) != zombies) std::abort();
     }
 
     // The harness's part of a frame before the step: the player carried along its lap, health
@@ -161,8 +172,8 @@ void reportFrames(benchmark::State& state, std::vector<double>& us) {
     state.counters["max_us"] = us.back();
 }
 
-void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed = kPlayerSpeed) {
-    Scene s(zombieLogic, playerSpeed);
+void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed, int zombies) {
+    Scene s(zombieLogic, playerSpeed, zombies);
     for (int i = 0; i < kWarmUpFrames; ++i) s.step(!zombieLogic);
     std::vector<double> us;
     us.reserve(kTimedFrames);
@@ -187,16 +198,23 @@ void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed = kPl
     state.counters["on_mesh"] = onMesh / frames;
     state.counters["polygons"] = s.world->service<Navigation>().polygonCount();
     reportFrames(state, us);
+    if (!us.empty()) state.counters["us_per_zombie"] = us[us.size() / 2] / zombies;
 }
 
-void BM_ZombieFrame(benchmark::State& state) { runChase(state, true); }
-BENCHMARK(BM_ZombieFrame)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_ZombieFrame(benchmark::State& state) {
+    runChase(state, true, kPlayerSpeed, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ZombieFrame)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Arg(2000)
+    ->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_ZombieFrameNoLogic(benchmark::State& state) { runChase(state, false); }
+void BM_ZombieFrameNoLogic(benchmark::State& state) { runChase(state, false, kPlayerSpeed, kZombies); }
 BENCHMARK(BM_ZombieFrameNoLogic)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The crowded case: the player stands at the lap's first corner and the horde closes in.
-void BM_ZombieFramePlayerStanding(benchmark::State& state) { runChase(state, true, 0); }
-BENCHMARK(BM_ZombieFramePlayerStanding)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_ZombieFramePlayerStanding(benchmark::State& state) {
+    runChase(state, true, 0, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ZombieFramePlayerStanding)->Arg(100)->Arg(1000)
+    ->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

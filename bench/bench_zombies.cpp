@@ -82,21 +82,6 @@ PathPoint onLap(float metres) {
     }
 }
 
-// Zombie i of n: kind 1 to 5 in turn, spread evenly over the four corridors x = -30, -10, 10,
-// 30 (16 m wide between the block columns): per corridor `lanes` lanes 1.4 m apart about its
-// middle and rows along z from -36 to 36 (at most 3 m apart). 100 zombies are four lines of 25,
-// 3 m apart; 2,000 are 9 lanes of 56 rows, 1.3 m apart.
-Vec3 zombieStart(int i, int n) {
-    const float xs[4] = {-30, -10, 10, 30};
-    const int perCorridor = (n + 3) / 4;
-    const int lanes = std::min(9, (perCorridor + 24) / 25);
-    const int rows = (perCorridor + lanes - 1) / lanes;
-    const int slot = i / 4, lane = slot % lanes, row = slot / lanes;
-    const float x = xs[i % 4] + 1.4f * (lane - 0.5f * (lanes - 1));
-    const float z = -36.0f + (rows > 1 ? std::min(3.0f, 72.0f / (rows - 1)) * row : 0.0f);
-    return {x, groundHeight(x, z), z};
-}
-
 void buildScene(World& w, bool zombieLogic, int zombies) {
     maps::configureNavigation(w);
     maps::configureLayers(w, tuning::kPlayerLayer);
@@ -106,7 +91,7 @@ void buildScene(World& w, bool zombieLogic, int zombies) {
     PathPoint start = onLap(0);
     scenes::buildPlayerBody(w, nullptr, hud, {}, start.at, start.yaw);
     for (int i = 0; i < zombies; ++i) {
-        Vec3 at = zombieStart(i, zombies);
+        Vec3 at = bench::hordeStart(i, zombies);
         GameObject& z = w.instantiate(scenes::zombieTemplate(i % 5 + 1), at,
                                       Quat::angleAxis(180.0f * (i % 2), Vec3::up()));
         if (!zombieLogic) w.destroy(need(z.getComponent<EnemyController>()));

@@ -134,16 +134,8 @@ void Physics::Impl::sync() {
     }
 }
 
-void Physics::Impl::relayerAll() {
-    for (auto& [id, r] : colliders)
-        if (r->object->layer != r->proxy.layer) refresh(*r);
-    for (auto& [id, b] : bodies)
-        if (b->object->layer != b->proxy.layer) refresh(*b);
-}
-
 void Physics::Impl::step(float h) {
     sync();
-    relayerAll();
     for (auto& [id, b] : bodies) {
         RigidBody& rb = *b->rb;
         Vec3& f = PhysicsAccess::pendingForce(rb);

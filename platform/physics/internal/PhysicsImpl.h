@@ -162,12 +162,11 @@ struct Physics::Impl {
     void unlink(BodyRec& b);
 
     // Stepping. sync() brings what moved since it last ran into the Bullet world: the records
-    // of the objects the world lists as moved, and of their descendants, and their layers;
-    // relayerAll() looks at every record's layer (each step).
+    // of the objects the world lists as moved (a new layer lists an object too), and of their
+    // descendants that carry records.
     void sync();
     void refresh(ColliderRec& r);
     void refresh(BodyRec& b);
-    void relayerAll();
     void step(float h);
     void writeBack();
     void contacts();

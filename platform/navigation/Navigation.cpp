@@ -368,6 +368,7 @@ void Navigation::Impl::add(NavAgent& a) {
     Entry& e = agents[a.creationOrder()];
     e = Entry{&a, {}};
     e.turn = nextTurn++;
+    bodiesUnseen = true;
     NavAccess::registered(a) = true;
     join(a);
 }
@@ -535,21 +536,29 @@ void Navigation::advance(float dt) {
     const uint64_t frame = m.frame++;
     const uint64_t due = frame % every;  // the group of far agents that steers in this frame
     bool anyFar = false;
+    Physics* physics = world().findService<Physics>();
+    const uint64_t bodyChanges = physics ? physics->bodyChanges() : 0;
+    const bool lookAtBodies = m.bodiesUnseen || bodyChanges != m.seenBodyChanges;
+    m.seenBodyChanges = bodyChanges;
+    m.bodiesUnseen = false;
     // Bodies follow their agents; teleported objects warp; motion values are taken afresh.
     for (auto& [id, e] : m.agents) {
         NavAgent& a = *e.agent;
         e.steered = false;
         // The body it drove is still the object's first while it lives; only a lost or
-        // switched-off one sends it looking again.
-        RigidBody* body = e.body.get();
-        if (!body || !body->isActiveAndEnabled()) {
-            body = a.getComponent<RigidBody>();
-            if (body && !body->isActiveAndEnabled()) body = nullptr;
-        }
-        if (body != e.body.get()) {
-            if (RigidBody* old = e.body.get()) old->setDriven(false);
-            if (body) body->setDriven(true);
-            e.body = Ref<RigidBody>(body);
+        // switched-off one sends it looking again. Bodies are looked at only when one came or
+        // went in the physics world, or an agent came.
+        if (lookAtBodies) {
+            RigidBody* body = e.body.get();
+            if (!body || !body->isActiveAndEnabled()) {
+                body = a.getComponent<RigidBody>();
+                if (body && !body->isActiveAndEnabled()) body = nullptr;
+            }
+            if (body != e.body.get()) {
+                if (RigidBody* old = e.body.get()) old->setDriven(false);
+                if (body) body->setDriven(true);
+                e.body = Ref<RigidBody>(body);
+            }
         }
         if (!m.crowd) continue;
         int idx = NavAccess::index(a);
@@ -624,7 +633,7 @@ void Navigation::advance(float dt) {
                     distance(o.position(), NavAccess::destination(a)) > farDistance_;
     }
     // The crowd's moves reach the physics world now, not at the next query or step.
-    if (Physics* physics = world().findService<Physics>()) physics->syncTransforms();
+    if (physics) physics->syncTransforms();
 }
 
 }  // namespace horde

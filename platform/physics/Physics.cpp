@@ -89,9 +89,7 @@ void Physics::Impl::refresh(ColliderRec& r) {
     if (p == r.lastPos && q == r.lastRot) return;
     r.lastPos = p;
     r.lastRot = q;
-    r.object3d->setWorldTransform(
-        btTransform(bt(q), bt(p)) *
-        btTransform(btQuaternion::getIdentity(), bt(r.collider->center)));
+    r.object3d->setWorldTransform(placement(r, p, q));
     world.updateSingleAabb(r.object3d.get());
 }
 

@@ -179,6 +179,42 @@ TEST(RayPrimitives, ARayStartingInsideIsLeftToBulletAndOnePointingAwayMisses) {
 }
 
 
+// What lets the service spare Bullet's cast for a ray from deep inside a primitive (a shot from
+// within the shooter's own body): Bullet reports nothing for it, whatever the direction and
+// length, and depthInside() measures the depth.
+TEST(RayPrimitives, FromDeepInsideAPrimitiveBulletMeetsNothing) {
+    btBoxShape box(btVector3(0.4f, 1.1f, 0.7f));
+    box.setMargin(0);
+    btSphereShape sphere(0.6f);
+    btCapsuleShape capsule(0.4f, 1.0f);
+    btCapsuleShapeZ lying(0.3f, 1.4f);
+    const btCollisionShape* shapes[] = {&box, &sphere, &capsule, &lying};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    int inside = 0;
+    for (const btCollisionShape* shape : shapes)
+        for (int i = 0; i < 2000; ++i) {
+            btCollisionObject o;
+            o.setCollisionShape(const_cast<btCollisionShape*>(shape));
+            btVector3 axis(u(rng), u(rng), u(rng));
+            if (axis.length2() < 1e-4f) continue;
+            o.setWorldTransform(btTransform(btQuaternion(axis.normalized(), u(rng) * 3.14f),
+                                            btVector3(u(rng) * 3, u(rng), u(rng) * 3)));
+            btVector3 from = o.getWorldTransform() * btVector3(u(rng), u(rng) * 1.2f, u(rng));
+            const btScalar depth = depthInside(shape, o.getWorldTransform(), from);
+            btScalar t;
+            btVector3 n;
+            btVector3 to = from + btVector3(u(rng), u(rng), u(rng)) * 20;
+            if (depth > 0) {
+                EXPECT_EQ(rayPrimitive(shape, o.getWorldTransform(), from, to, t, n), RayLocal::Inside);
+            }
+            if (depth <= 1e-3f) continue;
+            ++inside;
+            EXPECT_FALSE(bulletRay(o, from, to).hit) << "shape " << shape->getName() << " depth " << depth;
+        }
+    EXPECT_GT(inside, 800);
+}
+
 // The nearest hit of the segment over every object of the Bullet world one at a time, with
 // nothing skipped and each shape placed where its game object stands now: the closed forms for
 // primitives (and the parts of bodies), Bullet's own test for meshes and for rays starting

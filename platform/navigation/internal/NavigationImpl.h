@@ -53,6 +53,10 @@ struct Navigation::Impl {
     // (turn modulo the group count) the seconds since its last update, this frame's included.
     uint64_t frame = 0;
     uint64_t nextTurn = 0;
+    // The physics world's body count of changes when the agents' bodies were last looked at;
+    // an agent that came since makes them looked at again.
+    uint64_t seenBodyChanges = 0;
+    bool bodiesUnseen = true;
     std::vector<float> groupLag;
     std::vector<int> parked;  // scratch: crowd indices held out of one update
 

@@ -155,6 +155,11 @@ struct Physics::Impl {
     void dropTouches(uint64_t colliderId);
     btTransform shapeTransform(const ColliderRec& r) const;  // world pose of the collider's shape
     static btTransform pose(const GameObject& o);
+    // Where a standalone collider's shape stands for its object at p, q: turned with its
+    // object, but a character controller's capsule stays upright (its centre turns with the
+    // object), as its sweeps have it, so that turning the player does not stretch its box in
+    // the broadphase.
+    static btTransform placement(const ColliderRec& r, Vec3 p, Quat q);
 
     void link(ColliderRec& r);
     void unlink(ColliderRec& r);

@@ -1,14 +1,13 @@
 // Process-start values of the player layer's statics.
+#include <optional>
+
 #include "player/MobileInputs.h"
 #include "player/PlayerManager.h"
 
 namespace horde::player {
 
 void resetStatics() {
-    MobileInputs::assultSelected = false;
-    MobileInputs::shotgunSelected = false;
-    MobileInputs::handgunSelected = false;
-    MobileInputs::rocketSelected = false;
+    MobileInputs::selectWeaponKind(std::nullopt);
     PlayerManager::instance.reset();
 }
 

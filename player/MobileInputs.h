@@ -42,9 +42,9 @@ public:
     Ref<FixedTouchField> touchField;
     Ref<Slider> slider;
 
-    // The weapon-kind flags. The game writes them only through selectWeaponKind, which each
-    // weapon controller calls when its object is enabled. All false at process start; kept
-    // across scene loads.
+    // The weapon-kind flags. The game writes them only through selectWeaponKind: each weapon
+    // controller when its object is enabled, and the level set-up, which lowers all four. All
+    // false at process start; kept across scene loads until the next level's set-up.
     static inline bool assultSelected = false;   // a rifle-class gun (Gun)
     static inline bool shotgunSelected = false;  // the shotgun (Shotgun)
     static inline bool handgunSelected = false;  // a pistol (Pistel)
@@ -80,10 +80,5 @@ private:
     void eachWeaponInHand(Reaches reaches, Op op) const;
     static bool& flagOf(WeaponKind kind);
 };
-
-namespace player {
-// Puts the player layer's statics back to their process-start values (for tests).
-void resetStatics();
-}  // namespace player
 
 }  // namespace horde

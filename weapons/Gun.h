@@ -65,9 +65,4 @@ private:
     void applyAim(bool aimed);
 };
 
-namespace weapons {
-// Puts the weapons layer's statics back to their process-start values (for tests).
-void resetStatics();
-}  // namespace weapons
-
 }  // namespace horde

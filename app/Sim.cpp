@@ -311,36 +311,27 @@ private:
         return best;
     }
 
+    // The weapon in hand: the one weapon object shown.
+    WeaponController* weaponInHand() const { return w_.findObjectOfType<WeaponController>(); }
     bool weaponReloading() const {
-        if (auto* g = w_.findObjectOfType<Gun>()) return g->reloading() || g->ammo() <= 0;
-        if (auto* p = w_.findObjectOfType<Pistel>()) return p->isReloading || p->ammo() <= 0;
-        if (auto* s = w_.findObjectOfType<Shotgun>()) return s->reloading() || s->ammo() <= 0;
-        if (auto* r = w_.findObjectOfType<Rocket>()) return r->reloading() || r->ammo() <= 0;
-        return false;
+        const WeaponController* w = weaponInHand();
+        return w && (w->reloading() || w->ammo() <= 0);
     }
     // Taps the reload button when the weapon in hand is empty (or, with `topUp`, when no zombie
-    // is about and the magazine is below half) and no reload runs.
+    // is about and the magazine is below half) and no reload runs. Never for the launcher,
+    // which reloads by itself once empty.
     void reloadIfEmpty(double now, bool topUp) {
         if (now < nextReload_) return;
-        int ammo = 0, max = 0;
-        bool busy = false;
-        if (auto* g = w_.findObjectOfType<Gun>())
-            ammo = g->ammo(), max = g->maxAmmo, busy = g->reloading();
-        else if (auto* p = w_.findObjectOfType<Pistel>())
-            ammo = p->ammo(), max = p->maxAmmo, busy = p->isReloading;
-        else if (auto* s = w_.findObjectOfType<Shotgun>())
-            ammo = s->ammo(), max = s->maxAmmo, busy = s->reloading();
-        else
-            return;
-        if (busy) return;
-        if (ammo <= 0 || (topUp && ammo * 2 < max)) {
+        const WeaponController* w = weaponInHand();
+        if (!w || w->kind() == WeaponKind::Rocket || w->reloading()) return;
+        if (w->ammo() <= 0 || (topUp && w->ammo() * 2 < w->maxAmmo)) {
             fingers_.tap("ReloadButton");
             nextReload_ = now + kToggleSeconds;
         }
     }
     bool aimState() const {
-        if (auto* g = w_.findObjectOfType<Gun>()) return g->aimAxis;
-        return false;
+        const WeaponController* w = weaponInHand();
+        return w && w->kind() == WeaponKind::Assult && w->aimAxis;
     }
     void aim(bool want, double now) {
         if (gun_.kind != tuning::GunKind::Rifle || now < nextAim_) return;

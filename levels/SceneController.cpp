@@ -7,13 +7,13 @@
 #include "levels/DataHandler.h"
 #include "levels/LevelTable.h"
 #include "levels/SavedKeys.h"
+#include "levels/Statics.h"
 #include "menus/MoneySystem.h"
 #include "menus/Statistics.h"
 #include "online/OnlineNotifications.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
-#include "weapons/Gun.h"
 
 namespace horde {
 
@@ -53,6 +53,9 @@ void saveLevelReached(Store& store, int won) {
 }  // namespace
 
 void SceneController::awake() {
+    // Before anything of this level is set up: a level left while a rifle aimed, with figures
+    // or another kind in hand, must not carry that into this one.
+    levels::resetLevelStatics();
     const int level = DataHandler::levelNumber;
     const LevelRow* row = findLevelRow(level);
     if (!row) return;  // outside the table: the configuration stays as the last level left it
@@ -73,13 +76,7 @@ void SceneController::awake() {
 }
 
 void SceneController::start() {
-    score = 0;
-    reward = 0;
-    totalDamage = 0;
-    temporaryKills = 0;
     paid_ = false;
-    // A level left while a rifle aimed must not start the next one at the aiming pace.
-    Gun::clearAimStatics();
     startRoutine(SlowUpdate(), "SlowUpdate");
 }
 

@@ -24,8 +24,9 @@ public:
     Ref<GameObject> weapons;        // the player's weapons, hidden after a win or a death
     Ref<GameObject> cameraUI;       // shown when the weapons are hidden
 
-    // Level figures of the level being played: zeroed at each level's set-up, kept after the
-    // scene is left. Zombie deaths add to temporaryKills and totalDamage.
+    // Level figures of the level being played: zeroed when each level is set up (with the rest
+    // of the level state, levels::resetLevelStatics), kept after the scene is left. Zombie
+    // deaths add to temporaryKills and totalDamage.
     static inline float temporaryKills = 0;
     Ref<Text> killsText;  // the running kill count, refreshed once a second
 
@@ -96,9 +97,11 @@ public:
     float killTarget() const { return targetKills; }
 
 protected:
-    // Creation step: the level configuration of DataHandler::levelNumber.
+    // Creation step: the level state reset (levels::resetLevelStatics: the figures, the kind
+    // spawners' counts, the weapon-kind flags, the aim statics), then the level configuration of
+    // DataHandler::levelNumber.
     void awake() override;
-    // Set-up: zeroes the level figures and starts the kill check.
+    // Set-up: starts the kill check.
     void start() override;
     // The level figures, the coins to pay and the remembered end action.
     void hashState(StateHasher& h) const override;

@@ -1,10 +1,25 @@
-// WeaponController: the reload cycle and the fire step every weapon controller shares.
+// WeaponController: the kind flag, the reload cycle and the frame opening every weapon
+// controller shares.
 #include "weapons/WeaponController.h"
 
 #include "platform/core/World.h"
+#include "player/MobileInputs.h"
 #include "weapons/WeaponParts.h"
 
 namespace horde {
+
+void WeaponController::onEnable() { MobileInputs::selectWeaponKind(kind_); }
+
+bool WeaponController::openFrame(int& isAimingInt, int* scopeSensivityInt, int aimedScope) {
+    if (currentAmmo <= 0) {
+        waitForReload();
+        return false;
+    }
+    if (scopeSensivityInt) *scopeSensivityInt = isAiming ? aimedScope : 0;
+    isAimingInt = isAiming ? 1 : 0;
+    fireWhenDue();
+    return true;
+}
 
 void WeaponController::Reload() {
     if (isReloading) return;

@@ -13,10 +13,11 @@
 namespace horde {
 
 // The behaviour of every kind spawner. Kind supplies the two class statics (shared by all its
-// objects, process-wide, kept across loads) and copyLevelConfig(), which fills them from the
-// level configuration; the set-up of each object copies them again, then spawns the class
-// count, each zombie one interval (plus a frame) after the one before. The level configuration
-// must be filled before any set-up runs (the level controller does it on creation).
+// objects, process-wide, zeroed when a level is set up) and copyLevelConfig(), which fills them
+// from the level configuration; the set-up of each object copies them again, then spawns the
+// class count, each zombie one interval (plus a frame) after the one before. The level
+// configuration must be filled before any set-up runs (the level controller does it on
+// creation, right after the zeroing).
 template <class Kind>
 class KindSpawner : public Component {
 public:

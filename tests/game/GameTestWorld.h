@@ -24,13 +24,9 @@
 
 namespace horde::test {
 
-inline void resetGameStatics() {
-    levels::resetStatics();
-    menus::resetStatics();
-    player::resetStatics();
-    weapons::resetStatics();
-    online::resetStatics();
-}
+// Every game static as a fresh process has it; the level state part is the reset that each
+// level's set-up makes.
+inline void resetGameStatics() { levels::resetStatics(); }
 
 // The level scene's objects that a player sees, by the names the fixture gives them.
 struct LevelObjects {

@@ -21,7 +21,6 @@
 #include "zombies/EscapeAreaOne.h"
 #include "zombies/EscapeDust.h"
 #include "zombies/ObjectsChangerForDust.h"
-#include "zombies/Statics.h"
 #include "zombies/WavesByKills.h"
 #include "zombies/WavesSystem.h"
 #include "zombies/ZombiesSpawner.h"
@@ -40,12 +39,7 @@ struct AreaTest : ::testing::Test {
     AudioClipRef fall = makeClip("zombiesFall", 2);
     AudioClipRef gateOpen = makeClip("gateOpen", 2);
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     void open(const std::function<void(World&)>& build) {
         scenes.add("Level", build);
         world = std::make_unique<World>(scenes, *store);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,60 @@ TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks
     float vy = body->fallVelocity().y;
     press(&MobileInputs::Jump);  // airborne: nothing
     EXPECT_FLOAT_EQ(body->fallVelocity().y, vy);
+}
+
+// The flag names a kind, and the button reaches the controller of that kind, not merely the
+// first weapon on the rig; each raised flag gets the call.
+TEST_F(ControlsTest, TheFlagChoosesTheControllerOfItsKindAmongTheWeaponsShown) {
+    buildRig();
+    Pistel& pistol = weapon<Pistel>("pistel1", 12);  // first below the rig
+    Gun& rifle = weapon<Gun>("m416", 30);
+    Shotgun& shotgun = weapon<Shotgun>("shotgun", 8);
+    show(pistol);
+    show(shotgun);
+    show(rifle);  // enabled last: its flag alone is raised
+    world->step();
+    ASSERT_TRUE(MobileInputs::assultSelected);
+    ASSERT_FALSE(MobileInputs::handgunSelected || MobileInputs::shotgunSelected);
+    press(&MobileInputs::FireDown);
+    press(&MobileInputs::Aim);
+    press(&MobileInputs::HandgunFire);
+    EXPECT_TRUE(rifle.fireAxis && rifle.aimAxis);
+    EXPECT_FALSE(shotgun.fireAxis || shotgun.aimAxis);
+    EXPECT_FALSE(pistol.aimAxis);
+    EXPECT_EQ(pistol.ammo(), 12) << "the handgun flag is down";
+
+    MobileInputs::shotgunSelected = true;  // two flags raised by hand: both get the call
+    press(&MobileInputs::Aim);
+    EXPECT_FALSE(rifle.aimAxis);
+    EXPECT_TRUE(shotgun.aimAxis);
+    EXPECT_FALSE(pistol.aimAxis);
+}
+
+// With nothing in hand (the weapons hidden after a win), a button looks up only the kinds it
+// can reach: it stops at the missing weapon for those and completes for the others.
+TEST_F(ControlsTest, AButtonLooksUpOnlyTheKindsItReaches) {
+    using Op = void (MobileInputs::*)();
+    const Op ops[] = {&MobileInputs::FireDown, &MobileInputs::FireUp, &MobileInputs::HandgunFire,
+                      &MobileInputs::Aim,      &MobileInputs::Reload, &MobileInputs::Spectate};
+    struct Row {
+        std::optional<WeaponKind> kind;
+        const char* completes;  // per op above: y completed, - stopped at the missing weapon
+    };
+    const Row rows[] = {{std::nullopt, "yyyyyy"},
+                        {WeaponKind::Assult, "--y---"},
+                        {WeaponKind::Shotgun, "--y---"},
+                        {WeaponKind::Handgun, "yy----"},
+                        {WeaponKind::Rocket, "--y---"}};
+    buildRig();
+    world->step();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.completes);
+        MobileInputs::selectWeaponKind(row.kind);
+        std::string got;
+        for (Op op : ops) got += world->guard("button", [&] { ((*controls).*op)(); }) ? 'y' : '-';
+        EXPECT_EQ(got, row.completes);
+    }
 }
 
 TEST_F(ControlsTest, EveryFrameTheJoystickMovesTheBodyAndTheLookFieldTurnsTheView) {

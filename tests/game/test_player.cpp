@@ -26,7 +26,6 @@
 #include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
 #include "weapons/Gun.h"
-#include "zombies/Statics.h"
 
 namespace horde {
 namespace {
@@ -64,9 +63,6 @@ struct PlayerTest : ::testing::Test {
 
     void SetUp() override {
         levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
         scenes.add("Level", [this](World& w) { build(w); });
         world = std::make_unique<World>(scenes, *store);
         ASSERT_TRUE(world->openScene("Level"));

@@ -13,7 +13,6 @@
 #include "platform/store/Store.h"
 #include "player/MobileInputs.h"
 #include "weapons/Gun.h"
-#include "zombies/Statics.h"
 #include "zombies/ZombieKinds.h"
 #include "zombies/ZombiesSpawner.h"
 
@@ -51,12 +50,7 @@ struct SpawnerTest : ::testing::Test {
     std::unique_ptr<World> world;
     std::vector<Spawned> log;
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     void open(SceneRegistry::Builder build) {
         scenes.add("Level", std::move(build));
         world = std::make_unique<World>(scenes, *store);

@@ -34,7 +34,6 @@
 #include "zombies/Enemy.h"
 #include "zombies/EnemyController.h"
 #include "zombies/EnemyHealth.h"
-#include "zombies/Statics.h"
 #include "zombies/ZombiesSpawner.h"
 
 namespace horde {
@@ -81,12 +80,7 @@ struct ZombieTest : ::testing::Test {
     AudioClipRef cry = makeClip("cry", 1.5f);
     AudioClipRef running = makeClip("running", 2);
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     // A 40 m ground with a wall, and whatever `more` adds.
     void open(const std::function<void(World&)>& more) {
         scenes.add("Level", [more](World& w) {
@@ -557,7 +551,6 @@ TEST_F(ZombieTest, TwoRunsOfAChaseAgreeBitForBit) {
     world.reset();
     scenes = SceneRegistry{};
     levels::resetStatics();
-    player::resetStatics();
     EXPECT_EQ(run(), first);
 }
 

@@ -34,9 +34,10 @@ int dropFraction(float v) {
 }
 
 void handOnLevelReached() {
-    SceneController::dustLevelToUnlock = DataHandler::levelNumber;
-    SceneController::jungleLevelToUnlock = DataHandler::levelNumber - 30;
-    SceneController::cityLevelToUnlock = DataHandler::levelNumber - 50;
+    const int level = DataHandler::levelNumber;
+    SceneController::dustLevelToUnlock = levelOnMap(level, GameMap::Dust);
+    SceneController::jungleLevelToUnlock = levelOnMap(level, GameMap::Jungle);
+    SceneController::cityLevelToUnlock = levelOnMap(level, GameMap::City);
 }
 
 // The saved progress the main menu would raise from the level reached after `won`, written
@@ -45,9 +46,9 @@ void handOnLevelReached() {
 // afterwards changes nothing more.
 void saveLevelReached(Store& store, int won) {
     const int reached = won + 1;
-    keys::raiseProgress(store, keys::levelReachedDust, reached);
-    keys::raiseProgress(store, keys::levelReachedJungle, reached - 30);
-    keys::raiseProgress(store, keys::levelReachedCity, reached - 50);
+    keys::raiseProgress(store, keys::levelReachedDust, levelOnMap(reached, GameMap::Dust));
+    keys::raiseProgress(store, keys::levelReachedJungle, levelOnMap(reached, GameMap::Jungle));
+    keys::raiseProgress(store, keys::levelReachedCity, levelOnMap(reached, GameMap::City));
 }
 
 }  // namespace

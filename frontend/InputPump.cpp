@@ -51,8 +51,9 @@ struct Pass {
     bool& desktop;  // the pump's desktopControls()
 };
 
-}  // namespace
-
+// The look stick's response (see KeyBindings): a raw stick position (each axis -1 to 1) to a
+// deflection of length 0 to 1 in the same direction, zero up to the rim of the dead zone and
+// rising from there without a step.
 Vec2 lookStickResponse(Vec2 raw, float deadZone, float exponent) {
     deadZone = std::clamp(deadZone, 0.0f, 0.95f);
     const float m = raw.magnitude();
@@ -60,6 +61,8 @@ Vec2 lookStickResponse(Vec2 raw, float deadZone, float exponent) {
     const float t = std::min(1.0f, (m - deadZone) / (1 - deadZone));
     return raw * (std::pow(t, std::max(exponent, 0.1f)) / m);
 }
+
+}  // namespace
 
 std::vector<std::string> KeyBindings::touchControls() const {
     std::vector<std::string> all;

@@ -48,10 +48,6 @@ struct KeyBindings {
     std::vector<std::string> touchControls() const;
 };
 
-// The look stick's response (see KeyBindings): a raw stick position (each axis -1 to 1) to a
-// deflection of length 0 to 1 in the same direction.
-Vec2 lookStickResponse(Vec2 raw, float deadZone, float exponent);
-
 // What the run loop has to act on after a pump.
 struct PumpResult {
     bool quit = false;

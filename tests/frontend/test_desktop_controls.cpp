@@ -293,10 +293,11 @@ TEST_F(DesktopControlsTest, TheMouseIsFreedForEveryPanelAndTakenAgainInPlay) {
 }
 
 // The first-run sensitivity 2 turns 90 degrees for a 1,000-count mouse move: spread over a third
-// of a second at 30 or at 120 frames a second, or in one event, far past where the look field's
-// rim would have stopped a drag. The pitch follows the vertical counts. A pad's right stick
-// turns by its deflection over time at any frame rate: nothing inside its dead zone, a gentle
-// turn at half deflection (the response is squared), 90 degrees for half a second at full.
+// of a second at 30 or at 120 frames a second, in one event or in ten within one frame, far past
+// where the look field's rim would have stopped a drag. The pitch follows the vertical counts. A
+// pad's right stick turns by its deflection over time at any frame rate: nothing inside its dead
+// zone, a gentle turn at half deflection (the response is squared), 90 degrees for half a second at
+// full.
 TEST_F(DesktopControlsTest, LookTurnsByRawMotionAtAnyFrameRate) {
     openLevel(1, 1);
     plugPad();
@@ -304,15 +305,16 @@ TEST_F(DesktopControlsTest, LookTurnsByRawMotionAtAnyFrameRate) {
     struct Move {
         const char* what;
         int fps;
-        int events;  // mouse events of 1,000 / events counts, one a frame
+        int events;    // mouse events of 1,000 / events counts
+        int perFrame;  // events that come within one frame
     };
-    for (const Move& m :
-         {Move{"30 fps", 30, 10}, Move{"120 fps", 120, 40}, Move{"one event", 30, 1}}) {
+    for (const Move& m : {Move{"30 fps", 30, 10, 1}, Move{"120 fps", 120, 40, 1},
+                          Move{"one event", 30, 1, 1}, Move{"ten in one frame", 30, 10, 10}}) {
         SCOPED_TRACE(m.what);
         const float before = yaw();
         for (int i = 0; i < m.events; ++i) {
             moveMouse(1000 / m.events, 0);
-            frames(1, 1.0 / m.fps);
+            if ((i + 1) % m.perFrame == 0) frames(1, 1.0 / m.fps);
         }
         EXPECT_NEAR(std::remainder(yaw() - before, 360.0f), 90, 0.01);
     }

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
@@ -62,22 +63,32 @@ private:
     }
 };
 
-// The look field: a drag turns the player (yaw and pitch), like the game's touch field.
+// The look field: a drag turns the player (yaw and pitch), like the game's touch field, and so
+// does the raw look motion of a captured mouse.
 class DemoLook : public Component, public PointerHandler {
 public:
     Ref<GameObject> player;
     float degreesPerPixel = 0.15f;
+    float degreesPerCount = 0.09f;
 
 protected:
     void onPointerDown(const PointerEventData&) override {}
-    void onDrag(const PointerEventData& e) override {
-        GameObject& p = *player;
-        yaw_ += e.delta.x * degreesPerPixel;
-        pitch_ = std::clamp(pitch_ - e.delta.y * degreesPerPixel, -60.0f, 60.0f);
-        p.setRotation(Quat::euler(pitch_, yaw_, 0));
+    void onDrag(const PointerEventData& e) override { turn(e.delta * degreesPerPixel); }
+    void update() override {
+        if (const Input* in = world().findService<Input>()) {
+            const Vec2 counts = in->lookMotion();
+            if (counts.x != 0 || counts.y != 0) turn(counts * degreesPerCount);
+        }
     }
 
 private:
+    void turn(Vec2 degrees) {
+        GameObject& p = *player;
+        yaw_ += degrees.x;
+        pitch_ = std::clamp(pitch_ - degrees.y, -60.0f, 60.0f);
+        p.setRotation(Quat::euler(pitch_, yaw_, 0));
+    }
+
     float yaw_ = 0, pitch_ = 0;
 };
 

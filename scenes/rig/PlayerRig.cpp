@@ -31,6 +31,27 @@ GameObject& image(World& w, const char* name, GameObject& parent, const RectTran
     return o;
 }
 
+// Shows the fire control the weapon in hand answers to and hides the other: the handgun fire
+// button while a pistol is the selected kind, the fire button for every other weapon (and before
+// any weapon has been in hand). Both keep their names in the scene; the one hidden is inactive,
+// so a key, mouse button or pad trigger bound to "fire" reaches the one shown. Checked every
+// frame: the kind flag is raised when the chosen weapon is enabled, after the scene is built.
+class FireControlOfWeaponInHand : public Component {
+public:
+    Ref<GameObject> fireButton, handgunFireButton;
+
+protected:
+    void start() override { show(); }
+    void update() override { show(); }
+
+private:
+    void show() {
+        const bool pistol = MobileInputs::handgunSelected;
+        if (fireButton->activeSelf() == pistol) fireButton->setActive(!pistol);
+        if (handgunFireButton->activeSelf() != pistol) handgunFireButton->setActive(pistol);
+    }
+};
+
 }  // namespace
 
 PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, Vec3 position,
@@ -78,8 +99,12 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     auto& joystick = stick.addComponent<Joystick>();
     joystick.deadZone = 0.1f;
 
+    // One fire control shows at a time, in the same place (FireControlOfWeaponInHand).
     auto& fire = level::button(w, "FireButton", hud, at({1, 0}, {-200, 260}, {220, 220}), "FIRE");
-    auto& handgun = level::button(w, "HandgunFireButton", hud, at({1, 0}, {-450, 200}, {170, 170}), "TAP");
+    auto& handgun = level::button(w, "HandgunFireButton", hud, at({1, 0}, {-200, 260}, {220, 220}), "FIRE");
+    auto& fireSwitch = hud.addComponent<FireControlOfWeaponInHand>();
+    fireSwitch.fireButton = fire.gameObject();
+    fireSwitch.handgunFireButton = handgun.gameObject();
     auto& aim = level::button(w, "AimButton", hud, at({1, 0}, {-200, 520}, {160, 160}), "AIM");
     auto& reload = level::button(w, "ReloadButton", hud, at({1, 0}, {-420, 420}, {150, 150}), "R");
     auto& inspect = level::button(w, "InspectButton", hud, at({1, 1}, {-160, -220}, {210, 110}), "INSPECT");

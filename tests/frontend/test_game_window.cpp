@@ -275,11 +275,12 @@ TEST_F(GameWindowTest, SightsAreDrawnAsTheGunShowsThem) {
 }
 
 // With a keyboard in use the touch controls are not drawn, yet the keys drive them (W moves
-// the player through the joystick); the next touch brings them back.
+// the player through the joystick); the next touch brings them back. With the pistol in hand
+// its fire control is the handgun fire button.
 TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
     openLevel(1, 1, 1);
     runFor(0.5);
-    Rect fire = rectOf("FireButton"), stick = rectOf("MoveJoystick");
+    Rect fire = rectOf("HandgunFireButton"), stick = rectOf("MoveJoystick");
     Frame touch = capture("controls_shown");
     int fireCaption = countIn(touch, horde::testing::whiteish, fire);
     EXPECT_GT(fireCaption, 100);
@@ -291,7 +292,7 @@ TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
     sdl.key(SDL_SCANCODE_W, false);
     EXPECT_GT(distance(named("Player").position(), from), 0.5f) << "W walked through the joystick";
     EXPECT_EQ(countIn(keys, horde::testing::whiteish, fire), 0);
-    EXPECT_NE(world->find("FireButton"), nullptr) << "hidden, not deactivated";
+    EXPECT_NE(world->find("HandgunFireButton"), nullptr) << "hidden, not deactivated";
     // Where the joystick was drawn the map shows through: it differs from the touch frame's.
     EXPECT_GT(keys.differing(touch, int(stick.x), int(stick.y), int(stick.x + stick.width),
                              int(stick.y + stick.height)),
@@ -307,8 +308,9 @@ TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
 }
 
 // The look in the window at 30 frames a second: a click on the look field captures the mouse,
-// and 240 px of mouse motion turn the body 240 x 6 / 60 = 24 degrees (the saved sensitivity 6),
-// as at any other frame rate. Two fingers on the field: the second neither turns the view nor,
+// and 240 counts of mouse motion turn the body 240 x 6 x 0.045 = 64.8 degrees (the saved
+// sensitivity 6), as at any other frame rate; after a pause the mouse looks again. A touch takes
+// the look from the mouse. Two fingers on the field: the second neither turns the view nor,
 // lifted, stops the first.
 TEST_F(GameWindowTest, MouseAndTouchLookTurnTheBodyByTheDistanceDragged) {
     keys::write(*store, keys::SensitivityValue, 6.0f);
@@ -327,19 +329,22 @@ TEST_F(GameWindowTest, MouseAndTouchLookTurnTheBodyByTheDistanceDragged) {
         gw->frame(kFrame);
     }
     runFor(0.2);
-    EXPECT_NEAR(yaw() - before, 24, 0.05);
+    EXPECT_NEAR(yaw() - before, 64.8, 0.05);
     sdl.key(SDL_SCANCODE_ESCAPE, true);  // frees the mouse (and pauses)
     gw->frame(kFrame);
     sdl.key(SDL_SCANCODE_ESCAPE, false);
-    sdl.key(SDL_SCANCODE_ESCAPE, true);  // resumes
+    ASSERT_FALSE(gw->window().mouseCaptured());
+    sdl.key(SDL_SCANCODE_ESCAPE, true);  // resumes: the mouse looks again
     gw->frame(kFrame);
     sdl.key(SDL_SCANCODE_ESCAPE, false);
-    ASSERT_FALSE(gw->window().mouseCaptured());
+    gw->frame(kFrame);
+    ASSERT_TRUE(gw->window().mouseCaptured());
 
     const Rect field = rectOf("TouchField");
     const Vec2 first = field.center(), second = first + Vec2{200, 100};
     sdl.finger(SDL_FINGERDOWN, first, 1);
     gw->frame(kFrame);
+    ASSERT_FALSE(gw->window().mouseCaptured()) << "the finger took the look";
     sdl.finger(SDL_FINGERDOWN, second, 2);
     gw->frame(kFrame);
     before = yaw();

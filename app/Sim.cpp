@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "app/Paths.h"
-#include "levels/SavedKeys.h"
+#include "base/PlayerManager.h"
+#include "base/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "menus/MoneySystem.h"
 #include "platform/camera/Camera.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "player/MouseLook.h"
-#include "player/PlayerManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/weapons/GunTuning.h"

@@ -3,13 +3,13 @@
 
 #include <optional>
 
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/PlayerManager.h"
+#include "base/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "menus/MoneySystem.h"
 #include "online/OnlineNotifications.h"
 #include "player/MobileInputs.h"
-#include "player/PlayerManager.h"
 #include "weapons/Gun.h"
 #include "weapons/Pistel.h"
 #include "weapons/Rocket.h"

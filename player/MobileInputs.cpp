@@ -2,7 +2,7 @@
 // sensitivity start-up.
 #include "player/MobileInputs.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "player/FixedTouchField.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "player/MouseLook.h"
-#include "player/PlayerManager.h"
+#include "base/PlayerManager.h"
 #include "scenes/maps/MapData.h"
 #include "weapons/WeaponController.h"
 #include "zombies/Enemy.h"

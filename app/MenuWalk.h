@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/Fingers.h"
-#include "levels/LevelTable.h"
-#include "levels/SavedKeys.h"
+#include "base/LevelTable.h"
+#include "base/SavedKeys.h"
 
 namespace horde {
 class Store;

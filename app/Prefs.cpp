@@ -7,7 +7,7 @@
 #include <istream>
 #include <ostream>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/store/Store.h"
 
 namespace horde::app {

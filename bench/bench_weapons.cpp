@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "base/DataHandler.h"
 #include "bench/ObstacleMap.h"
-#include "levels/DataHandler.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/BoxCollider.h"

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "bench/ObstacleMap.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -36,7 +37,6 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
-#include "player/PlayerManager.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/player/PlayerBody.h"
 #include "scenes/player/PlayerTuning.h"

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
+#include "base/SavedKeys.h"
 #include "levels/Statics.h"
 #include "menus/MoneySystem.h"
 #include "menus/Statistics.h"

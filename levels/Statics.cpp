@@ -3,17 +3,17 @@
 
 #include <optional>
 
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/PlayerManager.h"
+#include "base/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "menus/MoneySystem.h"
 #include "online/OnlineNotifications.h"
-#include "player/MobileInputs.h"
-#include "player/PlayerManager.h"
 #include "weapons/Gun.h"
 #include "weapons/Pistel.h"
 #include "weapons/Rocket.h"
 #include "weapons/Shotgun.h"
+#include "weapons/WeaponKind.h"
 #include "zombies/ZombieKinds.h"
 
 namespace horde::levels {
@@ -34,7 +34,7 @@ void resetLevelStatics() {
     resetKind<ZombieThree>();
     resetKind<ZombieFour>();
     resetKind<ZombieFive>();
-    MobileInputs::selectWeaponKind(std::nullopt);
+    WeaponKindFlags::select(std::nullopt);
     Gun::clearAimStatics();
     Pistel::isAimingInt = Pistel::scopeSensivityInt = 0;
     Shotgun::isAimingInt = Shotgun::scopeSensivityInt = 0;

@@ -1,7 +1,7 @@
 // The music and sound switches.
 #include "menus/AudioController.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/SavedKeys.h"
 #include "menus/MoneySystem.h"
 #include "platform/core/World.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
 

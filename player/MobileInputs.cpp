@@ -1,8 +1,8 @@
-// MobileInputs: per-frame forwarding, the weapon-kind flags, the button dispatch and the
+// MobileInputs: per-frame forwarding, the button dispatch by the weapon-kind flags and the
 // sensitivity start-up.
 #include "player/MobileInputs.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "player/FixedTouchField.h"
@@ -31,22 +31,6 @@ void MobileInputs::update() {
     inHand<PlayerMovement>().MoveAxis = moveJoystick->direction();
     inHand<MouseLook>().RotateAxis = touchField->TouchDist;
 }
-
-bool& MobileInputs::flagOf(WeaponKind kind) {
-    switch (kind) {
-        case WeaponKind::Assult: return assultSelected;
-        case WeaponKind::Shotgun: return shotgunSelected;
-        case WeaponKind::Handgun: return handgunSelected;
-        case WeaponKind::Rocket: return rocketSelected;
-    }
-    return rocketSelected;  // not reached: every kind is listed above
-}
-
-void MobileInputs::selectWeaponKind(std::optional<WeaponKind> kind) {
-    for (WeaponKind k : kWeaponKinds) flagOf(k) = (k == kind);
-}
-
-bool MobileInputs::weaponKindSelected(WeaponKind kind) { return flagOf(kind); }
 
 WeaponController& MobileInputs::weaponInHand(WeaponKind kind) const {
     WeaponController* found = nullptr;

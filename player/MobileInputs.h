@@ -42,18 +42,20 @@ public:
     Ref<FixedTouchField> touchField;
     Ref<Slider> slider;
 
-    // The weapon-kind flags. The game writes them only through selectWeaponKind: each weapon
-    // controller when its object is enabled, and the level set-up, which lowers all four. All
-    // false at process start; kept across scene loads until the next level's set-up.
-    static inline bool assultSelected = false;   // a rifle-class gun (Gun)
-    static inline bool shotgunSelected = false;  // the shotgun (Shotgun)
-    static inline bool handgunSelected = false;  // a pistol (Pistel)
-    static inline bool rocketSelected = false;   // the rocket launcher (Rocket)
+    // The weapon-kind flags. They live in WeaponKindFlags (weapons/WeaponKind.h), where the
+    // weapon controllers raise them; these names are the same variables. The game writes them
+    // only through selectWeaponKind: each weapon controller when its object is enabled, and the
+    // level set-up, which lowers all four. All false at process start; kept across scene loads
+    // until the next level's set-up.
+    static inline bool& assultSelected = WeaponKindFlags::assultSelected;    // a rifle-class gun
+    static inline bool& shotgunSelected = WeaponKindFlags::shotgunSelected;  // the shotgun
+    static inline bool& handgunSelected = WeaponKindFlags::handgunSelected;  // a pistol
+    static inline bool& rocketSelected = WeaponKindFlags::rocketSelected;    // the launcher
 
     // Raises the flag of `kind` and lowers the other three; no kind lowers all four.
-    static void selectWeaponKind(std::optional<WeaponKind> kind);
+    static void selectWeaponKind(std::optional<WeaponKind> kind) { WeaponKindFlags::select(kind); }
     // Whether the flag of `kind` is raised.
-    static bool weaponKindSelected(WeaponKind kind);
+    static bool weaponKindSelected(WeaponKind kind) { return WeaponKindFlags::selected(kind); }
 
     void FireDown();
     void FireUp();
@@ -78,7 +80,6 @@ private:
     // `op` on the controller in hand of each raised flag whose kind `reaches`, in flag order.
     template <class Reaches, class Op>
     void eachWeaponInHand(Reaches reaches, Op op) const;
-    static bool& flagOf(WeaponKind kind);
 };
 
 }  // namespace horde

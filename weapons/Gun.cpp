@@ -1,7 +1,7 @@
 // Gun: set-up, the per-frame step, shots and the reload cycle of the rifle-class controller.
 #include "weapons/Gun.h"
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "weapons/WeaponParts.h"

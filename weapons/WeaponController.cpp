@@ -3,12 +3,11 @@
 #include "weapons/WeaponController.h"
 
 #include "platform/core/World.h"
-#include "player/MobileInputs.h"
 #include "weapons/WeaponParts.h"
 
 namespace horde {
 
-void WeaponController::onEnable() { MobileInputs::selectWeaponKind(kind_); }
+void WeaponController::onEnable() { WeaponKindFlags::select(kind_); }
 
 bool WeaponController::openFrame(int& isAimingInt, int* scopeSensivityInt, int aimedScope) {
     if (currentAmmo <= 0) {

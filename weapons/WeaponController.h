@@ -25,7 +25,7 @@ namespace horde {
 // one stops the operation at the step that needs it.
 //
 // This is how the touch controls reach the weapon in hand, whatever its kind: enabling the
-// object raises the weapon-kind flag of its kind (MobileInputs::selectWeaponKind, which lowers
+// object raises the weapon-kind flag of its kind (WeaponKindFlags::select, which lowers
 // the other three), and the buttons act on these fields and operations.
 class WeaponController : public Component {
 public:

@@ -1,7 +1,7 @@
 // WeaponSelector: the gun number to weapon object table and the showing.
 #include "weapons/WeaponSelector.h"
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 
 namespace horde {
 

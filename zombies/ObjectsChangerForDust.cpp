@@ -1,12 +1,12 @@
 // ObjectsChangerForDust: the area choice of a Dust level.
 #include "zombies/ObjectsChangerForDust.h"
 
-#include "levels/SceneController.h"
+#include "base/LevelState.h"
 
 namespace horde {
 
 void ObjectsChangerForDust::start() {
-    areaNumber = SceneController::dustAreaNumber;
+    areaNumber = LevelState::dustAreaNumber;
     const Ref<GameObject>* area = nullptr;
     const Ref<GameObject>* point = nullptr;
     switch (areaNumber) {

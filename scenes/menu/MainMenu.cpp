@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "levels/DataHandler.h"
-#include "levels/DontDestroy.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/DontDestroy.h"
+#include "base/SavedKeys.h"
 #include "menus/AudioController.h"
 #include "menus/MoneySystem.h"
 #include "menus/Statistics.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
 

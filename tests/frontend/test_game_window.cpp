@@ -12,9 +12,9 @@
 
 #include "FrameProbe.h"
 #include "XvfbDisplay.h"
+#include "base/DataHandler.h"
+#include "base/SavedKeys.h"
 #include "frontend/Play.h"
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"

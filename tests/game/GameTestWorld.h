@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "menus/MoneySystem.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "menus/AudioController.h"
 #include "online/CheckCountryAction.h"
 #include "online/Locating.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
-#include "levels/DontDestroy.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/DontDestroy.h"
+#include "base/SavedKeys.h"
 #include "levels/TriggerFail.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/input/Input.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"

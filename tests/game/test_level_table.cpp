@@ -5,9 +5,9 @@
 #include <map>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
+#include "base/SavedKeys.h"
 
 namespace horde::test {
 namespace {

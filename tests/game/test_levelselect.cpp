@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
 #include "menus/CityLevelSelector.h"
 #include "menus/DustLevelSelector.h"
 #include "menus/JungleLevelSelector.h"

@@ -2,7 +2,7 @@
 // raises, and the attachment panel's marks and cross-scene choice.
 #include <gtest/gtest.h>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
 #include "weapons/Attachments.h"

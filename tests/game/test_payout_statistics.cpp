@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 
 namespace horde::test {
 namespace {

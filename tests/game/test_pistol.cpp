@@ -2,7 +2,7 @@
 // wait, the fixed sights and the guards of the handgun fire button.
 #include <gtest/gtest.h>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/animation/Animator.h"
@@ -23,7 +24,6 @@
 #include "player/MobileInputs.h"
 #include "player/MouseLook.h"
 #include "player/PlayerHealth.h"
-#include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
 #include "weapons/Gun.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
 #include "weapons/WeaponSelector.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "menus/GunBuyer.h"
 
 namespace horde::test {

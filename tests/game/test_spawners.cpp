@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/core/World.h"

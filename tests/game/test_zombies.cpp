@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/animation/Animator.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "player/MobileInputs.h"
-#include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
 #include "weapons/Gun.h"
 #include "zombies/AnimAttack.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"

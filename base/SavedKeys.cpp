@@ -1,5 +1,5 @@
 // Reads and writes of the saved keys through the engine's store, and what each key can hold.
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 
 #include <cmath>
 #include <cstdio>

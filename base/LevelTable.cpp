@@ -1,5 +1,5 @@
 // The level table as data, one row a line.
-#include "levels/LevelTable.h"
+#include "base/LevelTable.h"
 
 namespace horde {
 

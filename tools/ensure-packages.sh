@@ -74,4 +74,4 @@ HORDE_BUILD_PACKAGES=(
 # certificate).
 HORDE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0
-    libcpp-httplib-dev openssl)
+    libcpp-httplib-dev openssl clang-format)

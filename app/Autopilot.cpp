@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "app/Fingers.h"
+#include "base/PlayerManager.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "player/MouseLook.h"
-#include "base/PlayerManager.h"
 #include "scenes/maps/MapData.h"
 #include "weapons/WeaponController.h"
 #include "zombies/Enemy.h"

@@ -52,8 +52,8 @@ void noteUnusable(const Store& store, std::string_view name) {
 }  // namespace
 
 const IntKey* ownershipKey(int gunNumber) {
-    static constexpr const IntKey* byGun[] = {&pistel2, &agram, &uzi,    &vector, &mp5, &p90,
-                                              &shotgun, &scarl, &m416,   &akm,    &rocket};
+    static constexpr const IntKey* byGun[] = {&pistel2, &agram, &uzi,  &vector, &mp5,   &p90,
+                                              &shotgun, &scarl, &m416, &akm,    &rocket};
     if (gunNumber < 2 || gunNumber > 12) return nullptr;
     return byGun[gunNumber - 2];
 }

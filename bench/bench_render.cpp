@@ -188,6 +188,8 @@ void renderDustHorde(benchmark::State& state) {
 BENCHMARK(renderDustHorde)
     ->Args({110, 100})
     ->Args({110, 50})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(300);
 
 }  // namespace

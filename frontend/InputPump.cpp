@@ -120,7 +120,7 @@ struct InputPump::Impl {
         Input& in = input(w);
         if (down && !actionDown[a]) {
             const std::vector<std::string>* lists[kActions] = {&keys.fire, &keys.aim, &keys.reload,
-                                                              &keys.inspect, &keys.jump};
+                                                               &keys.inspect, &keys.jump};
             GameObject* o = firstActive(w, *lists[a]);
             if (!o) {
                 if (a == kJump) in.pushButton("Jump", true);
@@ -130,8 +130,10 @@ struct InputPump::Impl {
             in.pushPointerDown(fingerOf(a), actionAt[a]);
             actionDown[a] = true;
         } else if (!down) {
-            if (actionDown[a]) in.pushPointerUp(fingerOf(a), actionAt[a]);
-            else if (a == kJump) in.pushButton("Jump", false);
+            if (actionDown[a])
+                in.pushPointerUp(fingerOf(a), actionAt[a]);
+            else if (a == kJump)
+                in.pushButton("Jump", false);
             actionDown[a] = false;
         }
     }
@@ -188,23 +190,44 @@ struct InputPump::Impl {
 
     void event(Pass& s, const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: s.result.quit = true; break;
-            case SDL_WINDOWEVENT: windowEvent(s, e.window); break;
-            case SDL_APP_WILLENTERBACKGROUND: s.result.focusLost = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: s.result.focusGained = true; break;
+            case SDL_QUIT:
+                s.result.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                windowEvent(s, e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                s.result.focusLost = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                s.result.focusGained = true;
+                break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: key(s, e.key); break;
-            case SDL_MOUSEMOTION: mouseMotion(s, e.motion); break;
+            case SDL_KEYUP:
+                key(s, e.key);
+                break;
+            case SDL_MOUSEMOTION:
+                mouseMotion(s, e.motion);
+                break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: mouseButton(s, e.button); break;
+            case SDL_MOUSEBUTTONUP:
+                mouseButton(s, e.button);
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: finger(s, e.tfinger); break;
+            case SDL_FINGERUP:
+                finger(s, e.tfinger);
+                break;
             case SDL_CONTROLLERDEVICEADDED:
-            case SDL_CONTROLLERDEVICEREMOVED: padDevice(e.cdevice); break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                padDevice(e.cdevice);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: padButton(s, e.cbutton); break;
-            default: break;
+            case SDL_CONTROLLERBUTTONUP:
+                padButton(s, e.cbutton);
+                break;
+            default:
+                break;
         }
     }
 
@@ -220,22 +243,39 @@ struct InputPump::Impl {
         SDL_Scancode sc = k.keysym.scancode;
         if (down && k.repeat) return;
         if (down && sc == SDL_SCANCODE_ESCAPE) s.result.pauseToggle = true;
-        if (down && (sc == SDL_SCANCODE_F11 ||
-                     (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT))))
+        if (down &&
+            (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT))))
             s.result.fullscreenToggle = true;
         if (down && sc == SDL_SCANCODE_F3) s.result.overlayToggle = true;
         if (s.paused || sc < 0 || sc >= SDL_NUM_SCANCODES) return;
         held[sc] = down;
         switch (sc) {
-            case SDL_SCANCODE_W: case SDL_SCANCODE_A: case SDL_SCANCODE_S:
-            case SDL_SCANCODE_D: s.desktop = true; break;
-            case SDL_SCANCODE_E: press(s.world, kFire, down), s.desktop = true; break;
-            case SDL_SCANCODE_R: press(s.world, kReload, down), s.desktop = true; break;
-            case SDL_SCANCODE_F: press(s.world, kInspect, down), s.desktop = true; break;
-            case SDL_SCANCODE_SPACE: press(s.world, kJump, down), s.desktop = true; break;
-            case SDL_SCANCODE_G: s.in.pushButton("G", down); break;
-            case SDL_SCANCODE_Q: s.in.pushButton("Q", down); break;
-            default: break;
+            case SDL_SCANCODE_W:
+            case SDL_SCANCODE_A:
+            case SDL_SCANCODE_S:
+            case SDL_SCANCODE_D:
+                s.desktop = true;
+                break;
+            case SDL_SCANCODE_E:
+                press(s.world, kFire, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_R:
+                press(s.world, kReload, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_F:
+                press(s.world, kInspect, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_SPACE:
+                press(s.world, kJump, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_G:
+                s.in.pushButton("G", down);
+                break;
+            case SDL_SCANCODE_Q:
+                s.in.pushButton("Q", down);
+                break;
+            default:
+                break;
         }
     }
 
@@ -249,8 +289,10 @@ struct InputPump::Impl {
             s.desktop = true;
         } else {
             Vec2 at = fromWindow(float(m.x), float(m.y));
-            if (mouseDown) s.in.pushPointerMove(kMousePointer, at);
-            else s.in.pushMouseMove(at);
+            if (mouseDown)
+                s.in.pushPointerMove(kMousePointer, at);
+            else
+                s.in.pushMouseMove(at);
         }
     }
 
@@ -337,13 +379,26 @@ struct InputPump::Impl {
         }
         s.desktop = true;
         switch (b.button) {
-            case SDL_CONTROLLER_BUTTON_A: press(s.world, kJump, down); break;
-            case SDL_CONTROLLER_BUTTON_X: press(s.world, kReload, down); break;
-            case SDL_CONTROLLER_BUTTON_Y: press(s.world, kInspect, down); break;
-            case SDL_CONTROLLER_BUTTON_B: press(s.world, kAim, down); break;
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: s.in.pushButton("Q", down); break;
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: s.in.pushButton("G", down); break;
-            default: break;
+            case SDL_CONTROLLER_BUTTON_A:
+                press(s.world, kJump, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_X:
+                press(s.world, kReload, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_Y:
+                press(s.world, kInspect, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_B:
+                press(s.world, kAim, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                s.in.pushButton("Q", down);
+                break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                s.in.pushButton("G", down);
+                break;
+            default:
+                break;
         }
     }
 
@@ -355,9 +410,9 @@ struct InputPump::Impl {
         bool aim = padAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
         if (fire != padFire) press(s.world, kFire, fire), padFire = fire, s.desktop = true;
         if (aim != padAim) press(s.world, kAim, aim), padAim = aim, s.desktop = true;
-        Vec2 stick = lookStickResponse({padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTX),
-                                        -padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTY)},
-                                       keys.padLookDeadZone, keys.padLookExponent);
+        Vec2 stick = lookStickResponse(
+            {padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTX), -padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTY)},
+            keys.padLookDeadZone, keys.padLookExponent);
         if (stick.magnitude() > 0 && s.playing) {
             s.in.pushLookMotion(stick * (keys.padLookCountsPerSecond * float(frameSeconds)));
             s.desktop = true;

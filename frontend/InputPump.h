@@ -51,9 +51,9 @@ struct KeyBindings {
 // What the run loop has to act on after a pump.
 struct PumpResult {
     bool quit = false;
-    bool pauseToggle = false;   // Esc, or a pad's Start
-    bool resumeTap = false;     // a pad's A while paused
-    bool pausedTap = false;     // a click or tap while paused, at pausedTapAt (picture pixels)
+    bool pauseToggle = false;  // Esc, or a pad's Start
+    bool resumeTap = false;    // a pad's A while paused
+    bool pausedTap = false;    // a click or tap while paused, at pausedTapAt (picture pixels)
     Vec2 pausedTapAt;
     bool focusLost = false;
     bool focusGained = false;

@@ -19,9 +19,9 @@ namespace horde {
 
 namespace {
 
-constexpr double kCheckSeconds = 1.0;     // kill check period, game time
-constexpr double kHideAfterWin = 3.0;     // win display to weapons hidden
-constexpr double kHideAfterDeath = 1.2;   // death display to weapons hidden
+constexpr double kCheckSeconds = 1.0;    // kill check period, game time
+constexpr double kHideAfterWin = 3.0;    // win display to weapons hidden
+constexpr double kHideAfterDeath = 1.2;  // death display to weapons hidden
 constexpr const char* kMainMenu = "MainMenu";
 
 // The fraction dropped towards zero. A float beyond the int range would make the plain cast
@@ -197,11 +197,20 @@ void SceneController::HomeLoseFakeButtonHere() {
 
 void SceneController::CancelNotificationButton() {
     switch (changer) {
-        case 0: HomeButton(); break;
-        case 1: NextLevel(); break;
-        case 2: world().reloadScene(); break;
-        case 3: world().loadScene(kMainMenu); break;
-        default: break;
+        case 0:
+            HomeButton();
+            break;
+        case 1:
+            NextLevel();
+            break;
+        case 2:
+            world().reloadScene();
+            break;
+        case 3:
+            world().loadScene(kMainMenu);
+            break;
+        default:
+            break;
     }
 }
 

@@ -97,10 +97,10 @@ public:
     // The end-of-level buttons. While OnlineNotifications::ready is set each one remembers its
     // action in `changer` and shows NotificationPanel instead; CancelNotificationButton (the
     // panel's close button) then performs it.
-    void HomeFakeButtonHere();      // win display: home
-    void NextlevelFakeButtonHere(); // win display: next level
-    void RestartFakeButton();       // restart the level (level number unchanged)
-    void HomeLoseFakeButtonHere();  // death display: home (level number unchanged)
+    void HomeFakeButtonHere();       // win display: home
+    void NextlevelFakeButtonHere();  // win display: next level
+    void RestartFakeButton();        // restart the level (level number unchanged)
+    void HomeLoseFakeButtonHere();   // death display: home (level number unchanged)
     void CancelNotificationButton();
 
     // The level's kill target as the creation step set it (0 for a level outside the table).

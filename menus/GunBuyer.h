@@ -33,8 +33,7 @@ public:
     Ref<GameObject> scopePanel;           // the attachment panel, next for rifle-class guns
     // The not-owned overlay on the slot of gun 2 ... 12.
     Ref<GameObject> buyFakeImage2, buyFakeImage3, buyFakeImage4, buyFakeImage5, buyFakeImage6,
-        buyFakeImage7, buyFakeImage8, buyFakeImage9, buyFakeImage10, buyFakeImage11,
-        buyFakeImage12;
+        buyFakeImage7, buyFakeImage8, buyFakeImage9, buyFakeImage10, buyFakeImage11, buyFakeImage12;
 
     // Reads the eleven ownership keys and hides the overlay of every owned gun. Never shows
     // an overlay.

@@ -23,7 +23,9 @@ void Rocket::update() {
     }
 }
 
-void Rocket::showRocket(bool on) { need(meshRenderer->getComponent<MeshRenderer>()).setEnabled(on); }
+void Rocket::showRocket(bool on) {
+    need(meshRenderer->getComponent<MeshRenderer>()).setEnabled(on);
+}
 
 void Rocket::Shoot() {
     currentAmmo -= 1;

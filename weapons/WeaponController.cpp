@@ -53,7 +53,8 @@ void WeaponController::fireWhenDue() {
     // leaves it beyond the clock). One not after this frame's start means the fire had stopped
     // (released, reloading, empty, put away, or never fired): the cadence starts again now,
     // with no catching up.
-    if (weapons::shotFromBeforeFrame(clock, time.deltaTime(), nextTimeToFire)) nextTimeToFire = clock;
+    if (weapons::shotFromBeforeFrame(clock, time.deltaTime(), nextTimeToFire))
+        nextTimeToFire = clock;
     // Every shot due by now fires in this frame and the next is due one interval after the one
     // before, so the remainder carries over and the rate holds at any frame rate.
     while (currentAmmo > 0 && weapons::shotDue(clock, nextTimeToFire)) {

@@ -37,8 +37,8 @@ public:
     int maxAmmo = 0;         // magazine size, set per weapon
     Ref<GameObject> crossHair;
     Ref<ParticleEffect> muzzleFlash;
-    Ref<Camera> gunCam;  // draws the weapon model
-    Ref<Camera> fpsCam;  // draws the world; shots start here
+    Ref<Camera> gunCam;                // draws the weapon model
+    Ref<Camera> fpsCam;                // draws the world; shots start here
     Ref<AudioSource> mainAudioSource;  // every sound replaces the one playing
     AudioClipRef shootSound;
     AudioClipRef reloadSoundOutOfAmmo;
@@ -47,10 +47,10 @@ public:
     bool ironSight = false;
     Ref<GameObject> ironSoghtOuter;
 
-    bool fireAxis = false;     // fire button held (touch controls)
-    bool reloadAxis = false;   // declared; never read (the reload button calls Reload)
-    bool spectateAxis = false; // declared; never read (the inspect button calls Spectate)
-    bool aimAxis = false;      // aim wanted; the aim button toggles it
+    bool fireAxis = false;      // fire button held (touch controls)
+    bool reloadAxis = false;    // declared; never read (the reload button calls Reload)
+    bool spectateAxis = false;  // declared; never read (the inspect button calls Spectate)
+    bool aimAxis = false;       // aim wanted; the aim button toggles it
 
     // One shot; the per-frame step calls it only with cartridges left.
     virtual void Shoot() = 0;

@@ -5,10 +5,14 @@ namespace horde {
 
 bool& WeaponKindFlags::flagOf(WeaponKind kind) {
     switch (kind) {
-        case WeaponKind::Assult: return assultSelected;
-        case WeaponKind::Shotgun: return shotgunSelected;
-        case WeaponKind::Handgun: return handgunSelected;
-        case WeaponKind::Rocket: return rocketSelected;
+        case WeaponKind::Assult:
+            return assultSelected;
+        case WeaponKind::Shotgun:
+            return shotgunSelected;
+        case WeaponKind::Handgun:
+            return handgunSelected;
+        case WeaponKind::Rocket:
+            return rocketSelected;
     }
     return rocketSelected;  // not reached: every kind is listed above
 }

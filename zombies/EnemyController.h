@@ -28,11 +28,11 @@ public:
     float lookRadius = 10;  // m
     Ref<Animator> anim;     // the model's state machine
     bool rotateTowardsPlayer = true;
-    bool makeSounds = false;         // the cry may play
-    Ref<GameObject> attackColiderHand;  // its collider is the attack volume
-    bool makeMovementSound = false;  // the running loop may play
-    static inline float damagePower = 0;  // carried for the scenes; nothing reads it
-    float mydamagePower = 0;              // carried for the scenes; nothing reads it
+    bool makeSounds = false;                   // the cry may play
+    Ref<GameObject> attackColiderHand;         // its collider is the attack volume
+    bool makeMovementSound = false;            // the running loop may play
+    static inline float damagePower = 0;       // carried for the scenes; nothing reads it
+    float mydamagePower = 0;                   // carried for the scenes; nothing reads it
     Ref<AudioSource> shortsoundsAudioSoiurce;  // plays the cry
     Ref<AudioSource> movementAudioSource;      // plays the running loop
     AudioClipRef zombieRunningSound;

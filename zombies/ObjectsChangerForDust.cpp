@@ -10,10 +10,17 @@ void ObjectsChangerForDust::start() {
     const Ref<GameObject>* area = nullptr;
     const Ref<GameObject>* point = nullptr;
     switch (areaNumber) {
-        case 1: area = &Area1, point = &weaponPoint1; break;
-        case 2: area = &Area2, point = &weaponPoint2; break;
-        case 3: area = &Area3, point = &weaponPoint3; break;
-        default: return;
+        case 1:
+            area = &Area1, point = &weaponPoint1;
+            break;
+        case 2:
+            area = &Area2, point = &weaponPoint2;
+            break;
+        case 3:
+            area = &Area3, point = &weaponPoint3;
+            break;
+        default:
+            return;
     }
     (*area)->setActive(true);
     GameObject& at = **point;

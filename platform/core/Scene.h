@@ -41,7 +41,8 @@ class Template {
 public:
     using Recipe = std::function<GameObject&(World&)>;
     Template() = default;
-    Template(std::string name, Recipe recipe) : name_(std::move(name)), recipe_(std::move(recipe)) {}
+    Template(std::string name, Recipe recipe)
+        : name_(std::move(name)), recipe_(std::move(recipe)) {}
     explicit operator bool() const { return static_cast<bool>(recipe_); }
     const std::string& name() const { return name_; }
     const Recipe& recipe() const { return recipe_; }

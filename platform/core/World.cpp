@@ -74,8 +74,9 @@ World::~World() {
 void World::addService(std::type_index key, std::unique_ptr<Service> s) {
     Service* raw = s.get();
     int ph = raw->phase();
-    auto pos = std::upper_bound(services_.begin(), services_.end(), ph,
-                                [](int p, const std::unique_ptr<Service>& x) { return p < x->phase(); });
+    auto pos =
+        std::upper_bound(services_.begin(), services_.end(), ph,
+                         [](int p, const std::unique_ptr<Service>& x) { return p < x->phase(); });
     services_.insert(pos, std::move(s));
     serviceIndex_[key] = raw;
 }
@@ -97,7 +98,8 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject& World::instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject& World::instantiate(const Template& t, Vec3 position, Quat rotation,
+                               GameObject* parent) {
     if (!t) throw MissingReference("empty template");
     BuildBatch batch(*this);
     GameObject& root = t.recipe()(*this);
@@ -385,7 +387,8 @@ void World::step(double frameSeconds) {
         guarded("physics", [&] { s->physicsStep(time_.deltaTime()); });
     runUpdates();
     runRoutines();
-    for (Service* s : snapshot(services_)) guarded("advance", [&] { s->advance(time_.deltaTime()); });
+    for (Service* s : snapshot(services_))
+        guarded("advance", [&] { s->advance(time_.deltaTime()); });
     endOfFrame();
     inFrame_ = false;
     // Saved values that met a locked or full file are tried again every second or so.

@@ -27,7 +27,7 @@ class Store;
 
 struct WorldOptions {
     uint64_t seed = 1;
-    double fixedFrameTime = 1.0 / 60.0;  // frame time of step() without an argument
+    double fixedFrameTime = 1.0 / 60.0;        // frame time of step() without an argument
     std::shared_ptr<const Settings> settings;  // outside addresses, display; defaults when null
 };
 
@@ -94,8 +94,8 @@ public:
     // --- frame ---------------------------------------------------------------------------
     // One frame in the order of Component.h; after its end, saved values that could not be
     // written yet are tried again (Store::retryPending).
-    void step();                    // fixed frame time
-    void step(double frameSeconds); // measured frame time (the window clamps it)
+    void step();                     // fixed frame time
+    void step(double frameSeconds);  // measured frame time (the window clamps it)
     void run(int frames) {
         for (int i = 0; i < frames; ++i) step();
     }
@@ -175,7 +175,7 @@ private:
 
     void addService(std::type_index key, std::unique_ptr<Service> s);
     void componentAttached(GameObject& o, Component& c);
-    void deliverCreation(GameObject& o);          // awake + onEnable for one object
+    void deliverCreation(GameObject& o);  // awake + onEnable for one object
     void activeChanged(GameObject& o, bool nowActive);
     void callAwake(Component& c);
     void callEnable(Component& c);
@@ -203,9 +203,9 @@ private:
     Time time_;
     Random random_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
-    std::vector<Component*> components_;                // creation order; null once freed
-    std::vector<Component*> pendingStart_;  // awoken, start() not yet run
+    std::vector<std::unique_ptr<GameObject>> objects_;     // creation order; null once freed
+    std::vector<Component*> components_;                   // creation order; null once freed
+    std::vector<Component*> pendingStart_;                 // awoken, start() not yet run
     std::vector<std::unique_ptr<RoutineEntry>> routines_;  // start order; pointer-stable
     std::vector<std::unique_ptr<GameObject>> graveyard_;   // destroyed, freed at compaction
     std::vector<std::unique_ptr<Component>> graveyardComponents_;

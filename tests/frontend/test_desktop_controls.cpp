@@ -13,9 +13,9 @@
 
 #include "FrameProbe.h"
 #include "XvfbDisplay.h"
-#include "frontend/Play.h"
 #include "base/DataHandler.h"
 #include "base/SavedKeys.h"
+#include "frontend/Play.h"
 #include "levels/SceneController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"

@@ -1,8 +1,7 @@
 // The game's own scenes in a real window under Xvfb: the main menu, a Dust level's first zombie,
 // the sights, and the on-screen controls that step aside for a keyboard.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -81,7 +80,9 @@ struct GameWindowTest : ::testing::Test {
     void runFor(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += kFrame) gw->frame(kFrame);
     }
-    Frame capture(const std::string& name = "") { return horde::testing::capture(*gw, kFrame, name); }
+    Frame capture(const std::string& name = "") {
+        return horde::testing::capture(*gw, kFrame, name);
+    }
     GameObject& named(const char* name) {
         GameObject* o = world->find(name);
         if (!o) throw std::runtime_error(std::string("no active object ") + name);
@@ -122,7 +123,9 @@ TEST_F(GameWindowTest, MainMenuIsDrawnAndPlayOpensTheWeaponPanel) {
     Rect ring{play.x - 30, play.y - 30, play.width + 60, play.height + 60};
     auto panelAt = menu.at(int(ring.x + 5), int(ring.center().y));
     auto unlike = [&](const uint8_t* p) {
-        return std::abs(p[0] - panelAt[0]) + std::abs(p[1] - panelAt[1]) + std::abs(p[2] - panelAt[2]) > 40;
+        return std::abs(p[0] - panelAt[0]) + std::abs(p[1] - panelAt[1]) +
+                   std::abs(p[2] - panelAt[2]) >
+               40;
     };
     EXPECT_GT(menu.count(unlike, int(play.x), int(play.y), int(play.x + play.width),
                          int(play.y + play.height)),
@@ -266,9 +269,12 @@ TEST_F(GameWindowTest, SightsAreDrawnAsTheGunShowsThem) {
         } else {
             EXPECT_EQ(dot, 0);
             // Black in the corners and beside the eyepiece; the glass clear off the reticle.
-            for (Vec2 p : {Vec2{10, 10}, Vec2{1270, 710}, Vec2{cx - 420.0f, cy}, Vec2{cx + 420.0f, cy}})
-                EXPECT_TRUE(horde::testing::blackish(aimed.at(int(p.x), int(p.y)))) << p.x << ", " << p.y;
-            int inGlass = aimed.count(horde::testing::blackish, cx - 200, cy - 200, cx - 20, cy - 20);
+            for (Vec2 p :
+                 {Vec2{10, 10}, Vec2{1270, 710}, Vec2{cx - 420.0f, cy}, Vec2{cx + 420.0f, cy}})
+                EXPECT_TRUE(horde::testing::blackish(aimed.at(int(p.x), int(p.y))))
+                    << p.x << ", " << p.y;
+            int inGlass =
+                aimed.count(horde::testing::blackish, cx - 200, cy - 200, cx - 20, cy - 20);
             EXPECT_LT(inGlass, 180 * 180 / 10) << "the view through the glass";
         }
     }

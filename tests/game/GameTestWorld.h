@@ -79,7 +79,9 @@ protected:
             o.setActive(false);
             return Ref<GameObject>(o);
         };
-        auto label = [&](const char* name) { return Ref<Text>(w.createObject(name).addComponent<Text>()); };
+        auto label = [&](const char* name) {
+            return Ref<Text>(w.createObject(name).addComponent<Text>());
+        };
         GameObject& c = w.createObject("LevelController");
         auto& sc = c.addComponent<SceneController>();
         sc.winPanel = hidden("WinPanel");

@@ -60,7 +60,8 @@ protected:
         pm.groundMask = kAllLayers & ~(1u << kPlayerLayer);  // not its own capsule
         GameObject& canvas = world->createObject("HUD");
         canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
-        auto& bar = widget(*world, "HealthBar", canvas, {640, 680}, {300, 20}).addComponent<Slider>();
+        auto& bar =
+            widget(*world, "HealthBar", canvas, {640, 680}, {300, 20}).addComponent<Slider>();
         bar.setRange(0, 100);
         pm.slider = bar;
         pm.fill = need(world->find("HealthBar")->getComponent<Image>());
@@ -70,13 +71,16 @@ protected:
         ml.myMouseSensivity = 1;
         look = ml;
         stick = widget(*world, "Joystick", canvas, {200, 200}, {300, 300}).addComponent<Joystick>();
-        field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720}).addComponent<FixedTouchField>();
+        field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720})
+                    .addComponent<FixedTouchField>();
         auto& mi = rig->addComponent<MobileInputs>();
         mi.moveJoystick = stick;
         mi.touchField = field;
         controls = mi;
     }
-    void press(void (MobileInputs::*op)()) { world->guard("button", [&] { ((*controls).*op)(); }); }
+    void press(void (MobileInputs::*op)()) {
+        world->guard("button", [&] { ((*controls).*op)(); });
+    }
 };
 
 // What a button press changed on the weapon in hand, as a short code: F fire held, A aim
@@ -92,8 +96,10 @@ Probe probeOf(W& w) {
     p.fire = [r] { return r->fireAxis; };
     p.aim = [r] { return r->aimAxis; };
     p.reloading = [r] {
-        if constexpr (requires { r->reloading(); }) return r->reloading();
-        else return r->isReloading;
+        if constexpr (requires { r->reloading(); })
+            return r->reloading();
+        else
+            return r->isReloading;
     };
     p.inspect = [r] { return r->anim->isTriggerSet("Inspect"); };
     p.ammo = [r] { return r->ammo(); };
@@ -122,10 +128,31 @@ TEST_F(ControlsTest, EveryButtonReachesTheWeaponInHandByItsKindFlag) {
             buildRig();
             Probe p;
             switch (kind) {
-                case 0: case 1: { Gun& g = weapon<Gun>("m416", 30); show(g); p = probeOf(g); break; }
-                case 2: { Shotgun& g = weapon<Shotgun>("shotgun", 8); show(g); p = probeOf(g); break; }
-                case 3: { Pistel& g = weapon<Pistel>("pistel1", 12); show(g); p = probeOf(g); break; }
-                case 4: { Rocket& g = weapon<Rocket>("rocket", 1); show(g); p = probeOf(g); break; }
+                case 0:
+                case 1: {
+                    Gun& g = weapon<Gun>("m416", 30);
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
+                case 2: {
+                    Shotgun& g = weapon<Shotgun>("shotgun", 8);
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
+                case 3: {
+                    Pistel& g = weapon<Pistel>("pistel1", 12);
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
+                case 4: {
+                    Rocket& g = weapon<Rocket>("rocket", 1);
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
             }
             world->step();
             if (kind == 0)  // no weapon enabled yet in this process: all four flags down
@@ -172,8 +199,8 @@ TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks
     world->runFor(0.2);
     ASSERT_TRUE(body->grounded());
     MobileInputs::rocketSelected = true;  // left over from the previous level's launcher
-    for (auto op : {&MobileInputs::FireDown, &MobileInputs::FireUp, &MobileInputs::Aim, &MobileInputs::Reload,
-                    &MobileInputs::Spectate, &MobileInputs::HandgunFire})
+    for (auto op : {&MobileInputs::FireDown, &MobileInputs::FireUp, &MobileInputs::Aim,
+                    &MobileInputs::Reload, &MobileInputs::Spectate, &MobileInputs::HandgunFire})
         press(op);
     press(&MobileInputs::Jump);
     EXPECT_NEAR(body->fallVelocity().y, 6.26f, 0.01f);
@@ -290,7 +317,9 @@ protected:
             s.onValueChanged.add(m, &SensitivityMainMenu::SetSensitivity);
         });
     }
-    Slider& slider(const char* name) { return need(need(world->find(name)).getComponent<Slider>()); }
+    Slider& slider(const char* name) {
+        return need(need(world->find(name)).getComponent<Slider>());
+    }
     MouseLook& look() { return need(world->findObjectOfType<MouseLook>()); }
 };
 
@@ -299,7 +328,8 @@ TEST_F(SensitivityTest, TheLevelSliderTakesTheSavedValueClampedAndTheLookTakesIt
         bool saved;
         float value, slider;
     };
-    for (const Case& c : {Case{false, 0, 0.5f}, Case{true, 3, 3}, Case{true, 50, 10}, Case{true, 2, 2}}) {
+    for (const Case& c :
+         {Case{false, 0, 0.5f}, Case{true, 3, 3}, Case{true, 50, 10}, Case{true, 2, 2}}) {
         SCOPED_TRACE(c.value);
         TearDown();
         SetUp();
@@ -311,7 +341,8 @@ TEST_F(SensitivityTest, TheLevelSliderTakesTheSavedValueClampedAndTheLookTakesIt
         EXPECT_FLOAT_EQ(look().myMouseSensivity, lookStart);
         world->runFor(0.1);
         EXPECT_FLOAT_EQ(look().myMouseSensivity, c.slider);
-        EXPECT_FLOAT_EQ(savedFloat(keys::SensitivityValue), c.saved ? c.value : 0);  // start-up writes nothing
+        EXPECT_FLOAT_EQ(savedFloat(keys::SensitivityValue),
+                        c.saved ? c.value : 0);  // start-up writes nothing
     }
 }
 

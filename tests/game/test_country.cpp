@@ -27,9 +27,7 @@ protected:
     void SetUp() override {
         OnlineWorld::SetUp();
         settings.set("online.geolocation", server.url("/json"));
-        scenes.add("Menu", [](World& w) {
-            addCountryMusic(w);
-        });
+        scenes.add("Menu", [](World& w) { addCountryMusic(w); });
     }
     // Builds the menu and runs it until the lookup is over.
     void loadMenu() {

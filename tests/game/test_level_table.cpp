@@ -42,11 +42,11 @@ TEST(LevelTable, EveryRowKeepsTheTableRules) {
             const int base = r.level <= 50 ? r.level - 20 : r.level - 40;
             EXPECT_TRUE(sameWaves(r, *findLevelRow(base))) << "repeats level " << base;
         }
-        const int dustLevel = r.level <= 30 ? r.level : (r.level <= 50 ? r.level - 20 : r.level - 40);
+        const int dustLevel =
+            r.level <= 30 ? r.level : (r.level <= 50 ? r.level - 20 : r.level - 40);
         for (int k = 0; k < 5; ++k) {
             if (dustLevel >= 11 && r.kinds[k].number > 0) {
-                EXPECT_EQ(r.kinds[k].time,
-                          slow.count({dustLevel, k}) ? slow.at({dustLevel, k}) : 5)
+                EXPECT_EQ(r.kinds[k].time, slow.count({dustLevel, k}) ? slow.at({dustLevel, k}) : 5)
                     << "kind " << k + 1;
             }
             if (r.level >= 21 && r.level <= 30) {

@@ -21,7 +21,9 @@ protected:
         world->step();
         return p;
     }
-    void tap() { world->guard("tap", [&] { controls->HandgunFire(); }); }
+    void tap() {
+        world->guard("tap", [&] { controls->HandgunFire(); });
+    }
 };
 
 TEST_F(PistolTest, TenTapsWithinOneSecondFireTenShotsWhateverTheFireRate) {

@@ -287,8 +287,8 @@ TEST_F(PlayerTest, BlowsTakeHealthByTagAndShowTheBloodPanel) {
         const char* tag;
         float loss;
     };
-    const std::vector<Case> cases = {{"zombie1", 2},  {"zombie2", 4},         {"zombie3", 6},
-                                     {"zombie4", 12}, {"zombie5", 40},        {"EnemyAttackFist", 0},
+    const std::vector<Case> cases = {{"zombie1", 2},  {"zombie2", 4},  {"zombie3", 6},
+                                     {"zombie4", 12}, {"zombie5", 40}, {"EnemyAttackFist", 0},
                                      {"Untagged", 0}, {"zombie6", 0}};
     settle();
     for (const Case& c : cases) {

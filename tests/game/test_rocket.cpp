@@ -30,7 +30,9 @@ protected:
         show(r);
         return r;
     }
-    bool rocketShown(Rocket& r) { return need(r.meshRenderer->getComponent<MeshRenderer>()).enabled(); }
+    bool rocketShown(Rocket& r) {
+        return need(r.meshRenderer->getComponent<MeshRenderer>()).enabled();
+    }
 };
 
 TEST_F(RocketTest, OneRoundLaunchesFromThePointHidesTheRocketAndReloadsInThreePointSeven) {

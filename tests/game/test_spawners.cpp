@@ -35,8 +35,8 @@ public:
 
 protected:
     void awake() override {
-        log_.push_back({kind_, world().time().time(), gameObject().position(),
-                        gameObject().rotation()});
+        log_.push_back(
+            {kind_, world().time().time(), gameObject().position(), gameObject().rotation()});
     }
 
 private:
@@ -172,10 +172,8 @@ TEST_F(SpawnerTest, NothingIsCreatedWithoutCountTemplateOrPoint) {
         bool routineEndsAtOnce;  // a count of 0 or below ends before any wait
     };
     const std::vector<Case> cases = {
-        {"Unset", 0, 0, true, true, true},
-        {"Zero", 0, 3, true, true, true},
-        {"Negative", -2, 3, true, true, true},
-        {"NoTemplate", 2, 1, false, true, false},
+        {"Unset", 0, 0, true, true, true},     {"Zero", 0, 3, true, true, true},
+        {"Negative", -2, 3, true, true, true}, {"NoTemplate", 2, 1, false, true, false},
         {"NoPoint", 2, 1, true, false, false},
     };
     std::vector<Ref<ZombiesSpawner>> spawners;

@@ -261,7 +261,8 @@ TEST_F(EngineFrame, SceneLoadReplacesObjectsButKeepsThoseMarkedToSurvive) {
         w.createObject("child", &keep);
         w.createObject("old").addComponent<Recorder>(log, "old");
     });
-    scenes.add("Two", [this](World& w) { w.createObject("new").addComponent<Recorder>(log, "new"); });
+    scenes.add("Two",
+               [this](World& w) { w.createObject("new").addComponent<Recorder>(log, "new"); });
     makeWorld();
     world->openScene("One");
     world->step();

@@ -1,4 +1,5 @@
-// Navigation on small fixture scenes: the mesh from static colliders, agents walking, stopping, crowds.
+// Navigation on small fixture scenes: the mesh from static colliders, agents walking, stopping,
+// crowds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,7 +162,9 @@ std::vector<Vec3> crowdRun(SceneRegistry& scenes, Store& store) {
     w.openScene("Crowd");
     for (int i = 0; i < 20; ++i) {
         float side = i < 10 ? -1.0f : 1.0f;
-        w.find("z" + std::to_string(i))->getComponent<NavAgent>()->setDestination({-side * 10, 0, 9.0f - 2.0f * (i % 10)});
+        w.find("z" + std::to_string(i))
+            ->getComponent<NavAgent>()
+            ->setDestination({-side * 10, 0, 9.0f - 2.0f * (i % 10)});
     }
     w.runFor(10);
     std::vector<Vec3> out;
@@ -181,7 +184,7 @@ TEST(NavigationCrowd, CrowdsPassEachOtherAndTwoRunsAgreeBitForBit) {
         if (distance(a[i], Vec3{-side * 10, 0, 9.0f - 2.0f * (i % 10)}) < 1.0f) ++arrived;
         for (int j = i + 1; j < 20; ++j) closest = std::min(closest, distance(a[i], a[j]));
     }
-    EXPECT_GE(arrived, 18);  // arrived agents still make room for late ones
+    EXPECT_GE(arrived, 18);    // arrived agents still make room for late ones
     EXPECT_GT(closest, 0.6f);  // radius 0.5 each: they keep apart
 }
 

@@ -537,8 +537,8 @@ TEST_F(WebTest, CertificatesAreAlwaysVerified) {
 
 TEST_F(WebTest, TheGameFetchesNoPlainHttpNotEvenFromThisMachine) {
     web.configure(WebConfig{});  // the game's own bounds and rule
-    for (const std::string& url : {server.url("/doc"),
-                                   "http://localhost:" + std::to_string(server.port()) + "/doc"}) {
+    for (const std::string& url :
+         {server.url("/doc"), "http://localhost:" + std::to_string(server.port()) + "/doc"}) {
         auto r = web.getText(url);
         EXPECT_TRUE(r->done()) << url;  // before any frame
         EXPECT_EQ(r->error(), WebError::Refused) << url << ": " << r->errorMessage();

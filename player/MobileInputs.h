@@ -31,9 +31,9 @@ class FixedTouchField;
 // sets the look sensitivity and saves the value.
 class MobileInputs : public Component {
 public:
-    Ref<Joystick> moveJoystick;
-    Ref<FixedTouchField> touchField;
-    Ref<Slider> slider;
+    Ref<Joystick> moveJoystick{"moveJoystick"};
+    Ref<FixedTouchField> touchField{"touchField"};
+    Ref<Slider> slider{"slider"};
 
     // Raised by the weapon controllers when their object is enabled (each sets its own, clears
     // the others); all false at process start, kept across scene loads. Nothing here writes them.

@@ -1,6 +1,7 @@
 // The component base class and the whole calling contract between the engine and game code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ public:
     template <class T>
     T* getComponent() const;
 
+    // Whether `address` lies inside this component's own storage (one of its fields): how a
+    // missing-reference report finds the component that declares the empty handle.
+    bool holdsField(const void* address) const;
+
 protected:
     virtual void awake() {}
     virtual void onEnable() {}
@@ -97,6 +102,7 @@ private:
     bool started_ = false;
     bool enableDelivered_ = false;  // onEnable() ran and onDisable() has not since
     bool destroyed_ = false;        // marked, or already through onDestroy()
+    size_t footprint_ = sizeof(Component);  // sizeof the most derived class (addComponent)
 };
 
 // How platform services (physics, animation, UI) call component hooks and game callbacks

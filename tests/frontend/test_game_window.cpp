@@ -24,6 +24,7 @@
 #include "scenes/maps/MapData.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 using namespace horde::frontend;
@@ -67,7 +68,7 @@ struct GameWindowTest : ::testing::Test {
         DataHandler::levelNumber = level;
         DataHandler::selectedGun = gun;
         DataHandler::scopeInt = scope;
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(scene));
         PlayOptions o;
         o.window.vsync = false;

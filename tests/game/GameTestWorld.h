@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "player/MobileInputs.h"
 #include "weapons/Gun.h"
+#include "tests/StrictWorld.h"
 
 namespace horde::test {
 
@@ -68,7 +69,7 @@ protected:
 
     // A world over the save file; `open` names the first scene.
     void start(const std::string& open) {
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(open));
     }
     // What a later run would read from the file (a second store opened on it).

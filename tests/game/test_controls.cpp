@@ -70,9 +70,14 @@ protected:
         look = ml;
         stick = widget(*world, "Joystick", canvas, {200, 200}, {300, 300}).addComponent<Joystick>();
         field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720}).addComponent<FixedTouchField>();
+        // The sensitivity slider: an absent saved value reads as its lowest, the look's 1.
+        auto& sensitivity =
+            widget(*world, "SensitivitySlider", canvas, {640, 40}, {300, 20}).addComponent<Slider>();
+        sensitivity.setRange(1, 10);
         auto& mi = rig->addComponent<MobileInputs>();
         mi.moveJoystick = stick;
         mi.touchField = field;
+        mi.slider = sensitivity;
         controls = mi;
     }
     void press(void (MobileInputs::*op)()) { world->guard("button", [&] { ((*controls).*op)(); }); }
@@ -124,7 +129,15 @@ TEST_F(ControlsTest, EveryButtonReachesTheWeaponInHandByItsKindFlag) {
                 case 0: case 1: { Gun& g = weapon<Gun>("m416", 30); show(g); p = probeOf(g); break; }
                 case 2: { Shotgun& g = weapon<Shotgun>("shotgun", 8); show(g); p = probeOf(g); break; }
                 case 3: { Pistel& g = weapon<Pistel>("pistel1", 12); show(g); p = probeOf(g); break; }
-                case 4: { Rocket& g = weapon<Rocket>("rocket", 1); show(g); p = probeOf(g); break; }
+                case 4: {
+                    Rocket& g = weapon<Rocket>("rocket", 1);
+                    GameObject& model = world->createObject("RocketModel", &g.gameObject());
+                    model.addComponent<MeshRenderer>();
+                    g.meshRenderer = model;
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
             }
             world->step();
             if (kind == 0)  // no weapon enabled yet in this process: all four flags down
@@ -167,6 +180,7 @@ TEST_F(ControlsTest, TheAimFlagFlipsDuringAReloadAndThePistolIgnoresTapsWhileRel
 }
 
 TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks) {
+    test::allowMisses({"no Rocket was found where one was needed"});
     buildRig();
     world->runFor(0.2);
     ASSERT_TRUE(body->grounded());
@@ -181,6 +195,8 @@ TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks
     float vy = body->fallVelocity().y;
     press(&MobileInputs::Jump);  // airborne: nothing
     EXPECT_FLOAT_EQ(body->fallVelocity().y, vy);
+    EXPECT_EQ(test::missed(*world),
+              std::vector<std::string>{"no Rocket was found where one was needed"});
 }
 
 TEST_F(ControlsTest, EveryFrameTheJoystickMovesTheBodyAndTheLookFieldTurnsTheView) {
@@ -223,6 +239,7 @@ protected:
             s.setRange(0.5f, 10);
             auto& mi = rig.addComponent<MobileInputs>();
             mi.slider = s;
+            mi.moveJoystick.leaveEmpty();  // no body to move: the per-frame forwarding ends there
             s.onValueChanged.add(mi, &MobileInputs::SetSensitivity);
         });
         scenes.add("Menu", [](World& w) {

@@ -142,6 +142,10 @@ TEST_F(MenuSettings, EachPressOfQPlacesOneCopyAtTheMarker) {
     }
 
     // Without a template or a marker a press makes nothing, and the spawner goes on.
+    const std::vector<std::string> reported = {
+        "LightSpawner.mainCobePrefab is an empty template",
+        "LightSpawner.transparent refers to a GameObject that was destroyed"};
+    allowMisses(reported);
     spawner->mainCobePrefab = Template();
     input.pushButton("Q", true);
     input.pushButton("Q", false);
@@ -151,6 +155,7 @@ TEST_F(MenuSettings, EachPressOfQPlacesOneCopyAtTheMarker) {
     world->step();
     press([&] { spawner->SpawnPrefab(); });
     EXPECT_EQ(copies(), 2);
+    EXPECT_EQ(missed(*world), reported);
 }
 
 }  // namespace

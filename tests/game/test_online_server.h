@@ -29,6 +29,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 
 namespace horde::test {
 
@@ -306,7 +307,7 @@ protected:
     void startOnline(const std::string& open) {
         WorldOptions o;
         o.settings = std::make_shared<const Settings>(settings);
-        world = std::make_unique<World>(scenes, *store, o);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld(o));
         WebConfig c;
         c.plainHttp = PlainHttp::LoopbackOnly;  // the test's server speaks plain http
         c.connectTimeout = std::chrono::milliseconds(2000);

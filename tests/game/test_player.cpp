@@ -27,6 +27,7 @@
 #include "player/PlayerMovement.h"
 #include "weapons/Gun.h"
 #include "zombies/Statics.h"
+#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {
@@ -68,7 +69,7 @@ struct PlayerTest : ::testing::Test {
         weapons::resetStatics();
         zombies::resetStatics();
         scenes.add("Level", [this](World& w) { build(w); });
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
     }
     void build(World& w) {
@@ -81,6 +82,7 @@ struct PlayerTest : ::testing::Test {
 
         GameObject& c = w.createObject("LevelController");
         level = c.addComponent<SceneController>();
+        level->killsText.leaveEmpty();  // no HUD here: the kill check ends at its first step
         diePanel = w.createObject("DiePanel");
         diePanel->setActive(false);
         level->diePanel = diePanel;

@@ -28,6 +28,7 @@
 #include "weapons/Rocket.h"
 #include "weapons/Shotgun.h"
 #include "zombies/Enemy.h"
+#include "tests/StrictWorld.h"
 
 namespace horde::test {
 
@@ -76,7 +77,7 @@ protected:
 
     void SetUp() override {
         resetGameStatics();
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         GameObject& r = world->createObject("Rig");
         rig = r;
         GameObject& cam = world->createObject("FpsCam", &r);
@@ -143,10 +144,12 @@ protected:
     }
 
     // A zombie's root as the zombie template has it: health, a body without gravity, a capsule.
+    // No model: its death ends, as the game's rule has it, where it would play the fall.
     Enemy& zombie(std::string name, Vec3 at, float health = 50) {
         GameObject& o = world->createObject(std::move(name));
         o.setPosition(at);
         auto& e = o.addComponent<Enemy>();
+        e.anim.leaveEmpty();
         e.health = health;
         e.damageToCountWhenWin = 10;
         o.addComponent<RigidBody>().setUseGravity(false);

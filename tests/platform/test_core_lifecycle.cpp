@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -61,7 +62,7 @@ struct EngineFrame : ::testing::Test {
     std::unique_ptr<Store> store = Store::inMemory();
     Log log;
     std::unique_ptr<World> world;
-    void makeWorld() { world = std::make_unique<World>(scenes, *store); }
+    void makeWorld() { world = std::make_unique<World>(scenes, *store, test::strictWorld()); }
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
@@ -347,7 +348,7 @@ TEST_F(EngineFrame, SameSeedSameRunSameHash) {
     auto run = [&](uint64_t seed) {
         WorldOptions wo;
         wo.seed = seed;
-        World w(scenes, *store, wo);
+        World w(scenes, *store, test::strictWorld(wo));
         for (int i = 0; i < 20; ++i) w.createObject("z" + std::to_string(i)).addComponent<Wander>();
         w.run(120);
         return w.stateHash();

@@ -28,6 +28,7 @@
 #include "platform/store/Store.h"
 #include "platform/web/Json.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 
 extern char** environ;
 
@@ -273,7 +274,7 @@ struct WebTest : ::testing::Test {
     LoopbackServer server{routes()};
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    std::unique_ptr<World> world = std::make_unique<World>(scenes, *store);
+    std::unique_ptr<World> world = std::make_unique<World>(scenes, *store, test::strictWorld());
     Web& web = world->service<Web>();
 
     void SetUp() override { web.configure(small()); }

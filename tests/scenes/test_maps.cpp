@@ -27,6 +27,7 @@
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
 #include "zombies/ZombieKinds.h"
+#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {
@@ -44,7 +45,7 @@ protected:
     void open(const std::string& scene, int level) {
         DataHandler::levelNumber = level;
         DataHandler::selectedGun = 1;
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(scene));
     }
     GameObject& named(const char* name) const {

@@ -33,6 +33,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/weapons/GunTuning.h"
 #include "weapons/Gun.h"
+#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {
@@ -102,7 +103,7 @@ protected:
     void open() {
         WorldOptions o;
         o.settings = settings;
-        world = std::make_unique<World>(scenes, *store, o);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld(o));
         world->service<Screen>().setSize({1920, 1080});
         ASSERT_TRUE(world->openScene("MainMenu"));
         world->run(2);

@@ -20,6 +20,7 @@
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "zombies/Enemy.h"
+#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {
@@ -55,7 +56,7 @@ TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
         }
     });
     std::unique_ptr<Store> store = Store::inMemory();
-    World world(scenes, *store);
+    World world(scenes, *store, test::strictWorld());
     ASSERT_TRUE(world.openScene("Crowd"));
     ASSERT_TRUE(world.service<Navigation>().hasMesh());
     GameObject& player = need(need(PlayerManager::instance.get()).player.get());

@@ -15,7 +15,8 @@ class FixedTouchField;
 // On the player rig, above the body and every weapon object. Every lookup (PlayerMovement,
 // MouseLook, the four weapon classes) is the first component of that class on this object or
 // an active descendant, searched afresh at each call, so a weapon lookup finds the weapon in
-// hand; a failed lookup stops the operation there.
+// hand; a failed lookup stops the operation there (a weapon not in hand is not reported as a
+// missing reference: the weapons are put away after a win or a death).
 //
 // Every frame: PlayerMovement::MoveAxis <- the joystick's direction, then
 // MouseLook::RotateAxis <- the look field's TouchDist. Button operations test the flags in the

@@ -14,8 +14,8 @@ namespace horde {
 namespace detail {
 inline void reportFault(std::string_view what, const std::exception* e) noexcept {
     try {
-        logError(std::string(what) +
-                 (e ? std::string(" stopped by an error: ") + e->what() : " stopped by an unknown error"));
+        logError(std::string(what) + (e ? std::string(" stopped by an error: ") + e->what()
+                                        : " stopped by an unknown error"));
     } catch (...) {
     }
 }

@@ -26,8 +26,8 @@ public:
     explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
     // `field` is the handle's declared name (empty for an unnamed one), `type` what it refers
     // to, `where` the handle itself (so that the report can find the component holding it).
-    MissingReference(Cause cause, const char* field, const std::type_info& type,
-                     const void* where, bool byDesign = false)
+    MissingReference(Cause cause, const char* field, const std::type_info& type, const void* where,
+                     bool byDesign = false)
         : std::runtime_error(field && *field ? std::string("missing reference: ") + field
                                              : std::string("missing reference")),
           cause_(cause),
@@ -93,7 +93,10 @@ public:
     Ref(T& p) : Ref(&p) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o)
-        : ptr_(o.rawUnchecked()), anchor_(o.anchorPtr()), field_(o.field()), byDesign_(o.leftEmpty()) {}
+        : ptr_(o.rawUnchecked()),
+          anchor_(o.anchorPtr()),
+          field_(o.field()),
+          byDesign_(o.leftEmpty()) {}
     Ref(const Ref&) = default;
     Ref& operator=(const Ref& o) {
         ptr_ = o.ptr_;
@@ -110,9 +113,9 @@ public:
     T& operator*() const { return require(); }
     T& require() const {
         if (T* p = get()) return *p;
-        throw MissingReference(anchor_ ? MissingReference::Cause::Destroyed
-                                       : MissingReference::Cause::NotSet,
-                               field_, typeid(T), this, byDesign_);
+        throw MissingReference(
+            anchor_ ? MissingReference::Cause::Destroyed : MissingReference::Cause::NotSet, field_,
+            typeid(T), this, byDesign_);
     }
     void reset() {
         ptr_ = nullptr;

@@ -64,7 +64,8 @@ std::string describe(World& w, const Component* c, const MissingReference& e) {
 }  // namespace
 
 std::string ReferenceMiss::text() const {
-    std::string where = component.empty() ? call : component + " " + call + " on \"" + object + "\"";
+    std::string where =
+        component.empty() ? call : component + " " + call + " on \"" + object + "\"";
     return reference + " (in " + where + ")";
 }
 
@@ -79,7 +80,7 @@ void ReferenceMisses::met(World& w, const Component* c, std::string_view call,
     m.object = c ? c->gameObject().name : std::string();
     m.call = std::string(call);
     m.reference = describe(w, c, e);
-    if (tell)
+    if (tell && !(strict_ && onMiss_))
         logError("missing reference: " + m.text() + "; the call ended there (later misses in " +
                  (m.component.empty() ? m.call : m.component + " " + m.call) + " are not shown)");
     if (!strict_) return;
@@ -96,10 +97,10 @@ void ReferenceMisses::met(World& w, const Component* c, std::string_view call,
 
 std::string readableTypeName(const std::type_info& t) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
-                                             std::free);
+    std::unique_ptr<char, void (*)(void*)> d(
+        abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && d ? d.get() : t.name();
-    for (const std::string_view ns : {"horde::scenes::", "horde::"})
+    for (const std::string_view ns : {"horde::scenes::", "horde::", "(anonymous namespace)::"})
         for (size_t p; (p = name.find(ns)) != std::string::npos;) name.erase(p, ns.size());
     return name;
 }

@@ -29,11 +29,12 @@ struct ReferenceMiss {
     std::string text() const;
 };
 
-// Every world reports the first miss of each call of each component type once on stderr, so
-// that a scene that forgot to set a field says so; the call ends either way, as the game's rule
-// for a missing reference has it. A strict world (tests, scenario scripts) also keeps every
-// distinct miss and hands each new one to its listener, so that the run can fail on it. A
-// handle left empty on purpose (Ref::leaveEmpty) is not reported at all.
+// A world reports the first miss of each call of each component type once on stderr, so that a
+// scene that forgot to set a field says so; the call ends either way, as the game's rule for a
+// missing reference has it. A strict world (tests, scenario scripts) keeps every distinct miss
+// and hands each new one to its listener, which then does the telling (stderr stays quiet), so
+// that the run can fail on it. A handle left empty on purpose (Ref::leaveEmpty) is not
+// reported at all.
 class ReferenceMisses {
 public:
     using Listener = std::function<void(const ReferenceMiss&)>;
@@ -54,7 +55,7 @@ private:
     std::vector<ReferenceMiss> recorded_;
 };
 
-// The name of a type as its code spells it, without the engine's namespace ("SceneController",
+// The name of a type as its code spells it, without the engine's namespaces ("SceneController",
 // "Ref<Text>").
 std::string readableTypeName(const std::type_info& t);
 

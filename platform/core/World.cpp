@@ -100,7 +100,8 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 
 GameObject& World::instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
     if (!t)
-        throw MissingReference(MissingReference::Cause::EmptyTemplate, t.field(), typeid(Template), &t);
+        throw MissingReference(MissingReference::Cause::EmptyTemplate, t.field(), typeid(Template),
+                               &t);
     BuildBatch batch(*this);
     GameObject& root = t.recipe()(*this);
     if (parent) root.setParent(parent, false);
@@ -304,7 +305,8 @@ void World::runRoutines() {
                 ready = now + kWaitSlack >= e.resumeAt;
                 break;
             case Routine::WaitKind::Until:
-                if (!guarded(*this, e.owner, "routine wait", [&] { ready = !p.until || p.until(); })) {
+                if (!guarded(*this, e.owner, "routine wait",
+                             [&] { ready = !p.until || p.until(); })) {
                     finishRoutine(e);
                     continue;
                 }
@@ -326,13 +328,15 @@ void World::runFor(double seconds) {
 void World::step(double frameSeconds) {
     inFrame_ = true;
     time_.advance(std::max(0.0, frameSeconds));
-    for (Service* s : snapshot(services_)) guarded(*this, nullptr, "input", [&] { s->deliverInput(); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "input", [&] { s->deliverInput(); });
     runStarts();
     for (Service* s : snapshot(services_))
         guarded(*this, nullptr, "physics", [&] { s->physicsStep(time_.deltaTime()); });
     runUpdates();
     runRoutines();
-    for (Service* s : snapshot(services_)) guarded(*this, nullptr, "advance", [&] { s->advance(time_.deltaTime()); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "advance", [&] { s->advance(time_.deltaTime()); });
     endOfFrame();
     inFrame_ = false;
     // Saved values that met a locked or full file are tried again every second or so.
@@ -516,7 +520,8 @@ bool World::openScene(std::string_view name) {
 }
 
 void World::buildScene(const SceneRegistry::Entry& e) {
-    for (Service* s : snapshot(services_)) guarded(*this, nullptr, "scene unload", [&] { s->beforeSceneUnload(); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "scene unload", [&] { s->beforeSceneUnload(); });
     for (size_t i = 0; i < objects_.size(); ++i)
         if (GameObject* o = objects_[i].get();
             o && !o->destroyed_ && !o->parent_ && !o->keepAcrossLoads_)
@@ -531,7 +536,8 @@ void World::buildScene(const SceneRegistry::Entry& e) {
         BuildBatch batch(*this);
         guarded(*this, nullptr, "scene build", [&] { e.build(*this); });
     }
-    for (Service* s : snapshot(services_)) guarded(*this, nullptr, "scene built", [&] { s->sceneBuilt(); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "scene built", [&] { s->sceneBuilt(); });
 }
 
 // --- diagnostics ------------------------------------------------------------------------------

@@ -18,13 +18,13 @@
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
 #include "scenes/zombies/ZombieTemplates.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "weapons/Pistel.h"
 #include "weapons/Rocket.h"
 #include "weapons/Shotgun.h"
 #include "zombies/EnemyController.h"
 #include "zombies/SurvivalCountdown.h"
-#include "tests/StrictWorld.h"
 
 using namespace horde;
 using namespace horde::frontend;

@@ -1,8 +1,7 @@
 // The game's own scenes in a real window under Xvfb: the main menu, a Dust level's first zombie,
 // the sights, and the on-screen controls that step aside for a keyboard.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,9 +21,9 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
-#include "tests/StrictWorld.h"
 
 using namespace horde;
 using namespace horde::frontend;

@@ -1,7 +1,6 @@
 // The demo room in a real window under Xvfb: what is drawn, and how input and pause change it.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -16,10 +15,10 @@
 #include "frontend/Renderer.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/StrictWorld.h"
 
 using namespace horde;

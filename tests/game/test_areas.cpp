@@ -17,6 +17,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/Text.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/EscapeAreaOne.h"
 #include "zombies/EscapeDust.h"
@@ -25,7 +26,6 @@
 #include "zombies/WavesByKills.h"
 #include "zombies/WavesSystem.h"
 #include "zombies/ZombiesSpawner.h"
-#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {

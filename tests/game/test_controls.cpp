@@ -71,8 +71,8 @@ protected:
         stick = widget(*world, "Joystick", canvas, {200, 200}, {300, 300}).addComponent<Joystick>();
         field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720}).addComponent<FixedTouchField>();
         // The sensitivity slider: an absent saved value reads as its lowest, the look's 1.
-        auto& sensitivity =
-            widget(*world, "SensitivitySlider", canvas, {640, 40}, {300, 20}).addComponent<Slider>();
+        auto& sensitivity = widget(*world, "SensitivitySlider", canvas, {640, 40}, {300, 20})
+                                .addComponent<Slider>();
         sensitivity.setRange(1, 10);
         auto& mi = rig->addComponent<MobileInputs>();
         mi.moveJoystick = stick;
@@ -180,7 +180,6 @@ TEST_F(ControlsTest, TheAimFlagFlipsDuringAReloadAndThePistolIgnoresTapsWhileRel
 }
 
 TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks) {
-    test::allowMisses({"no Rocket was found where one was needed"});
     buildRig();
     world->runFor(0.2);
     ASSERT_TRUE(body->grounded());
@@ -195,8 +194,6 @@ TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks
     float vy = body->fallVelocity().y;
     press(&MobileInputs::Jump);  // airborne: nothing
     EXPECT_FLOAT_EQ(body->fallVelocity().y, vy);
-    EXPECT_EQ(test::missed(*world),
-              std::vector<std::string>{"no Rocket was found where one was needed"});
 }
 
 TEST_F(ControlsTest, EveryFrameTheJoystickMovesTheBodyAndTheLookFieldTurnsTheView) {

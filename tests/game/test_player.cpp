@@ -25,9 +25,9 @@
 #include "player/PlayerHealth.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/Statics.h"
-#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {

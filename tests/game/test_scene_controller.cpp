@@ -135,14 +135,14 @@ TEST_F(LevelPlay, FallingAfterTheWinShowsTheDeathDisplayToo) {
 }
 
 // The kill count's label left unset, or gone: the kill check ends at that step, for good, and
-// stderr names the field and the call once.
+// the game (a world that is not strict) names the field and the call once on stderr.
 TEST_F(LevelPlay, AMissingLabelStopsTheKillCheckAtThatStepAndSaysWhichLabel) {
+    strict = false;
     for (const bool destroyed : {false, true}) {
         SCOPED_TRACE(destroyed ? "destroyed" : "never set");
-        const std::string reported = destroyed
-                                         ? "SceneController.killsText refers to a Text that was destroyed"
-                                         : "SceneController.killsText is not set";
-        allowMisses({reported});
+        const std::string reported =
+            destroyed ? "SceneController.killsText refers to a Text that was destroyed"
+                      : "SceneController.killsText is not set";
         resetGameStatics();
         DataHandler::levelNumber = 1;
         start("Dust");
@@ -158,7 +158,6 @@ TEST_F(LevelPlay, AMissingLabelStopsTheKillCheckAtThatStepAndSaysWhichLabel) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(lv.winPanel->activeSelf());
         EXPECT_EQ(lv.controller->runningRoutines("SlowUpdate"), 0);
-        EXPECT_EQ(missed(*world), std::vector<std::string>{reported});
         EXPECT_EQ(err, "horde: missing reference: " + reported +
                            " (in SceneController routine on \"LevelController\"); the call ended "
                            "there (later misses in SceneController routine are not shown)\n");

@@ -12,11 +12,11 @@
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/Statics.h"
 #include "zombies/ZombieKinds.h"
 #include "zombies/ZombiesSpawner.h"
-#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 #include "weapons/DestroyExplosionParticle.h"
 #include "weapons/Gun.h"
 #include "weapons/HomingMissle.h"
@@ -28,7 +29,6 @@
 #include "weapons/Rocket.h"
 #include "weapons/Shotgun.h"
 #include "zombies/Enemy.h"
-#include "tests/StrictWorld.h"
 
 namespace horde::test {
 

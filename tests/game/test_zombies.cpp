@@ -29,6 +29,7 @@
 #include "player/MobileInputs.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/AnimAttack.h"
 #include "zombies/Enemy.h"
@@ -36,7 +37,6 @@
 #include "zombies/EnemyHealth.h"
 #include "zombies/Statics.h"
 #include "zombies/ZombiesSpawner.h"
-#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {
@@ -418,7 +418,8 @@ TEST_F(ZombieTest, BrokenTemplatesStopTheDeathAtTheMissingPartWithTheKillKept) {
     };
     std::vector<std::string> reported;
     for (const Case& c : cases)
-        if (c.reported) reported.push_back("no " + std::string(c.reported) + " was found where one was needed");
+        if (c.reported)
+            reported.push_back("no " + std::string(c.reported) + " was found where one was needed");
     test::allowMisses(reported);
     open([this](World& w) { pointPlayer(w, {0, 0, -30}); });
     int kills = 0;

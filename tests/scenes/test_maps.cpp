@@ -24,10 +24,10 @@
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "scenes/zombies/ZombieTuning.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
 #include "zombies/ZombieKinds.h"
-#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {

@@ -32,8 +32,8 @@
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
 #include "scenes/weapons/GunTuning.h"
-#include "weapons/Gun.h"
 #include "tests/StrictWorld.h"
+#include "weapons/Gun.h"
 
 namespace horde {
 namespace {

@@ -18,9 +18,9 @@
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/weapons/GunTuning.h"
 #include "scenes/weapons/WeaponTemplates.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "weapons/WeaponController.h"
-#include "tests/StrictWorld.h"
 
 namespace horde {
 namespace {

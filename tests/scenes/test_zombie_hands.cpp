@@ -19,8 +19,8 @@
 #include "scenes/player/PlayerBody.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/zombies/ZombieTemplates.h"
-#include "zombies/Enemy.h"
 #include "tests/StrictWorld.h"
+#include "zombies/Enemy.h"
 
 namespace horde {
 namespace {

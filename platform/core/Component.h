@@ -43,7 +43,8 @@ class StateHasher;
 // Deactivating an object ends the routines of its components and of its descendants'; activating
 // it again does not restart them. Disabling a component alone does not end its routines.
 // Every call the engine makes into game code (hook, routine step, button handler, animation event)
-// is guarded: a MissingReference thrown inside ends only that call (a routine that meets one ends).
+// is guarded: a MissingReference thrown inside ends only that call (a routine that meets one ends)
+// and is reported on behalf of the component as platform/core/ReferenceMisses.h describes.
 // Raw pointers to engine objects are good for one call only: never keep them across frames or a
 // co_await; keep a Ref<T>.
 class Component : public Anchored {

@@ -1,4 +1,4 @@
-// Where the game keeps its saves and settings on this machine.
+// Where the game keeps its saves, settings and caches on this machine.
 #include "app/Paths.h"
 
 #include <cstdlib>
@@ -16,6 +16,8 @@ std::filesystem::path xdg(const char* var, const char* fallbackUnderHome) {
 }  // namespace
 
 std::filesystem::path defaultDataDir() { return xdg("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path defaultCacheDir() { return xdg("XDG_CACHE_HOME", ".cache"); }
 
 std::filesystem::path defaultSettingsFile() {
     auto dir = xdg("XDG_CONFIG_HOME", ".config");

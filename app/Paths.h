@@ -1,4 +1,4 @@
-// Where the game keeps its saves and settings on this machine.
+// Where the game keeps its saves, settings and caches on this machine.
 #pragma once
 
 #include <filesystem>
@@ -9,5 +9,8 @@ namespace horde::app {
 std::filesystem::path defaultDataDir();
 // $XDG_CONFIG_HOME/horde/settings.toml, else ~/.config/horde/settings.toml.
 std::filesystem::path defaultSettingsFile();
+// $XDG_CACHE_HOME/horde, else ~/.cache/horde: what can be made again (navigation meshes); an
+// empty path when neither is known.
+std::filesystem::path defaultCacheDir();
 
 }  // namespace horde::app

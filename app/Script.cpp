@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/picture/PngWriter.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
@@ -74,7 +75,8 @@ std::optional<std::vector<std::string>> words(const std::string& line) {
             }
             if (!closed) return std::nullopt;
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                w += line[i++];
         }
         out.push_back(std::move(w));
     }
@@ -158,8 +160,8 @@ public:
             if (rc == kQuit) break;
             if (rc != 0) return rc;
         }
-        out_ << (failed_ ? "script: " + std::to_string(failed_) + " of " + std::to_string(checked_) +
-                               " expectations failed\n"
+        out_ << (failed_ ? "script: " + std::to_string(failed_) + " of " +
+                               std::to_string(checked_) + " expectations failed\n"
                          : "script: all " + std::to_string(checked_) + " expectations held\n");
         if (missed_)
             out_ << "script: " << missed_ << " missing reference" << (missed_ == 1 ? "" : "s")
@@ -213,9 +215,10 @@ private:
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         std::filesystem::path file = dir / (name + ".png");
-        if (!frontend::writePng(file.string(), gw_->capturedRgba(), gw_->capturedWidth(),
-                                gw_->capturedHeight()))
-            return "cannot write the screenshot " + file.string();
+        std::string error;
+        if (!writePngFile(file.string(), gw_->capturedRgba(), gw_->capturedWidth(),
+                          gw_->capturedHeight(), &error))
+            return "screenshot: " + error;
         out_ << opts_.file.string() << ":" << n << ": screenshot " << file.string() << " ("
              << gw_->capturedWidth() << "x" << gw_->capturedHeight() << ")\n";
         return {};
@@ -243,7 +246,8 @@ private:
         }
         if (c == "wait" && argc == 1) {
             auto s = number(w[1]);
-            if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "wait needs seconds from 0 to 3600");
+            if (!s || *s < 0 || *s > kMaxWaitSeconds)
+                return stop(n, "wait needs seconds from 0 to 3600");
             waitSeconds(*s);
             return 0;
         }
@@ -263,7 +267,8 @@ private:
             Vec2 by{};
             if (c == "hold") {
                 auto s = number(w[2]);
-                if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "hold needs seconds from 0 to 3600");
+                if (!s || *s < 0 || *s > kMaxWaitSeconds)
+                    return stop(n, "hold needs seconds from 0 to 3600");
                 seconds = *s;
             } else if (c == "drag") {
                 auto dx = number(w[2]), dy = number(w[3]);
@@ -281,7 +286,8 @@ private:
                 frame();
                 while (world_->time().time() - start < seconds) {
                     double t = seconds > 0 ? (world_->time().time() - start) / seconds : 1.0;
-                    input().pushPointerMove(kScriptFinger, at + by * static_cast<float>(std::min(1.0, t)));
+                    input().pushPointerMove(kScriptFinger,
+                                            at + by * static_cast<float>(std::min(1.0, t)));
                     frame();
                 }
                 input().pushPointerUp(kScriptFinger, at + by);
@@ -322,7 +328,8 @@ private:
             if (std::string msg = screenshot(n, w[1]); !msg.empty()) return stop(n, msg);
             return 0;
         }
-        return stop(n, "not a command: '" + c + "' with " + std::to_string(argc) + " words after it");
+        return stop(n,
+                    "not a command: '" + c + "' with " + std::to_string(argc) + " words after it");
     }
 
     int expect(int n, const std::vector<std::string>& w) {
@@ -330,7 +337,8 @@ private:
         ++checked_;
         if (what == "key" && w.size() == 4) {
             TypedValue want;
-            if (std::string msg = parseSavedValue(w[2], w[3], want); !msg.empty()) return stop(n, msg);
+            if (std::string msg = parseSavedValue(w[2], w[3], want); !msg.empty())
+                return stop(n, msg);
             TypedValue got = readSavedValue(store_, w[2]);
             bool same = want.isFloat ? std::fabs(got.floatValue - want.floatValue) <=
                                            1e-6f * std::max(1.0f, std::fabs(want.floatValue))
@@ -338,7 +346,10 @@ private:
             if (!same) {
                 std::ostringstream s;
                 s << w[2] << " is ";
-                if (got.isFloat) s << got.floatValue; else s << got.intValue;
+                if (got.isFloat)
+                    s << got.floatValue;
+                else
+                    s << got.intValue;
                 s << ", expected " << w[3];
                 fail(n, s.str());
             }
@@ -350,7 +361,8 @@ private:
         if (what == "text" && w.size() == 4) {
             Text* t = o->getComponent<Text>();
             if (!t) return stop(n, "\"" + w[2] + "\" has no text label");
-            if (t->text != w[3]) fail(n, w[2] + " shows \"" + t->text + "\", expected \"" + w[3] + "\"");
+            if (t->text != w[3])
+                fail(n, w[2] + " shows \"" + t->text + "\", expected \"" + w[3] + "\"");
             return 0;
         }
         if ((what == "shown" || what == "hidden") && w.size() == 3) {
@@ -363,7 +375,8 @@ private:
             Button* b = o->getComponent<Button>();
             if (!b) return stop(n, "\"" + w[2] + "\" is not a button");
             if (b->interactable != (what == "interactable"))
-                fail(n, w[2] + " is " + (b->interactable ? "interactable" : "locked") + ", expected " + what);
+                fail(n, w[2] + " is " + (b->interactable ? "interactable" : "locked") +
+                            ", expected " + what);
             return 0;
         }
         return stop(n, "not an expectation: 'expect " + what + "'");

@@ -44,7 +44,7 @@ namespace horde::app {
 // the script's waits count game time, which a pause would stop.
 struct ScriptOptions {
     std::filesystem::path file;
-    std::filesystem::path dataDir;              // the save folder the game uses
+    std::filesystem::path dataDir;             // the save folder the game uses
     std::shared_ptr<const Settings> settings;  // defaults when null
     unsigned long long seed = 1;
     bool window = false;             // run in a window of the settings' display size

@@ -1,4 +1,5 @@
-// One frame of a large scene: 10,000 objects, each with a small per-frame step and a timed routine.
+// One frame of a large scene: 10,000 objects, each with a small per-frame step and a timed routine;
+// finding a component by type among them.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/World.h"
@@ -44,5 +45,27 @@ void BM_Frame10kObjects(benchmark::State& state) {
     state.counters["objects"] = double(world.objectCount());
 }
 BENCHMARK(BM_Frame10kObjects)->Unit(benchmark::kMicrosecond);
+
+// The autopilot's kind of lookup: the one component of its class among 10,000 objects with
+// three components each, the last object created.
+class Wanted : public Component {};
+class Filler : public Component {};
+void BM_FindObjectOfTypeAmong10kObjects(benchmark::State& state) {
+    SceneRegistry scenes;
+    scenes.add("Big", [](World& w) {
+        for (int i = 0; i < 10000; ++i) {
+            auto& o = w.createObject("obj");
+            o.addComponent<Bobber>();
+            o.addComponent<Filler>();
+            o.addComponent<Filler>();
+        }
+        w.createObject("wanted").addComponent<Wanted>();
+    });
+    auto store = Store::inMemory();
+    World world(scenes, *store);
+    world.openScene("Big");
+    for (auto _ : state) benchmark::DoNotOptimize(world.findObjectOfType<Wanted>());
+}
+BENCHMARK(BM_FindObjectOfTypeAmong10kObjects)->Unit(benchmark::kNanosecond);
 
 }  // namespace

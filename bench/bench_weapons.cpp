@@ -1,4 +1,5 @@
-// Rifle shot cost: the p90 (fire rate 15) of the player rig firing into 100 zombies on a map with obstacles.
+// Rifle shot cost: the p90 (fire rate 15) of the player rig firing into 100 zombies on a map with
+// obstacles.
 //
 // The scene is built through a SceneRegistry and World::openScene: the map scenes' layer and
 // navigation settings, a rolling ground with 40 box obstacles, the game's player rig
@@ -30,8 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "base/DataHandler.h"
 #include "bench/ObstacleMap.h"
-#include "levels/DataHandler.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/BoxCollider.h"
@@ -194,7 +195,10 @@ void runShots(benchmark::State& state, bool frameOrder) {
 void BM_RifleShot(benchmark::State& state) { runShots(state, true); }
 BENCHMARK(BM_RifleShot)->Iterations(kShots)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_RifleShotAfterCrowdMoved(benchmark::State& state) { runShots(state, false); }
-BENCHMARK(BM_RifleShotAfterCrowdMoved)->Iterations(kShots)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RifleShotAfterCrowdMoved)
+    ->Iterations(kShots)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RifleFireHeldFrames(benchmark::State& state) {
     Range r;
@@ -228,6 +232,9 @@ void BM_RifleFireHeldFrames(benchmark::State& state) {
     state.counters["quiet_frame_median_us"] = mq;
     state.counters["per_shot_us"] = mf - mq;
 }
-BENCHMARK(BM_RifleFireHeldFrames)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RifleFireHeldFrames)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

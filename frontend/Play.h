@@ -29,12 +29,12 @@ inline constexpr int kExitNoDisplay = 3;  // no display to open a window on
 
 struct PlayOptions {
     WindowOptions window;
-    int frameCap = 0;              // 0: as fast as vsync allows; 30 or 60 cap the frame rate
-    bool frameTimeOverlay = false; // frame time and rate at the top-left (F3 toggles)
-    int resolutionScale = 100;     // percent (50..100) of the picture's pixels the 3D view has
-    double maxFrameSeconds = 0.1;  // longer frames (a stall, a breakpoint) count as this long
-    int maxFrames = 0;             // stop after this many frames; 0: until the window closes
-    std::string screenshotPath;    // with maxFrames: the last frame is written there as PNG
+    int frameCap = 0;               // 0: as fast as vsync allows; 30 or 60 cap the frame rate
+    bool frameTimeOverlay = false;  // frame time and rate at the top-left (F3 toggles)
+    int resolutionScale = 100;      // percent (50..100) of the picture's pixels the 3D view has
+    double maxFrameSeconds = 0.1;   // longer frames (a stall, a breakpoint) count as this long
+    int maxFrames = 0;              // stop after this many frames; 0: until the window closes
+    std::string screenshotPath;     // with maxFrames: the last frame is written there as PNG
     bool audio = true;
     KeyBindings keys;
     // Seconds that saved values may wait for an unwritable save file before the window says so
@@ -106,9 +106,6 @@ private:
     int capturedW_ = 0, capturedH_ = 0;
     double cpuMs_ = 0, smoothedFrame_ = 1.0 / 60;
 };
-
-// Writes RGBA rows (top down) as a PNG file; false when the file cannot be written.
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
 
 // Runs `world` (its scene already open) in a window until it is closed; returns an exit code
 // above. Without a display it returns kExitNoDisplay at once, after saying on stderr that

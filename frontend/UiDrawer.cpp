@@ -123,9 +123,12 @@ struct UiDrawer::Impl {
         vertex(x0, y0, u0, v0, c), vertex(x1, y1, u1, v1, c), vertex(x0, y1, u0, v1, c);
         ++quads;
     }
-    void rect(Rect r, Color c) { quad(white, r.x, r.y, r.x + r.width, r.y + r.height, 0.5f, 0.5f, 0.5f, 0.5f, c); }
+    void rect(Rect r, Color c) {
+        quad(white, r.x, r.y, r.x + r.width, r.y + r.height, 0.5f, 0.5f, 0.5f, 0.5f, c);
+    }
     void circle(Vec2 centre, float radius, Color c) {
-        quad(disc, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, 0, 1, 1, 0, c);
+        quad(disc, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, 0, 1,
+             1, 0, c);
     }
 
     GLuint pictureTexture(const PictureRef& p) {
@@ -144,13 +147,15 @@ struct UiDrawer::Impl {
 
     void image(const Image& im, Rect r, Color c);
     void text(const Text& t, Rect r, float scale, Color c);
-    void textLine(std::string_view s, float x, float baseline, float lineHeight, bool bold, Color c);
+    void textLine(std::string_view s, float x, float baseline, float lineHeight, bool bold,
+                  Color c);
 };
 
 void UiDrawer::Impl::image(const Image& im, Rect r, Color c) {
     GLuint tex = im.sprite ? pictureTexture(im.sprite) : white;
     if (im.sprite && im.preserveAspect && im.sprite->width > 0 && im.sprite->height > 0) {
-        float pa = float(im.sprite->width) / im.sprite->height, ra = r.width / std::max(1e-3f, r.height);
+        float pa = float(im.sprite->width) / im.sprite->height,
+              ra = r.width / std::max(1e-3f, r.height);
         if (pa > ra) {
             float h = r.width / pa;
             r = {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
@@ -168,7 +173,8 @@ void UiDrawer::Impl::image(const Image& im, Rect r, Color c) {
     if (f <= 0) return;
     if (im.fillMethod == Image::FillMethod::Horizontal) {
         if (im.fillOrigin == 1)
-            quad(tex, r.x + r.width * (1 - f), r.y, r.x + r.width, r.y + r.height, 1 - f, 1, 1, 0, c);
+            quad(tex, r.x + r.width * (1 - f), r.y, r.x + r.width, r.y + r.height, 1 - f, 1, 1, 0,
+                 c);
         else
             quad(tex, r.x, r.y, r.x + r.width * f, r.y + r.height, 0, 1, f, 0, c);
     } else if (im.fillMethod == Image::FillMethod::Vertical) {
@@ -215,7 +221,8 @@ void UiDrawer::Impl::textLine(std::string_view s, float x, float baseline, float
                               bool bold, Color c) {
     glyphs.clear();
     font.quads(s, lineHeight, bold, x, baseline, glyphs);
-    for (const GlyphQuad& g : glyphs) quad(atlas, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c);
+    for (const GlyphQuad& g : glyphs)
+        quad(atlas, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c);
 }
 
 void UiDrawer::Impl::text(const Text& t, Rect r, float scale, Color c) {
@@ -228,7 +235,9 @@ void UiDrawer::Impl::text(const Text& t, Rect r, float scale, Color c) {
     const float block = lines.size() * lh;
     const int a = static_cast<int>(t.alignment);
     const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-    float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) * 0.5f : r.y + block;
+    float top = row == 0   ? r.y + r.height
+                : row == 1 ? r.y + (r.height + block) * 0.5f
+                           : r.y + block;
     for (size_t i = 0; i < lines.size(); ++i) {
         float w = lines[i].width;
         float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
@@ -249,9 +258,11 @@ UiDrawer::UiDrawer() : impl_(std::make_unique<Impl>()) {
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(8));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<const void*>(8));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(16));
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<const void*>(16));
     gl::BindVertexArray(0);
     const uint8_t px[4] = {255, 255, 255, 255};
     d.white = makeTexture(1, 1, px, false);
@@ -317,23 +328,26 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
             const Button* button = o.getComponent<Button>();
             Color tint = Color::white();
             if (button && button->enabled()) {
-                if (!button->interactable) tint = {0.55f, 0.55f, 0.55f, 0.6f};
-                else if (button->isPressed()) tint = {0.72f, 0.72f, 0.72f, 1};
+                if (!button->interactable)
+                    tint = {0.55f, 0.55f, 0.55f, 0.6f};
+                else if (button->isPressed())
+                    tint = {0.72f, 0.72f, 0.72f, 1};
             }
             const Joystick* stick = o.getComponent<Joystick>();
             for (Image* im : o.getComponents<Image>()) {
                 if (!im->enabled()) continue;
                 // A joystick's plain base is round, as the handle's reach is.
                 if (stick && !im->sprite && im->type == Image::Type::Simple)
-                    d.circle(r.center(), std::min(r.width, r.height) * 0.5f, times(im->color, tint));
+                    d.circle(r.center(), std::min(r.width, r.height) * 0.5f,
+                             times(im->color, tint));
                 else
                     d.image(*im, r, times(im->color, tint));
             }
             for (RawImage* ri : o.getComponents<RawImage>()) {
                 if (!ri->enabled() || !ri->texture) continue;
                 const Rect& uv = ri->uvRect;
-                d.quad(d.pictureTexture(ri->texture), r.x, r.y, r.x + r.width, r.y + r.height,
-                       uv.x, 1 - uv.y, uv.x + uv.width, 1 - (uv.y + uv.height), times(ri->color, tint));
+                d.quad(d.pictureTexture(ri->texture), r.x, r.y, r.x + r.width, r.y + r.height, uv.x,
+                       1 - uv.y, uv.x + uv.width, 1 - (uv.y + uv.height), times(ri->color, tint));
             }
             if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
                 const bool horizontal = s->direction == Slider::Direction::LeftToRight ||
@@ -362,7 +376,8 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
             }
             if (const Joystick* j = stick; j && j->enabled()) {
                 float radius = std::min(r.width, r.height) * 0.5f;
-                if (o.getComponents<Image>().empty()) d.circle(r.center(), radius, {1, 1, 1, 0.22f});
+                if (o.getComponents<Image>().empty())
+                    d.circle(r.center(), radius, {1, 1, 1, 0.22f});
                 Vec2 h = r.center() + j->handleOffset() * scale;
                 d.circle(h, radius * 0.42f, {1, 1, 1, j->held() ? 0.75f : 0.5f});
             }
@@ -387,7 +402,8 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
                                           : Color{0.25f, 0.27f, 0.3f, 0.9f});
                 Text label(c.label, 24, TextAnchor::MiddleCenter);
                 label.bold = c.selected;
-                d.text(label, c.rect, unitPx, c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
+                d.text(label, c.rect, unitPx,
+                       c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
             }
             below = std::min(below, row.captionRect.y);
         }
@@ -401,7 +417,8 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
         Text t(overlay.frameTimeText, 18, TextAnchor::UpperLeft);
         t.color = {1, 1, 0.6f, 1};
         d.rect({6 * unitPx, area.height - 30 * unitPx, 260 * unitPx, 26 * unitPx}, {0, 0, 0, 0.5f});
-        d.text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx, t.color);
+        d.text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx,
+               t.color);
     }
     if (!overlay.saveNotice.empty()) {
         const float w = std::min(float(area.width) - 12 * unitPx, 640 * unitPx);

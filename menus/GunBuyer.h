@@ -8,7 +8,7 @@
 
 namespace horde {
 
-// Gun N (2 to 12) is owned when its saved ownership key (levels/SavedKeys.h: "pistel2" ...
+// Gun N (2 to 12) is owned when its saved ownership key (base/SavedKeys.h: "pistel2" ...
 // "rocket") holds N; gun 1 is always owned. A key holding anything else (never written by the
 // game) counts as neither owned nor for sale: the slot's overlay stays and its button does
 // nothing.

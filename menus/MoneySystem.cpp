@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 

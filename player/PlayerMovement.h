@@ -57,8 +57,8 @@ public:
 
     // Health a blow of a volume with this tag takes; 0 for a tag that is no zombie's blow.
     static float blowFor(std::string_view tag);
-    static constexpr float kAimingSpeed = 3;   // m/s
-    static constexpr float kLandingSpeed = -2; // m/s, held while standing so the body stays down
+    static constexpr float kAimingSpeed = 3;    // m/s
+    static constexpr float kLandingSpeed = -2;  // m/s, held while standing so the body stays down
 
     bool grounded() const { return isGrounded; }
     Vec3 fallVelocity() const { return velocity; }

@@ -66,9 +66,12 @@ HORDE_BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libsqlite3-dev libbullet-dev librecast-dev
     libpng-dev libjpeg62-turbo-dev
-    libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev
+    libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev libcli11-dev
     libsdl2-dev libstb-dev fonts-dejavu-core
 )
-# What the tests and benchmarks need on top (Xvfb and Mesa for the window tests).
-HORDE_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libgl1-mesa-dri libglx-mesa0)
+# What the tests and benchmarks need on top (Xvfb and Mesa for the window tests; cpp-httplib
+# for the loopback servers of the web and online tests, and the openssl tool for their
+# certificate).
+HORDE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev
+    xvfb xauth libgl1-mesa-dri libglx-mesa0
+    libcpp-httplib-dev openssl clang-format)

@@ -11,7 +11,7 @@
 namespace horde {
 
 // On each of the eight rifle-class weapon objects. Enabling it raises
-// MobileInputs::assultSelected (and clears the other three kind flags). Set-up fills the
+// MobileInputs::assultSelected (and lowers the other three kind flags). Set-up fills the
 // magazine and fits the sight of DataHandler::scopeInt (1 iron, 2 red dot, 3 3x scope) and the
 // suppressor of DataHandler::supressorInt; a flag the scene already set stays set.
 //
@@ -32,7 +32,7 @@ namespace horde {
 // missing one stops the operation at the step that needs it.
 class Gun : public WeaponController {
 public:
-    Gun() : WeaponController(kEmptyWaitSeconds, "Reload Out Of Ammo") {}
+    Gun() : WeaponController(WeaponKind::Assult, kEmptyWaitSeconds, "Reload Out Of Ammo") {}
 
     Template impectEffect{"impectEffect"};            // left on scenery
     Template bloodImpectEffect{"bloodImpectEffect"};  // left on a zombie
@@ -57,7 +57,6 @@ public:
     static constexpr double kEmptyWaitSeconds = 1;
 
 protected:
-    void onEnable() override;
     void onDisable() override;
     void start() override;
     void update() override;
@@ -65,10 +64,5 @@ protected:
 private:
     void applyAim(bool aimed);
 };
-
-namespace weapons {
-// Puts the weapons layer's statics back to their process-start values (for tests).
-void resetStatics();
-}  // namespace weapons
 
 }  // namespace horde

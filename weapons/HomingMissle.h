@@ -31,7 +31,7 @@ public:
     Template explosionEffect{"explosionEffect"};
     float force = 700;  // explosion push at the centre, N
 
-    static constexpr float kRadius = 5;          // m
+    static constexpr float kRadius = 5;  // m
     static constexpr double kLifeSeconds = 4;
 
     bool exploded() const { return exploded_; }

@@ -18,7 +18,7 @@ namespace horde {
 // missile carries its own damage and force: damage, range and impectForce are not read here.
 class Rocket : public WeaponController {
 public:
-    Rocket() : WeaponController(kEmptyWaitSeconds, "Reload") {}
+    Rocket() : WeaponController(WeaponKind::Rocket, kEmptyWaitSeconds, "Reload") {}
 
     // damage, range and impectForce: not read (the missile carries its own)
     Template HomingMissile{"HomingMissile"};  // the missile, copied at every shot
@@ -36,7 +36,6 @@ public:
     static constexpr double kEmptyWaitSeconds = 1;
 
 protected:
-    void onEnable() override;
     void start() override;
     void update() override;
 

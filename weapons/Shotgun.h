@@ -20,7 +20,7 @@ namespace horde {
 // "Reload Open", and the "G" button does nothing.
 class Shotgun : public WeaponController {
 public:
-    Shotgun() : WeaponController(kEmptyWaitSeconds, "Reload Open") {}
+    Shotgun() : WeaponController(WeaponKind::Shotgun, kEmptyWaitSeconds, "Reload Open") {}
 
     Template impectEffect{"impectEffect"};
     Template bloodImpectEffect{"bloodImpectEffect"};
@@ -46,7 +46,6 @@ public:
     static constexpr float kSpreadMax = 0.6f;
 
 protected:
-    void onEnable() override;
     void start() override;
     void update() override;
 

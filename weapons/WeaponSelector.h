@@ -24,8 +24,8 @@ public:
 
     // The weapon objects' names by gun number (index 0 is gun 1).
     static constexpr std::array<std::string_view, 12> kNames = {
-        "pistel1", "pistel2", "agram", "uzi",   "vector", "mp5",
-        "p90",     "shotgun", "scarl", "m416",  "akm",    "rocket"};
+        "pistel1", "pistel2", "agram", "uzi",  "vector", "mp5",
+        "p90",     "shotgun", "scarl", "m416", "akm",    "rocket"};
 
 protected:
     void start() override;

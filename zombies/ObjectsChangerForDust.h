@@ -1,4 +1,5 @@
-// ObjectsChangerForDust: switches on the Dust map's area for this level and brings the weapons there.
+// ObjectsChangerForDust: switches on the Dust map's area for this level and brings the weapons
+// there.
 #pragma once
 
 #include "platform/core/Component.h"

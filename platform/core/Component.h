@@ -39,6 +39,8 @@ class StateHasher;
 // onEnable()   after awake(), and each time the component becomes enabled on an active object.
 // onDisable()  when it stops being so, and before onDestroy() when destroyed while enabled.
 // onDestroy()  once, at the end of the frame that destroyed it (only if awake() ran).
+//              A component added to an object that is being destroyed (by an onDestroy(), say)
+//              goes with it at once: it gets no calls and no lookup sees it.
 //
 // Deactivating an object ends the routines of its components and of its descendants'; activating
 // it again does not restart them. Disabling a component alone does not end its routines.

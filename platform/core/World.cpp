@@ -63,6 +63,8 @@ World::~World() {
     needsCompact_ = true;
     compact();
     routines_.clear();
+    typeLists_.clear();
+    listsOfClass_.clear();
     graveyard_.clear();
     objects_.clear();
     serviceIndex_.clear();
@@ -73,8 +75,9 @@ World::~World() {
 void World::addService(std::type_index key, std::unique_ptr<Service> s) {
     Service* raw = s.get();
     int ph = raw->phase();
-    auto pos = std::upper_bound(services_.begin(), services_.end(), ph,
-                                [](int p, const std::unique_ptr<Service>& x) { return p < x->phase(); });
+    auto pos =
+        std::upper_bound(services_.begin(), services_.end(), ph,
+                         [](int p, const std::unique_ptr<Service>& x) { return p < x->phase(); });
     services_.insert(pos, std::move(s));
     serviceIndex_[key] = raw;
 }
@@ -153,12 +156,68 @@ size_t World::objectCount() const {
     return n;
 }
 
+// --- the index by type ------------------------------------------------------------------------
+
+namespace {
+// Walk order: objects in creation order, then each object's components in the order added.
+bool walksBefore(const Component* a, const Component* b) {
+    uint64_t oa = a->gameObject().creationOrder(), ob = b->gameObject().creationOrder();
+    return oa != ob ? oa < ob : a->creationOrder() < b->creationOrder();
+}
+}  // namespace
+
+bool World::found(const Component& c) {
+    return !c.destroyed_ && c.alive() && !c.object_->destroyed_ && c.object_->activeInHierarchy_;
+}
+
+const std::vector<Component*>& World::indexed(std::type_index type,
+                                              bool (*matches)(const Component&)) const {
+    auto it = typeLists_.find(type);
+    if (it != typeLists_.end()) return it->second.members;
+    // First query of this class: one walk over the components alive now.
+    TypeList& list = typeLists_[type];
+    list.matches = matches;
+    for (Component* c : components_)
+        if (c && !c->destroyed_ && matches(*c)) list.members.push_back(c);
+    std::sort(list.members.begin(), list.members.end(), walksBefore);
+    listsOfClass_.clear();  // each class's memberships are worked out again with the new list
+    return list.members;
+}
+
+const std::vector<World::TypeList*>& World::listsFor(const Component& c) const {
+    auto [it, added] = listsOfClass_.try_emplace(std::type_index(typeid(c)));
+    if (added)
+        for (auto& [type, list] : typeLists_)
+            if (list.matches(c)) it->second.push_back(&list);
+    return it->second;
+}
+
+void World::indexComponent(Component& c) {
+    if (typeLists_.empty()) return;
+    for (TypeList* list : listsFor(c)) {
+        auto& m = list->members;
+        // Almost always the newest object's newest component: it goes at the end.
+        if (m.empty() || walksBefore(m.back(), &c))
+            m.push_back(&c);
+        else
+            m.insert(std::upper_bound(m.begin(), m.end(), &c, walksBefore), &c);
+    }
+}
+
 // --- creation calls ---------------------------------------------------------------------------
 
 void World::componentAttached(GameObject& o, Component& c) {
     c.order_ = nextOrder_++;
+    if (o.destroyed_) {
+        // Added to an object on its way out (by an onDestroy(), say): it goes with the object,
+        // unseen and with no calls of its own.
+        c.destroyed_ = true;
+        c.markDead();
+        return;
+    }
     c.slot_ = components_.size();
     components_.push_back(&c);
+    indexComponent(c);
     if (o.pendingAwake_ || !o.activeInHierarchy_) return;
     callAwake(c);
     if (c.enabled_ && !c.destroyed_ && o.activeInHierarchy_) callEnable(c);
@@ -395,6 +454,7 @@ void World::endOfFrame() {
             if (c->awoken_) guarded(*this, c, "onDestroy", [c] { c->onDestroy(); });
             c->markDead();
             components_[c->slot_] = nullptr;
+            componentsFreed_ = true;
             GameObject& o = *c->object_;
             auto it = std::find_if(o.components_.begin(), o.components_.end(),
                                    [c](auto& p) { return p.get() == c; });
@@ -425,7 +485,9 @@ void World::destroyNow(GameObject& root) {
     for (GameObject* o : tree) o->destroyed_ = true;
     for (GameObject* o : tree) {
         for (auto& c : o->components_) ++c->routineEpoch_;
-        for (auto& c : o->components_) {
+        // By index: a hook may add a component to its own object (which comes in dead).
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             if (c->destroyed_) continue;
             callDisable(*c);
             c->destroyed_ = true;
@@ -440,7 +502,9 @@ void World::destroyNow(GameObject& root) {
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
             c->markDead();
-            components_[c->slot_] = nullptr;
+            if (c->slot_ < components_.size() && components_[c->slot_] == c.get())
+                components_[c->slot_] = nullptr;
+            componentsFreed_ = true;
         }
         o->markDead();
         graveyard_.push_back(std::move(objects_[o->slot_]));
@@ -478,6 +542,12 @@ void World::compact() {
             components_[w++] = components_[i];
         }
     components_.resize(w);
+    if (componentsFreed_) {
+        componentsFreed_ = false;
+        for (auto& [type, list] : typeLists_)
+            // Freed ones are marked dead, also those added to a dying object by its onDestroy().
+            std::erase_if(list.members, [](Component* c) { return !c->alive(); });
+    }
     graveyardComponents_.clear();
     graveyard_.clear();
 }

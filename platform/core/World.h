@@ -28,7 +28,7 @@ class Store;
 
 struct WorldOptions {
     uint64_t seed = 1;
-    double fixedFrameTime = 1.0 / 60.0;  // frame time of step() without an argument
+    double fixedFrameTime = 1.0 / 60.0;        // frame time of step() without an argument
     std::shared_ptr<const Settings> settings;  // outside addresses, display; defaults when null
     // A strict world (tests, scenario scripts) keeps every missing reference and tells the
     // listener of each new one, so that the run can fail on it (ReferenceMisses.h).
@@ -64,19 +64,21 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    // Components of class T (or derived) on objects active in the hierarchy, in the order of a
+    // walk over the objects in creation order and each object's components in order. Read from
+    // the world's index by type, not a scan: a class's list is made at its first query and kept
+    // up to date as components come and go, so a query costs the members of that class only.
     template <class T>
     T* findObjectOfType() const {
-        for (auto& o : objects_)
-            if (o && o->activeInHierarchy() && !o->destroyed())
-                if (auto p = o->getComponent<T>()) return p;
+        for (Component* c : indexed(std::type_index(typeid(T)), &isA<T>))
+            if (found(*c)) return dynamic_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (o && o->activeInHierarchy() && !o->destroyed())
-                for (T* p : o->getComponents<T>()) out.push_back(p);
+        for (Component* c : indexed(std::type_index(typeid(T)), &isA<T>))
+            if (found(*c)) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
     // Every live object in creation order (for services, the renderer and diagnostics).
@@ -97,8 +99,8 @@ public:
     // --- frame ---------------------------------------------------------------------------
     // One frame in the order of Component.h; after its end, saved values that could not be
     // written yet are tried again (Store::retryPending).
-    void step();                    // fixed frame time
-    void step(double frameSeconds); // measured frame time (the window clamps it)
+    void step();                     // fixed frame time
+    void step(double frameSeconds);  // measured frame time (the window clamps it)
     void run(int frames) {
         for (int i = 0; i < frames; ++i) step();
     }
@@ -162,9 +164,26 @@ private:
 
     class BuildBatch;
 
+    // The index by type: for each class asked for, its components in walk order (by object
+    // creation order, then component creation order). Components marked for removal stay until
+    // compaction frees them; queries skip them.
+    struct TypeList {
+        bool (*matches)(const Component&);
+        std::vector<Component*> members;
+    };
+    template <class T>
+    static bool isA(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+    static bool found(const Component& c);
+    const std::vector<Component*>& indexed(std::type_index type,
+                                           bool (*matches)(const Component&)) const;
+    void indexComponent(Component& c);
+    const std::vector<TypeList*>& listsFor(const Component& c) const;
+
     void addService(std::type_index key, std::unique_ptr<Service> s);
     void componentAttached(GameObject& o, Component& c);
-    void deliverCreation(GameObject& o);          // awake + onEnable for one object
+    void deliverCreation(GameObject& o);  // awake + onEnable for one object
     void activeChanged(GameObject& o, bool nowActive);
     void callAwake(Component& c);
     void callEnable(Component& c);
@@ -193,9 +212,9 @@ private:
     Random random_;
     ReferenceMisses referenceMisses_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
-    std::vector<Component*> components_;                // creation order; null once freed
-    std::vector<Component*> pendingStart_;  // awoken, start() not yet run
+    std::vector<std::unique_ptr<GameObject>> objects_;     // creation order; null once freed
+    std::vector<Component*> components_;                   // creation order; null once freed
+    std::vector<Component*> pendingStart_;                 // awoken, start() not yet run
     std::vector<std::unique_ptr<RoutineEntry>> routines_;  // start order; pointer-stable
     std::vector<std::unique_ptr<GameObject>> graveyard_;   // destroyed, freed at compaction
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
@@ -211,6 +230,11 @@ private:
     std::optional<int> pendingScene_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;  // node-stable
+    // For each dynamic class met, the lists it belongs to; cleared when a list is added.
+    mutable std::unordered_map<std::type_index, std::vector<TypeList*>> listsOfClass_;
+    bool componentsFreed_ = false;  // compaction must drop freed members from the lists
 
     std::unordered_map<std::type_index, Service*> serviceIndex_;
     std::vector<std::unique_ptr<Service>> services_;  // phase order

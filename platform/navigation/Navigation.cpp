@@ -1,17 +1,20 @@
-// The navigation service: Recast builds the mesh from static colliders, DetourCrowd moves the agents.
+// The navigation service: Recast builds the mesh from static colliders, DetourCrowd moves the
+// agents.
 #include "platform/navigation/Navigation.h"
 
-#include <Recast.h>
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
+#include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/navigation/internal/MeshCache.h"
 #include "platform/navigation/internal/NavigationImpl.h"
 
 namespace horde {
@@ -41,6 +44,139 @@ Quat turnTowards(Quat current, Vec3 velocity, float maxDegrees) {
     return Quat::slerp(current, want, maxDegrees / angle);
 }
 
+// The version of the recipe below (buildTile and its fixed values): part of every mesh's key,
+// so that a change to the recipe never picks up a mesh kept from the old one. Raise it with
+// any such change.
+constexpr uint32_t kRecipe = 1;
+
+navcache::Key meshKey(const NavMeshSettings& s, const std::vector<float>& verts,
+                      const std::vector<int>& tris) {
+    navcache::Hasher h;
+    h.add(kRecipe);
+    h.add(DT_NAVMESH_VERSION);
+    for (float f :
+         {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight})
+        h.add(f);
+    h.add(s.sourceLayers);
+    h.add(verts.size());
+    h.bytes(verts.data(), verts.size() * sizeof(float));
+    h.add(tris.size());
+    h.bytes(tris.data(), tris.size() * sizeof(int));
+    return h.value();
+}
+
+// Recast's whole build from the triangles to Detour's tile data; nothing when there is nothing
+// walkable or the build fails (said on stderr).
+std::optional<std::vector<unsigned char>> buildTile(const NavMeshSettings& s,
+                                                    const std::vector<float>& verts,
+                                                    const std::vector<int>& tris) {
+    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    rcConfig cfg{};
+    cfg.cs = std::max(0.01f, s.cellSize);
+    cfg.ch = std::max(0.01f, s.cellHeight);
+    cfg.walkableSlopeAngle = std::clamp(s.agentMaxSlope, 0.0f, 89.0f);
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    rcContext ctx(false);
+    // Walkable by slope whatever the winding: the mesh data need not agree on a face order.
+    std::vector<unsigned char> areas(nt, RC_NULL_AREA);
+    const float cosSlope = std::cos(cfg.walkableSlopeAngle * kDeg2Rad);
+    for (int i = 0; i < nt; ++i) {
+        const float* a = &verts[tris[i * 3] * 3];
+        const float* b = &verts[tris[i * 3 + 1] * 3];
+        const float* c = &verts[tris[i * 3 + 2] * 3];
+        Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                       Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+        float len = n.magnitude();
+        if (len > 0 && std::fabs(n.y) / len > cosSlope) areas[i] = RC_WALKABLE_AREA;
+    }
+    Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
+    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                             cfg.ch) ||
+        !rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf,
+                              cfg.walkableClimb)) {
+        logError("navigation mesh: the level geometry could not be rasterised");
+        return std::nullopt;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+    Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
+    Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    bool ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
+              rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
+              rcBuildDistanceField(&ctx, *chf) &&
+              rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+              rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
+              rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
+              rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                    cfg.detailSampleMaxError, *dmesh);
+    if (!ok || pmesh->npolys == 0) {
+        if (!ok) logError("navigation mesh: the build failed");
+        return std::nullopt;
+    }
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
+
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh->verts;
+    p.vertCount = pmesh->nverts;
+    p.polys = pmesh->polys;
+    p.polyAreas = pmesh->areas;
+    p.polyFlags = pmesh->flags;
+    p.polyCount = pmesh->npolys;
+    p.nvp = pmesh->nvp;
+    p.detailMeshes = dmesh->meshes;
+    p.detailVerts = dmesh->verts;
+    p.detailVertsCount = dmesh->nverts;
+    p.detailTris = dmesh->tris;
+    p.detailTriCount = dmesh->ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentMaxClimb;
+    rcVcopy(p.bmin, pmesh->bmin);
+    rcVcopy(p.bmax, pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) {
+        logError("navigation mesh: too many vertices for one mesh; use larger cells");
+        return std::nullopt;
+    }
+    std::vector<unsigned char> tile(data, data + size);
+    dtFree(data);
+    return tile;
+}
+
+Navigation::MeshSource sourceOf(navcache::Source s) {
+    switch (s) {
+        case navcache::Source::Built:
+            return Navigation::MeshSource::Built;
+        case navcache::Source::Memory:
+            return Navigation::MeshSource::Memory;
+        case navcache::Source::Disk:
+            return Navigation::MeshSource::Disk;
+        case navcache::Source::None:
+            break;
+    }
+    return Navigation::MeshSource::None;
+}
+
 }  // namespace
 
 Navigation::Impl::~Impl() { release(); }
@@ -52,7 +188,40 @@ void Navigation::Impl::release() {
     crowd = nullptr;
     query = nullptr;
     mesh = nullptr;
-    for (auto& [id, e] : agents) NavAccess::index(*e.agent) = -1;
+    for (auto& [id, e] : agents) {
+        NavAccess::index(*e.agent) = -1;
+        e.refused = false;
+    }
+    inCrowd = 0;
+    refused = 0;
+}
+
+bool Navigation::Impl::adopt(const std::vector<unsigned char>& tile) {
+    const int size = static_cast<int>(tile.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (!data) return false;
+    std::copy(tile.begin(), tile.end(), data);
+    mesh = dtAllocNavMesh();
+    query = dtAllocNavMeshQuery();
+    crowd = dtAllocCrowd();
+    if (!mesh || !query || !crowd || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        release();
+        return false;
+    }
+    if (dtStatusFailed(query->init(mesh, 4096)) || !crowd->init(kMaxAgents, 2.0f, mesh)) {
+        release();
+        return false;
+    }
+    // Avoidance: a medium sampling pattern, the usual balance of quality and cost.
+    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &oa);
+    *crowd->getEditableFilter(0) = filter;
+    return true;
 }
 
 bool Navigation::Impl::nearest(Vec3 p, Vec3 extents, dtPolyRef& ref, Vec3& at) const {
@@ -80,7 +249,8 @@ void Navigation::Impl::params(const NavAgent& a, dtCrowdAgentParams& p) const {
 }
 
 bool Navigation::Impl::join(NavAgent& a) {
-    if (!crowd || NavAccess::index(a) >= 0 || NavAccess::stopped(a)) return NavAccess::index(a) >= 0;
+    if (!crowd || NavAccess::index(a) >= 0 || NavAccess::stopped(a))
+        return NavAccess::index(a) >= 0;
     dtPolyRef ref;
     Vec3 at;
     Vec3 p = a.gameObject().position();
@@ -89,7 +259,21 @@ bool Navigation::Impl::join(NavAgent& a) {
     params(a, prm);
     float pos[3] = {at.x, at.y, at.z};
     int idx = crowd->addAgent(pos, &prm);
-    if (idx < 0) return false;
+    if (idx < 0) {  // every place is taken
+        if (auto it = agents.find(a.creationOrder()); it != agents.end())
+            setRefused(it->second, true);
+        if (!refusalSaid) {
+            refusalSaid = true;
+            logError("navigation: the crowd is full (" + std::to_string(kMaxAgents) +
+                     " agents); \"" + a.gameObject().name +
+                     "\" and any later ones stand still until agents leave");
+        }
+        return false;
+    }
+    ++inCrowd;
+    if (refused > 0)
+        if (auto it = agents.find(a.creationOrder()); it != agents.end())
+            setRefused(it->second, false);
     NavAccess::index(a) = idx;
     a.gameObject().setPosition(at);
     NavAccess::written(a) = a.gameObject().position();
@@ -99,8 +283,27 @@ bool Navigation::Impl::join(NavAgent& a) {
 
 void Navigation::Impl::leave(NavAgent& a) {
     int& idx = NavAccess::index(a);
-    if (idx >= 0 && crowd) crowd->removeAgent(idx);
+    if (idx >= 0 && crowd) {
+        crowd->removeAgent(idx);
+        --inCrowd;
+    }
     idx = -1;
+}
+
+void Navigation::Impl::setRefused(Entry& e, bool on) {
+    if (e.refused == on) return;
+    e.refused = on;
+    refused += on ? 1 : -1;
+}
+
+void Navigation::Impl::admitWaiting() {
+    if (!crowd || refused == 0 || inCrowd >= kMaxAgents) return;
+    for (auto& [id, e] : agents) {
+        if (inCrowd >= kMaxAgents) break;
+        if (!e.refused) continue;
+        setRefused(e, false);
+        join(*e.agent);  // refused again if the place went meanwhile
+    }
 }
 
 bool Navigation::Impl::request(NavAgent& a) {
@@ -124,6 +327,7 @@ void Navigation::Impl::remove(NavAgent& a) {
     auto it = agents.find(a.creationOrder());
     if (it != agents.end()) {
         if (RigidBody* b = it->second.body.get()) b->setDriven(false);
+        setRefused(it->second, false);
         agents.erase(it);
     }
     NavAccess::registered(a) = false;
@@ -146,7 +350,8 @@ float Navigation::Impl::remaining(const NavAgent& a) const {
         sum += distance(prev, c);
         prev = c;
     }
-    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) sum += distance(prev, v(ag->targetPos));
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        sum += distance(prev, v(ag->targetPos));
     return sum;
 }
 
@@ -179,120 +384,37 @@ bool Navigation::build() {
     Impl& m = *impl_;
     for (auto& [id, e] : m.agents) m.leave(*e.agent);
     m.release();
+    meshSource_ = MeshSource::None;
 
     std::vector<float> verts;
     std::vector<int> tris;
     world().service<Physics>().staticTriangles(verts, tris, settings_.sourceLayers);
-    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
-    if (nt == 0) return false;
+    if (tris.empty()) return false;
 
-    const NavMeshSettings& s = settings_;
-    rcConfig cfg{};
-    cfg.cs = std::max(0.01f, s.cellSize);
-    cfg.ch = std::max(0.01f, s.cellHeight);
-    cfg.walkableSlopeAngle = std::clamp(s.agentMaxSlope, 0.0f, 89.0f);
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cfg.cs * 6;
-    cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-
-    rcContext ctx(false);
-    // Walkable by slope whatever the winding: the mesh data need not agree on a face order.
-    std::vector<unsigned char> areas(nt, RC_NULL_AREA);
-    const float cosSlope = std::cos(cfg.walkableSlopeAngle * kDeg2Rad);
-    for (int i = 0; i < nt; ++i) {
-        const float* a = &verts[tris[i * 3] * 3];
-        const float* b = &verts[tris[i * 3 + 1] * 3];
-        const float* c = &verts[tris[i * 3 + 2] * 3];
-        Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
-        float len = n.magnitude();
-        if (len > 0 && std::fabs(n.y) / len > cosSlope) areas[i] = RC_WALKABLE_AREA;
+    const navcache::Key key = meshKey(settings_, verts, tris);
+    navcache::Source from = navcache::Source::None;
+    navcache::Blob tile = useMeshCache_ ? navcache::find(key, from) : nullptr;
+    if (tile && !m.adopt(*tile)) tile = nullptr;  // Detour refused a kept mesh: build it afresh
+    if (!tile) {
+        auto fresh = buildTile(settings_, verts, tris);
+        if (!fresh) return false;
+        tile = std::make_shared<const std::vector<unsigned char>>(std::move(*fresh));
+        if (!m.adopt(*tile)) return false;
+        from = navcache::Source::Built;
+        if (useMeshCache_) navcache::keep(key, tile);
     }
-    Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
-    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
-        !rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb)) {
-        logError("navigation mesh: the level geometry could not be rasterised");
-        return false;
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-    Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-    Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
-    Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
-    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    bool ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
-              rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
-              rcBuildDistanceField(&ctx, *chf) &&
-              rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-              rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
-              rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-              rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
-    if (!ok || pmesh->npolys == 0) {
-        if (!ok) logError("navigation mesh: the build failed");
-        return false;
-    }
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
-
-    dtNavMeshCreateParams p{};
-    p.verts = pmesh->verts;
-    p.vertCount = pmesh->nverts;
-    p.polys = pmesh->polys;
-    p.polyAreas = pmesh->areas;
-    p.polyFlags = pmesh->flags;
-    p.polyCount = pmesh->npolys;
-    p.nvp = pmesh->nvp;
-    p.detailMeshes = dmesh->meshes;
-    p.detailVerts = dmesh->verts;
-    p.detailVertsCount = dmesh->nverts;
-    p.detailTris = dmesh->tris;
-    p.detailTriCount = dmesh->ntris;
-    p.walkableHeight = s.agentHeight;
-    p.walkableRadius = s.agentRadius;
-    p.walkableClimb = s.agentMaxClimb;
-    rcVcopy(p.bmin, pmesh->bmin);
-    rcVcopy(p.bmax, pmesh->bmax);
-    p.cs = cfg.cs;
-    p.ch = cfg.ch;
-    p.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&p, &data, &size)) {
-        logError("navigation mesh: too many vertices for one mesh; use larger cells");
-        return false;
-    }
-    m.mesh = dtAllocNavMesh();
-    m.query = dtAllocNavMeshQuery();
-    m.crowd = dtAllocCrowd();
-    if (dtStatusFailed(m.mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        m.release();
-        return false;
-    }
-    if (dtStatusFailed(m.query->init(m.mesh, 4096)) || !m.crowd->init(kMaxAgents, 2.0f, m.mesh)) {
-        m.release();
-        return false;
-    }
-    // Avoidance: a medium sampling pattern, the usual balance of quality and cost.
-    dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 5;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 1;
-    m.crowd->setObstacleAvoidanceParams(0, &oa);
-    *m.crowd->getEditableFilter(0) = m.filter;
+    meshSource_ = sourceOf(from);
     for (auto& [id, e] : m.agents) m.join(*e.agent);
     return true;
 }
+
+void Navigation::setCacheFolder(std::filesystem::path folder) {
+    navcache::setFolder(std::move(folder));
+}
+std::filesystem::path Navigation::cacheFolder() { return navcache::folder(); }
+void Navigation::forgetKeptMeshes() { navcache::forgetInMemory(); }
+int Navigation::crowdSize() const { return impl_->inCrowd; }
+int Navigation::refusedAgents() const { return impl_->refused; }
 
 std::optional<Vec3> Navigation::samplePosition(Vec3 p, float maxDistance) const {
     dtPolyRef ref;
@@ -311,7 +433,8 @@ std::optional<float> Navigation::pathLength(Vec3 from, Vec3 to) const {
     dtPolyRef path[kMax];
     int n = 0;
     float s[3] = {pa.x, pa.y, pa.z}, e[3] = {pb.x, pb.y, pb.z};
-    if (dtStatusFailed(m.query->findPath(a, b, s, e, &m.filter, path, &n, kMax)) || n == 0 || path[n - 1] != b)
+    if (dtStatusFailed(m.query->findPath(a, b, s, e, &m.filter, path, &n, kMax)) || n == 0 ||
+        path[n - 1] != b)
         return std::nullopt;
     float straight[kMax * 3];
     int ns = 0;
@@ -326,11 +449,17 @@ std::optional<float> Navigation::pathLength(Vec3 from, Vec3 to) const {
 void Navigation::advance(float dt) {
     Impl& m = *impl_;
     if (m.agents.empty()) return;
+    m.admitWaiting();
     // Bodies follow their agents; teleported objects warp; motion values are taken afresh.
     for (auto& [id, e] : m.agents) {
         NavAgent& a = *e.agent;
-        RigidBody* body = a.getComponent<RigidBody>();
-        if (body && !body->isActiveAndEnabled()) body = nullptr;
+        // The body it drove is still the object's first while it lives; only a lost or
+        // switched-off one sends it looking again.
+        RigidBody* body = e.body.get();
+        if (!body || !body->isActiveAndEnabled()) {
+            body = a.getComponent<RigidBody>();
+            if (body && !body->isActiveAndEnabled()) body = nullptr;
+        }
         if (body != e.body.get()) {
             if (RigidBody* old = e.body.get()) old->setDriven(false);
             if (body) body->setDriven(true);
@@ -367,7 +496,8 @@ void Navigation::advance(float dt) {
         GameObject& o = a.gameObject();
         o.setPosition({ag->npos[0], ag->npos[1], ag->npos[2]});
         if (a.updateRotation)
-            o.setRotation(turnTowards(o.rotation(), {ag->vel[0], ag->vel[1], ag->vel[2]}, a.angularSpeed * dt));
+            o.setRotation(turnTowards(o.rotation(), {ag->vel[0], ag->vel[1], ag->vel[2]},
+                                      a.angularSpeed * dt));
         NavAccess::written(a) = o.position();
         if (NavAccess::hasDestination(a) && !NavAccess::arrived(a) &&
             ag->targetState == DT_CROWDAGENT_TARGET_VALID &&

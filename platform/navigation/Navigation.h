@@ -1,7 +1,9 @@
-// The navigation service: a navigation mesh built from the scene's static colliders, and the crowd on it.
+// The navigation service: a navigation mesh built from the scene's static colliders, and the crowd
+// on it.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -16,12 +18,12 @@ class NavAgent;
 // Per-scene build values. The scene's builder sets them (they stay until set again); the mesh
 // is rebuilt when a scene has been built.
 struct NavMeshSettings {
-    float agentRadius = 0.5f;   // m: walls are kept this far from the walkable area
-    float agentHeight = 2.0f;   // m: lower gaps are not walkable
-    float agentMaxClimb = 0.4f; // m: highest step between walkable spans
-    float agentMaxSlope = 45;   // degrees
-    float cellSize = 0.3f;      // m, horizontal resolution
-    float cellHeight = 0.2f;    // m, vertical resolution
+    float agentRadius = 0.5f;             // m: walls are kept this far from the walkable area
+    float agentHeight = 2.0f;             // m: lower gaps are not walkable
+    float agentMaxClimb = 0.4f;           // m: highest step between walkable spans
+    float agentMaxSlope = 45;             // degrees
+    float cellSize = 0.3f;                // m, horizontal resolution
+    float cellHeight = 0.2f;              // m, vertical resolution
     LayerMask sourceLayers = kAllLayers;  // static colliders on these layers shape the mesh
 };
 
@@ -31,12 +33,30 @@ struct NavMeshSettings {
 // its speed and acceleration, steering around the others (DetourCrowd), and its object's
 // position (and, if it wants, rotation) follows. A rigid body on an agent's object follows the
 // object as a kinematic body while the agent is enabled.
-// Cost: build about 60 ms for a 100 m x 100 m map at 0.3 m cells; a frame of 100 agents about
-// 0.4 ms.
+//
+// The crowd holds kMaxAgents agents. An agent that comes when it is full is refused: it stands
+// where it is, off the mesh, until a place frees (it then joins, in creation order), and the
+// first refusal in a world says so on stderr.
+//
+// A mesh is built once per map data: the static triangles and the build values are hashed, and
+// a later build of the same key takes the kept mesh instead, from memory (for the process) or
+// from a file in the cache folder (across runs). The file is read with a size bound and checked
+// (header, checksum, every index of the mesh); a missing or damaged one is built again and
+// written anew. The kept mesh is the same bytes as a fresh build, so runs agree either way.
+// Cost: build about 60 ms for a 100 m x 100 m map at 0.3 m cells, a kept mesh well under 1 ms;
+// a frame of 100 agents about 0.4 ms.
 class Navigation : public Service {
 public:
     static constexpr int kPhase = 200;
-    static constexpr int kMaxAgents = 512;
+    static constexpr int kMaxAgents = 2048;
+
+    // Where meshes are kept across runs, one file each (navmesh-<key>.bin); empty (the
+    // default) keeps them in memory for the process only. The game sets it once at start-up.
+    static void setCacheFolder(std::filesystem::path folder);
+    static std::filesystem::path cacheFolder();
+    // Drops the meshes kept in memory (their files stay), as a new process starts.
+    static void forgetKeptMeshes();
+    enum class MeshSource { None, Built, Memory, Disk };
 
     explicit Navigation(World& world);
     ~Navigation() override;
@@ -50,6 +70,12 @@ public:
     bool build();
     bool hasMesh() const;
     int polygonCount() const;
+    // Off: this world's builds neither take nor keep a kept mesh (on by default).
+    void setUseMeshCache(bool on) { useMeshCache_ = on; }
+    // Where the current mesh came from: built now, or kept in memory or on disk.
+    MeshSource meshSource() const { return meshSource_; }
+    int crowdSize() const;      // agents moving on the mesh now
+    int refusedAgents() const;  // agents waiting for a place in the full crowd
     // The nearest point of the mesh within maxDistance of p (horizontally and vertically).
     std::optional<Vec3> samplePosition(Vec3 p, float maxDistance) const;
     // Length of the shortest path over the mesh between two points, or nothing when there is
@@ -67,6 +93,8 @@ public:
 private:
     NavMeshSettings settings_;
     std::unique_ptr<Impl> impl_;
+    bool useMeshCache_ = true;
+    MeshSource meshSource_ = MeshSource::None;
 };
 
 }  // namespace horde

@@ -1,6 +1,7 @@
 // The player's body recipe.
 #include "scenes/player/PlayerBody.h"
 
+#include "base/PlayerManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "player/BloodPanelDamageIndicator.h"
-#include "player/PlayerManager.h"
 #include "scenes/player/PlayerTuning.h"
 
 namespace horde::scenes {

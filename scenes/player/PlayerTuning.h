@@ -11,9 +11,9 @@ namespace horde::tuning {
 inline constexpr int kGroundLayer = 0;
 inline constexpr int kPlayerLayer = 8;
 
-inline constexpr float kPlayerRadius = 0.4f;   // m, capsule
-inline constexpr float kPlayerHeight = 1.8f;   // m, capsule end to end
-inline constexpr float kEyeHeight = 1.6f;      // m above the feet
+inline constexpr float kPlayerRadius = 0.4f;  // m, capsule
+inline constexpr float kPlayerHeight = 1.8f;  // m, capsule end to end
+inline constexpr float kEyeHeight = 1.6f;     // m above the feet
 // 6 m/s outruns every zombie kind (the fastest, kind 4, runs 4.5), so a player who stops aiming
 // can always break away; aiming slows the body to 3 m/s whatever this is.
 inline constexpr float kPlayerWalkSpeed = 6;
@@ -21,7 +21,7 @@ inline constexpr float kPlayerGravity = -9.8f;     // m/s²
 inline constexpr float kPlayerJumpHeight = 2;      // m: over a zombie's reach, onto low crates
 inline constexpr float kGroundCheckRadius = 0.4f;  // m, around the feet
 inline constexpr float kPlayerHealth = 100;
-inline constexpr float kFootstepSeconds = 0.5f;    // the footstep loop's length
+inline constexpr float kFootstepSeconds = 0.5f;  // the footstep loop's length
 
 // The health bar runs over the whole health, so its fraction is health / 100; green when
 // whole, yellow at half, red when nearly gone.

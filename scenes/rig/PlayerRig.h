@@ -15,7 +15,8 @@ namespace horde::scenes {
 
 // Stable names (scripts and the autopilot find the controls by them): "PlayerRig", "HUD",
 // "MoveJoystick", "TouchField", "FireButton" (press: FireDown, release: FireUp),
-// "HandgunFireButton", "AimButton", "ReloadButton", "InspectButton", "JumpButton",
+// "HandgunFireButton" (press: HandgunFire; in the fire button's place, shown instead of it while
+// a pistol is in hand), "AimButton", "ReloadButton", "InspectButton", "JumpButton",
 // "CrossHair", "RedDotReticle", "ScopeOverlay" (its children "ScopeLens", "ScopeBarLeft",
 // "ScopeBarRight", "ScopeBarTop", "ScopeBarBottom"), "SensitivitySlider", and the body's and the
 // weapons' names ("Player", "PlayerCamera", "GunCamera", "Weapons", "pistel1" ... "rocket").

@@ -137,10 +137,18 @@ TEST_F(ScriptRun, TheScriptFileIsReadWithABoundAndAFolderIsRefused) {
 
 // A script saved with a UTF-8 byte-order mark runs as written; one anywhere else is no command.
 TEST_F(ScriptRun, AByteOrderMarkBeforeTheFirstLineIsAccepted) {
-    EXPECT_EQ(run("\xEF\xBB\xBF" "set key MoneySave 7\nexpect key MoneySave 7\n"), 0) << err.str();
+    EXPECT_EQ(run("\xEF\xBB\xBF"
+                  "set key MoneySave 7\nexpect key MoneySave 7\n"),
+              0)
+        << err.str();
     EXPECT_EQ(Store(dir / "data").getInt("MoneySave", 0), 7);
-    EXPECT_EQ(run("\xEF\xBB\xBF" "# a comment first\nexpect key MoneySave 7\n"), 0) << err.str();
-    EXPECT_EQ(run("expect key MoneySave 7\n\xEF\xBB\xBF" "expect key MoneySave 7\n"), 2);
+    EXPECT_EQ(run("\xEF\xBB\xBF"
+                  "# a comment first\nexpect key MoneySave 7\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(run("expect key MoneySave 7\n\xEF\xBB\xBF"
+                  "expect key MoneySave 7\n"),
+              2);
     EXPECT_NE(err.str().find("s.hs:2: not a command"), std::string::npos) << err.str();
 }
 

@@ -11,6 +11,7 @@
 
 #include "frontend/Play.h"
 #include "platform/core/Math.h"
+#include "platform/picture/PngWriter.h"
 
 namespace horde::testing {
 
@@ -69,7 +70,7 @@ inline Frame capture(frontend::GameWindow& gw, double seconds, const std::string
     gw.frame(seconds);
     Frame f{gw.capturedRgba(), gw.capturedWidth(), gw.capturedHeight()};
     if (!name.empty())
-        frontend::writePng(::testing::TempDir() + "horde_frontend_" + name + ".png", f.rgba, f.w, f.h);
+        writePngFile(::testing::TempDir() + "horde_frontend_" + name + ".png", f.rgba, f.w, f.h);
     return f;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/DataHandler.h"
 #include "frontend/ClipSynth.h"
-#include "levels/DataHandler.h"
 #include "online/CheckCountryAction.h"
 #include "online/MainPanelImageChanger.h"
 #include "platform/audio/AudioSource.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "menus/MoneySystem.h"
@@ -25,13 +25,9 @@
 
 namespace horde::test {
 
-inline void resetGameStatics() {
-    levels::resetStatics();
-    menus::resetStatics();
-    player::resetStatics();
-    weapons::resetStatics();
-    online::resetStatics();
-}
+// Every game static as a fresh process has it; the level state part is the reset that each
+// level's set-up makes.
+inline void resetGameStatics() { levels::resetStatics(); }
 
 // The level scene's objects that a player sees, by the names the fixture gives them.
 struct LevelObjects {
@@ -85,7 +81,9 @@ protected:
             o.setActive(false);
             return Ref<GameObject>(o);
         };
-        auto label = [&](const char* name) { return Ref<Text>(w.createObject(name).addComponent<Text>()); };
+        auto label = [&](const char* name) {
+            return Ref<Text>(w.createObject(name).addComponent<Text>());
+        };
         GameObject& c = w.createObject("LevelController");
         auto& sc = c.addComponent<SceneController>();
         sc.winPanel = hidden("WinPanel");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/audio/Audio.h"
@@ -22,7 +22,6 @@
 #include "zombies/EscapeAreaOne.h"
 #include "zombies/EscapeDust.h"
 #include "zombies/ObjectsChangerForDust.h"
-#include "zombies/Statics.h"
 #include "zombies/WavesByKills.h"
 #include "zombies/WavesSystem.h"
 #include "zombies/ZombiesSpawner.h"
@@ -41,12 +40,7 @@ struct AreaTest : ::testing::Test {
     AudioClipRef fall = makeClip("zombiesFall", 2);
     AudioClipRef gateOpen = makeClip("gateOpen", 2);
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     void open(const std::function<void(World&)>& build) {
         scenes.add("Level", build);
         world = std::make_unique<World>(scenes, *store, test::strictWorld());
@@ -121,7 +115,8 @@ TEST_F(AreaTest, SurvivalAreaWarnsSpawnsThenOpensItsGateAndHandsOver) {
         s.totalZombies = 2;
         s.nextZombieSpawnTime = 3;
         s.spawnPoint = w.createObject("Point");
-        s.zombiesPrefab = Template("Zombie", [](World& ww) -> GameObject& { return ww.createObject("Zombie"); });
+        s.zombiesPrefab =
+            Template("Zombie", [](World& ww) -> GameObject& { return ww.createObject("Zombie"); });
         running = s;
         // The next area runs a wave of its own once switched on.
         auto& next = e.nextArea->addComponent<WavesSystem>();
@@ -249,18 +244,29 @@ TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
             gate = w.createObject("Gate");
             e.gate = gate;
             switch (c.missing) {
-                case Missing::Timer: e.timerText.reset(); break;
-                case Missing::Sounds: e.soundsAudioSource.reset(); break;
-                case Missing::Gate: e.gate.reset(); break;
-                case Missing::NextArea: e.nextArea.reset(); break;
-                case Missing::Spawner1: e.spawner1.reset(); break;
+                case Missing::Timer:
+                    e.timerText.reset();
+                    break;
+                case Missing::Sounds:
+                    e.soundsAudioSource.reset();
+                    break;
+                case Missing::Gate:
+                    e.gate.reset();
+                    break;
+                case Missing::NextArea:
+                    e.nextArea.reset();
+                    break;
+                case Missing::Spawner1:
+                    e.spawner1.reset();
+                    break;
             }
             a = e;
         });
         Ref<GameObject> areaObject(a->gameObject());
         world->runFor(4);
-        EXPECT_EQ(text("Informer") == kWarning || text("Informer") == kOpened || plays("zombiesFall") > 0,
-                  c.warned);
+        EXPECT_EQ(
+            text("Informer") == kWarning || text("Informer") == kOpened || plays("zombiesFall") > 0,
+            c.warned);
         EXPECT_EQ(object("Spawner3").activeSelf(), c.spawnersOn) << "later spawners";
         EXPECT_EQ(!gate->activeSelf(), c.gateHidden);
         EXPECT_EQ(text("Informer") == kOpened, c.opened);
@@ -327,7 +333,8 @@ TEST_F(AreaTest, DustLevelSwitchesOnItsAreaAndBringsTheWeaponsThere) {
             Ref<GameObject>* points[] = {&d.weaponPoint1, &d.weaponPoint2, &d.weaponPoint3};
             for (int i = 0; i < 3; ++i) {
                 GameObject& p = w.createObject("WeaponPoint" + std::to_string(i + 1));
-                p.setPositionAndRotation({10.0f * (i + 1), 1, 0}, Quat::angleAxis(30.0f * (i + 1), Vec3::up()));
+                p.setPositionAndRotation({10.0f * (i + 1), 1, 0},
+                                         Quat::angleAxis(30.0f * (i + 1), Vec3::up()));
                 *points[i] = p;
             }
         });
@@ -341,7 +348,8 @@ TEST_F(AreaTest, DustLevelSwitchesOnItsAreaAndBringsTheWeaponsThere) {
             EXPECT_EQ(weapons.position(), (Vec3{-1, -1, -1}));
         } else {
             EXPECT_EQ(weapons.position(), (Vec3{10.0f * c.area, 1, 0}));
-            EXPECT_LT(Quat::angle(weapons.rotation(), Quat::angleAxis(30.0f * c.area, Vec3::up())), 0.01f);
+            EXPECT_LT(Quat::angle(weapons.rotation(), Quat::angleAxis(30.0f * c.area, Vec3::up())),
+                      0.01f);
         }
         EXPECT_EQ(need(world->findObjectOfType<ObjectsChangerForDust>()).areaNumber, c.area);
     }

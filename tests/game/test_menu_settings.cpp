@@ -42,9 +42,8 @@ protected:
             marker = m;
             spawner = w.createObject("Spawner").addComponent<LightSpawner>();
             spawner->transparent = m;
-            spawner->mainCobePrefab = Template("Light", [](World& tw) -> GameObject& {
-                return tw.createObject("LightCopy");
-            });
+            spawner->mainCobePrefab = Template(
+                "Light", [](World& tw) -> GameObject& { return tw.createObject("LightCopy"); });
         });
     }
     int copies() const {

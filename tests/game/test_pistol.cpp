@@ -2,7 +2,7 @@
 // wait, the fixed sights and the guards of the handgun fire button.
 #include <gtest/gtest.h>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
 
@@ -25,7 +25,9 @@ protected:
         world->step();
         return p;
     }
-    void tap() { world->guard("tap", [&] { controls->HandgunFire(); }); }
+    void tap() {
+        world->guard("tap", [&] { controls->HandgunFire(); });
+    }
 };
 
 TEST_F(PistolTest, TenTapsWithinOneSecondFireTenShotsWhateverTheFireRate) {

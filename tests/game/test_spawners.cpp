@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/core/World.h"
@@ -14,7 +14,6 @@
 #include "player/MobileInputs.h"
 #include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
-#include "zombies/Statics.h"
 #include "zombies/ZombieKinds.h"
 #include "zombies/ZombiesSpawner.h"
 
@@ -37,8 +36,8 @@ public:
 
 protected:
     void awake() override {
-        log_.push_back({kind_, world().time().time(), gameObject().position(),
-                        gameObject().rotation()});
+        log_.push_back(
+            {kind_, world().time().time(), gameObject().position(), gameObject().rotation()});
     }
 
 private:
@@ -52,12 +51,7 @@ struct SpawnerTest : ::testing::Test {
     std::unique_ptr<World> world;
     std::vector<Spawned> log;
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     void open(SceneRegistry::Builder build) {
         scenes.add("Level", std::move(build));
         world = std::make_unique<World>(scenes, *store, test::strictWorld());
@@ -185,10 +179,8 @@ TEST_F(SpawnerTest, NothingIsCreatedWithoutCountTemplateOrPoint) {
         bool routineEndsAtOnce;  // a count of 0 or below ends before any wait
     };
     const std::vector<Case> cases = {
-        {"Unset", 0, 0, true, true, true},
-        {"Zero", 0, 3, true, true, true},
-        {"Negative", -2, 3, true, true, true},
-        {"NoTemplate", 2, 1, false, true, false},
+        {"Unset", 0, 0, true, true, true},     {"Zero", 0, 3, true, true, true},
+        {"Negative", -2, 3, true, true, true}, {"NoTemplate", 2, 1, false, true, false},
         {"NoPoint", 2, 1, true, false, false},
     };
     const std::vector<std::string> named = {"ZombiesSpawner.zombiesPrefab is an empty template",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/animation/Animator.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "player/MobileInputs.h"
-#include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
 #include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
@@ -35,7 +35,6 @@
 #include "zombies/Enemy.h"
 #include "zombies/EnemyController.h"
 #include "zombies/EnemyHealth.h"
-#include "zombies/Statics.h"
 #include "zombies/ZombiesSpawner.h"
 
 namespace horde {
@@ -56,7 +55,11 @@ AnimatorControllerRef zombieAnimations() {
     l.defaultState = "Idle";
     l.states = {{"Idle", 2, true},
                 {"ChaseRun", 0.8f, true},
-                {"AttackPlayer", 1.2f, true, 1, {{0.45f, "activateAttack"}, {0.75f, "deactivateAttack"}},
+                {"AttackPlayer",
+                 1.2f,
+                 true,
+                 1,
+                 {{0.45f, "activateAttack"}, {0.75f, "deactivateAttack"}},
                  {"deactivateAttack"}},
                 {"Z_FallingBack", 1.5f, false}};
     l.transitions = {{"Idle", "ChaseRun", {{"ChaseRun", true}}},
@@ -82,12 +85,7 @@ struct ZombieTest : ::testing::Test {
     AudioClipRef cry = makeClip("cry", 1.5f);
     AudioClipRef running = makeClip("running", 2);
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     // A 40 m ground with a wall, and whatever `more` adds.
     void open(const std::function<void(World&)>& more) {
         scenes.add("Level", [more](World& w) {
@@ -150,7 +148,8 @@ struct ZombieTest : ::testing::Test {
                 ec->attackColiderHand = hand;
                 ec->makeSounds = true;
                 ec->makeMovementSound = true;
-                ec->shortsoundsAudioSoiurce = w.createObject("CrySource", &z).addComponent<AudioSource>();
+                ec->shortsoundsAudioSoiurce =
+                    w.createObject("CrySource", &z).addComponent<AudioSource>();
                 auto& run = w.createObject("RunSource", &z).addComponent<AudioSource>();
                 run.loop = true;
                 ec->movementAudioSource = run;
@@ -163,8 +162,12 @@ struct ZombieTest : ::testing::Test {
     GameObject& spawn(Vec3 at, const std::string& tag = "zombie3", Parts parts = {}) {
         return world->instantiate(zombie(tag, parts), at, Quat::identity());
     }
-    static Animator& animOf(GameObject& z) { return need(need(z.findChild("Model")).getComponent<Animator>()); }
-    static EnemyController& controllerOf(GameObject& z) { return need(z.getComponent<EnemyController>()); }
+    static Animator& animOf(GameObject& z) {
+        return need(need(z.findChild("Model")).getComponent<Animator>());
+    }
+    static EnemyController& controllerOf(GameObject& z) {
+        return need(z.getComponent<EnemyController>());
+    }
     static Collider& handOf(GameObject& z) {
         return need(need(z.findChild("Model/Hand")).getComponent<Collider>());
     }
@@ -382,8 +385,8 @@ TEST_F(ZombieTest, DeathCountsFirstThenFallsStopsLosesItsBodyAndGoesAfterThreeSe
     EXPECT_EQ(z.getComponent<RigidBody>(), nullptr);
     EXPECT_EQ(z.getComponent<CapsuleCollider>(), nullptr);
     // Shots pass where the body stood.
-    auto hit = world->service<Physics>().raycast({0, 1, -5}, Vec3::forward(), 20,
-                                                 ~(1u << 0), QueryTriggers::Ignore);
+    auto hit = world->service<Physics>().raycast({0, 1, -5}, Vec3::forward(), 20, ~(1u << 0),
+                                                 QueryTriggers::Ignore);
     EXPECT_FALSE(hit);
 
     // Falling for 3 s: the ticks still run (the player is still chased on paper), the body
@@ -504,7 +507,8 @@ TEST_F(ZombieTest, SpawnedZombieWalksToThePlayerAndItsAttackTakesItsBlow) {
         m.groundCheck = w.createObject("GroundCheck", &p);
         m.walkingsound = p.addComponent<AudioSource>();
         m.anim = p.addComponent<Animator>();
-        m.slider = w.createObject("HealthBar").addComponent<Slider>(Slider::Settings{0, 100, false, 100});
+        m.slider =
+            w.createObject("HealthBar").addComponent<Slider>(Slider::Settings{0, 100, false, 100});
         m.fill = w.createObject("Fill").addComponent<Image>();
         GameObject& blood = w.createObject("BloodPanel");
         blood.setActive(false);
@@ -569,7 +573,6 @@ TEST_F(ZombieTest, TwoRunsOfAChaseAgreeBitForBit) {
     world.reset();
     scenes = SceneRegistry{};
     levels::resetStatics();
-    player::resetStatics();
     EXPECT_EQ(run(), first);
 }
 

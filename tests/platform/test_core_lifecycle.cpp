@@ -414,7 +414,8 @@ TEST_F(EngineFrame, SceneLoadReplacesObjectsButKeepsThoseMarkedToSurvive) {
         w.createObject("child", &keep);
         w.createObject("old").addComponent<Recorder>(log, "old");
     });
-    scenes.add("Two", [this](World& w) { w.createObject("new").addComponent<Recorder>(log, "new"); });
+    scenes.add("Two",
+               [this](World& w) { w.createObject("new").addComponent<Recorder>(log, "new"); });
     makeWorld();
     world->openScene("One");
     world->step();
@@ -507,6 +508,34 @@ TEST_F(EngineFrame, SameSeedSameRunSameHash) {
     };
     EXPECT_EQ(run(7), run(7));
     EXPECT_NE(run(7), run(8));
+}
+
+}  // namespace
+
+namespace {
+
+// A component that an onDestroy() adds to its own dying object goes with it, with no calls.
+TEST_F(EngineFrame, ComponentAddedToADyingObjectGoesWithItUncalled) {
+    struct Heir : Component {
+        Log* log = nullptr;
+        void onDestroy() override {
+            for (int i = 0; i < 40; ++i)  // enough to move the object's component list
+                gameObject().addComponent<Recorder>(*log, "late" + std::to_string(i));
+        }
+    };
+    makeWorld();
+    GameObject& o = world->createObject("dying");
+    o.addComponent<Recorder>(log, "first");
+    o.addComponent<Heir>().log = &log;
+    o.addComponent<Recorder>(log, "last");
+    take();
+    world->destroy(o);
+    world->step();
+    EXPECT_EQ(take(), (Log{"first.start", "last.start", "first.update", "last.update",
+                           "first.disable", "first.destroy", "last.disable", "last.destroy"}));
+    EXPECT_EQ(world->findObjectOfType<Recorder>(), nullptr);
+    world->step();
+    EXPECT_TRUE(take().empty());
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ TEST(Random, RangeIntGivesTheSameIntsEverywhereAndStaysInRange) {
     for (int i = 0; i < 6; ++i) got.push_back(r.rangeInt(0, 10));
     for (int i = 0; i < 4; ++i) got.push_back(r.rangeInt(-1000, 1000));
     for (int i = 0; i < 3; ++i) got.push_back(r.rangeInt(INT_MIN, INT_MAX));
-    EXPECT_EQ(got, (std::vector<int>{3, 7, 9, 1, 7, 7, 197, 193, -688, -109, -1477492271, -1718094635,
-                                     -1898016439}));
+    EXPECT_EQ(got, (std::vector<int>{3, 7, 9, 1, 7, 7, 197, 193, -688, -109, -1477492271,
+                                     -1718094635, -1898016439}));
 
     int counts[3] = {};
     for (int i = 0; i < 30000; ++i) {

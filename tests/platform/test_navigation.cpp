@@ -1,4 +1,5 @@
-// Navigation on small fixture scenes: the mesh from static colliders, agents walking, stopping, crowds.
+// Navigation on small fixture scenes: the mesh from static colliders, agents walking, stopping,
+// crowds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,7 +163,9 @@ std::vector<Vec3> crowdRun(SceneRegistry& scenes, Store& store) {
     w.openScene("Crowd");
     for (int i = 0; i < 20; ++i) {
         float side = i < 10 ? -1.0f : 1.0f;
-        w.find("z" + std::to_string(i))->getComponent<NavAgent>()->setDestination({-side * 10, 0, 9.0f - 2.0f * (i % 10)});
+        w.find("z" + std::to_string(i))
+            ->getComponent<NavAgent>()
+            ->setDestination({-side * 10, 0, 9.0f - 2.0f * (i % 10)});
     }
     w.runFor(10);
     std::vector<Vec3> out;
@@ -182,8 +185,66 @@ TEST(NavigationCrowd, CrowdsPassEachOtherAndTwoRunsAgreeBitForBit) {
         if (distance(a[i], Vec3{-side * 10, 0, 9.0f - 2.0f * (i % 10)}) < 1.0f) ++arrived;
         for (int j = i + 1; j < 20; ++j) closest = std::min(closest, distance(a[i], a[j]));
     }
-    EXPECT_GE(arrived, 18);  // arrived agents still make room for late ones
+    EXPECT_GE(arrived, 18);    // arrived agents still make room for late ones
     EXPECT_GT(closest, 0.6f);  // radius 0.5 each: they keep apart
 }
 
 }  // namespace
+
+// A full crowd: 2,048 agents walk; the three that come after them are refused with one message
+// and stand still, off the mesh; as places free, the waiting ones join in creation order and
+// walk like the others.
+TEST(NavigationCrowd, HoldsTwoThousandAgentsAndRefusesTheRestUntilPlacesFree) {
+    constexpr int kFull = Navigation::kMaxAgents, kExtra = 3, kSide = 46;
+    static_assert(kFull >= 2048 && kSide * kSide >= kFull + kExtra);
+    SceneRegistry scenes;
+    scenes.add("Field", [](World& w) {
+        box(w, "ground", {0, -0.5f, 0}, {80, 1, 80});
+        for (int i = 0; i < kFull + kExtra; ++i) {
+            std::string n = "z" + std::to_string(i);
+            walker(w, n.c_str(), {-33.75f + 1.5f * (i % kSide), 0, -33.75f + 1.5f * (i / kSide)});
+        }
+    });
+    auto store = Store::inMemory();
+    World w(scenes, *store);
+    auto agent = [&](int i) { return w.find("z" + std::to_string(i))->getComponent<NavAgent>(); };
+    Navigation& nav = w.service<Navigation>();
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(w.openScene("Field"));
+    ASSERT_TRUE(nav.hasMesh());
+    EXPECT_EQ(nav.crowdSize(), kFull);
+    EXPECT_EQ(nav.refusedAgents(), kExtra);
+    EXPECT_TRUE(agent(0)->isOnNavMesh());
+    EXPECT_TRUE(agent(kFull - 1)->isOnNavMesh());
+    for (int i = kFull; i < kFull + kExtra; ++i) EXPECT_FALSE(agent(i)->isOnNavMesh()) << i;
+
+    // A refused agent given somewhere to go stays put; so does a new one spawned meanwhile.
+    const Vec3 waitingAt = agent(kFull)->gameObject().position();
+    agent(kFull)->setDestination({0, 0, 36});
+    GameObject& late = walker(w, "late", {36, 0, 36});
+    w.run(3);
+    EXPECT_EQ(agent(kFull)->gameObject().position(), waitingAt);
+    EXPECT_FALSE(late.getComponent<NavAgent>()->isOnNavMesh());
+    EXPECT_EQ(nav.refusedAgents(), kExtra + 1);
+
+    // Two leave: the first two waiting agents take their places, by creation order.
+    w.destroy(*w.find("z0"));
+    w.destroy(agent(1)->gameObject());
+    w.run(2);
+    EXPECT_EQ(nav.crowdSize(), kFull);
+    EXPECT_TRUE(agent(kFull)->isOnNavMesh());
+    EXPECT_TRUE(agent(kFull + 1)->isOnNavMesh());
+    EXPECT_FALSE(agent(kFull + 2)->isOnNavMesh());
+    EXPECT_FALSE(late.getComponent<NavAgent>()->isOnNavMesh());
+    EXPECT_EQ(nav.refusedAgents(), 2);
+    // The one that joined walks to the destination it was given while it waited.
+    w.runFor(1.5);
+    EXPECT_GT(distance(agent(kFull)->gameObject().position(), waitingAt), 2.0f);
+
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string said = "the crowd is full (" + std::to_string(kFull) + " agents)";
+    size_t times = 0;
+    for (size_t at = err.find(said); at != std::string::npos; at = err.find(said, at + 1)) ++times;
+    EXPECT_EQ(times, 1u) << err;
+}

@@ -1,4 +1,5 @@
-// Physics on small fixture scenes: rays, overlaps, contacts, forces, the character controller, determinism.
+// Physics on small fixture scenes: rays, overlaps, contacts, forces, the character controller,
+// determinism.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -129,7 +130,8 @@ TEST_F(PhysicsTest, RayReportsTheBodyAndItsObjectAndHitsMeshes) {
     ASSERT_TRUE(onHand);
     EXPECT_EQ(onHand->collider->gameObject().name, "hand");
     EXPECT_EQ(onHand->gameObject, &zombie);
-    auto past = physics.raycast(Vec3{0, 1.2f, 0}, Vec3::forward(), 20, kAllLayers, QueryTriggers::Ignore);
+    auto past =
+        physics.raycast(Vec3{0, 1.2f, 0}, Vec3::forward(), 20, kAllLayers, QueryTriggers::Ignore);
     ASSERT_TRUE(past);
     EXPECT_EQ(past->collider->gameObject().name, "zombie");
 
@@ -179,13 +181,14 @@ TEST_F(PhysicsTest, SphereOverlapFindsVolumesReachingIntoTheRadius) {
         o.addComponent<CapsuleCollider>(0.5f, 2.0f);
         return o;
     };
-    capsule("inside", 3.4f, 9);   // edge at 2.9 m
-    capsule("outside", -3.6f, 9); // edge at 3.1 m
+    capsule("inside", 3.4f, 9);    // edge at 2.9 m
+    capsule("outside", -3.6f, 9);  // edge at 3.1 m
     capsule("otherLayer", 0, 0).setPosition({0, 0, 2});
     box("crate", {0, 0, -3.2f}, {1, 1, 1});  // face at 2.7 m
 
     std::vector<std::string> names;
-    for (Collider* c : physics.overlapSphere({0, 0, 0}, 3.0f)) names.push_back(c->gameObject().name);
+    for (Collider* c : physics.overlapSphere({0, 0, 0}, 3.0f))
+        names.push_back(c->gameObject().name);
     EXPECT_EQ(names, (std::vector<std::string>{"inside", "otherLayer", "crate"}));
 
     names.clear();
@@ -224,7 +227,7 @@ TEST_F(PhysicsTest, CharacterEntersATriggerOnceEachTimeItComesIn) {
     ASSERT_EQ(zoneLog.others.size(), 1u);
     EXPECT_EQ(zoneLog.others[0], "player");
     EXPECT_EQ(playerLog.others[0], "zone");
-    walk(0.0f, 10);  // standing outside: nothing new
+    walk(0.0f, 10);   // standing outside: nothing new
     walk(-0.1f, 20);  // back in
     EXPECT_EQ(zoneLog.triggers, 2);
 
@@ -248,7 +251,7 @@ TEST_F(PhysicsTest, FallingBodyReportsOneCollisionAndRestsOnTheGround) {
     EXPECT_EQ(log.collisions, 1);
     EXPECT_EQ(groundLog.collisions, 1);
     EXPECT_EQ(log.others[0], "ground");
-    EXPECT_NEAR(log.last.normal.y, 1, 1e-3);  // from the ground towards the ball
+    EXPECT_NEAR(log.last.normal.y, 1, 1e-3);     // from the ground towards the ball
     EXPECT_LT(log.last.relativeVelocity.y, -3);  // it came down at speed
     EXPECT_NEAR(b.position().y, 0.5f, 0.02f);
 
@@ -343,9 +346,9 @@ TEST_F(PhysicsTest, ForceActsInTheNextStepOnlyAndKinematicBodiesIgnoreIt) {
 
 TEST_F(PhysicsTest, CharacterControllerStopsAtWallsClimbsStepsAndRestsOnGround) {
     ground();
-    box("wall", {0, 1.5f, 3}, {10, 3, 0.4f});            // face at z 2.8
-    box("step", {5, 0.125f, -3}, {2, 0.25f, 2});          // 25 cm step, near face z -2
-    box("ledge", {-5, 0.5f, -3}, {2, 1, 2});              // 1 m: too tall
+    box("wall", {0, 1.5f, 3}, {10, 3, 0.4f});     // face at z 2.8
+    box("step", {5, 0.125f, -3}, {2, 0.25f, 2});  // 25 cm step, near face z -2
+    box("ledge", {-5, 0.5f, -3}, {2, 1, 2});      // 1 m: too tall
     GameObject& player = world.createObject("player");
     player.setPosition({0, 2, 0});  // starts in the air
     auto& cc = player.addComponent<CharacterController>(0.5f, 2.0f, Vec3{0, 1, 0});

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
 #include "levels/SceneController.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"

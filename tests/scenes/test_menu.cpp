@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "levels/SceneController.h"
 #include "menus/GunBuyer.h"
 #include "menus/Statistics.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
@@ -51,7 +51,8 @@ TEST_F(WeaponsAsBuiltTest, HeldFireKeepsEveryGunsTableRateAt30And60And120Fps) {
             GameObject& cam = world->createObject("PlayerCamera");
             auto& view = cam.addComponent<Camera>();
             view.aspectOverride = 16.0f / 9.0f;
-            scenes::WeaponHud hud{world->createObject("CrossHair"), world->createObject("RedDotReticle"),
+            scenes::WeaponHud hud{world->createObject("CrossHair"),
+                                  world->createObject("RedDotReticle"),
                                   world->createObject("ScopeOverlay")};
             scenes::Weapons weapons = scenes::buildWeapons(*world, view, hud);
             GameObject& gun = need(weapons.guns[t.number - 1].get());
@@ -110,7 +111,7 @@ protected:
 
 TEST_F(AimPaceTest, TheAimingPaceEndsWhenTheRiflesPutAwayAndWhenTheNextLevelIsSetUp) {
     const float walk = tuning::kPlayerWalkSpeed, aimed = PlayerMovement::kAimingSpeed;
-    openLevel(11);  // the akm with the 3x scope
+    openLevel(11);       // the akm with the 3x scope
     world->runFor(1.5);  // the look has taken the slider's sensitivity
     ASSERT_GT(look().myMouseSensivity, 0);
     auto& controls = need(world->findObjectOfType<MobileInputs>());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
@@ -13,7 +14,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
-#include "player/PlayerManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/player/PlayerBody.h"

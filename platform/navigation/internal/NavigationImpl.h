@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/navigation/NavAgent.h"
@@ -36,16 +37,24 @@ struct Navigation::Impl {
 
     struct Entry {
         NavAgent* agent;
-        Ref<RigidBody> body;  // the body it drives
+        Ref<RigidBody> body;   // the body it drives
+        bool refused = false;  // the crowd was full when it tried to join: it waits
     };
     std::map<uint64_t, Entry> agents;  // by creation order: the crowd's order
+    int inCrowd = 0;                   // agents with a crowd index
+    int refused = 0;                   // entries waiting for a place
+    bool refusalSaid = false;
 
     void release();
-    void add(NavAgent& a);        // registers, and joins the crowd if there is a mesh
-    void remove(NavAgent& a);     // leaves the crowd and the register
-    bool join(NavAgent& a);       // into the crowd at its object's position
-    void leave(NavAgent& a);      // out of the crowd
-    bool request(NavAgent& a);    // the agent's destination as the crowd's move target
+    // Makes the mesh, query and crowd from tile data (copied: Detour writes into it).
+    bool adopt(const std::vector<unsigned char>& tile);
+    void add(NavAgent& a);     // registers, and joins the crowd if there is a mesh
+    void remove(NavAgent& a);  // leaves the crowd and the register
+    bool join(NavAgent& a);    // into the crowd at its object's position
+    void leave(NavAgent& a);   // out of the crowd
+    void setRefused(Entry& e, bool on);
+    void admitWaiting();        // refused agents join while there are places
+    bool request(NavAgent& a);  // the agent's destination as the crowd's move target
     void params(const NavAgent& a, dtCrowdAgentParams& p) const;
     bool nearest(Vec3 p, Vec3 extents, dtPolyRef& ref, Vec3& at) const;
     float remaining(const NavAgent& a) const;

@@ -1,4 +1,5 @@
-// Engine-private: the Bullet world behind the Physics service. Never include it outside platform/physics.
+// Engine-private: the Bullet world behind the Physics service. Never include it outside
+// platform/physics.
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -26,7 +27,8 @@ inline Quat hq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 struct ColliderRec;
 struct BodyRec;
 
-// What a Bullet collision object's user pointer leads to: one collider, or a body made of colliders.
+// What a Bullet collision object's user pointer leads to: one collider, or a body made of
+// colliders.
 struct Proxy {
     ColliderRec* collider = nullptr;
     BodyRec* body = nullptr;
@@ -116,7 +118,7 @@ struct Physics::Impl {
         bool operator<(const Touch& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
         bool operator==(const Touch& o) const { return lo == o.lo && hi == o.hi; }
     };
-    std::vector<Touch> touching;  // sorted
+    std::vector<Touch> touching;   // sorted
     RigidBody* leaving = nullptr;  // the body being removed: no collider may attach to it
 
     // Membership.
@@ -124,7 +126,7 @@ struct Physics::Impl {
     void removeCollider(Collider& c);
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
-    void bodyChanged(RigidBody& b);  // kinematic, mass, gravity, ... switched
+    void bodyChanged(RigidBody& b);     // kinematic, mass, gravity, ... switched
     void reattachBelow(GameObject& o);  // re-enter colliders of o and its descendants
 
     // Helpers.

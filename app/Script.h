@@ -11,7 +11,7 @@
 namespace horde {
 class SceneRegistry;
 class Settings;
-}
+}  // namespace horde
 
 namespace horde::app {
 
@@ -47,8 +47,8 @@ struct ScriptOptions {
     std::filesystem::path dataDir;             // the save folder the game uses
     std::shared_ptr<const Settings> settings;  // defaults when null
     unsigned long long seed = 1;
-    bool window = false;             // run in a window of the settings' display size
-    std::filesystem::path shotsDir;  // where screenshots go (made when missing); empty: "."
+    bool window = false;                    // run in a window of the settings' display size
+    std::filesystem::path shotsDir;         // where screenshots go (made when missing); empty: "."
     const SceneRegistry* scenes = nullptr;  // the scenes to run in; the game's when null (tests)
 };
 

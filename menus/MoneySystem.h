@@ -23,7 +23,7 @@ void resetStatics();
 class MoneySystem : public Component {
 public:
     Ref<Text> moneytext{"moneytext"};  // shows the balance
-    int money = 0;        // the balance in coins
+    int money = 0;                     // the balance in coins
     // Copy of the balance of the wallet whose per-frame step ran last; the gun shop decides
     // purchases by it. Kept across scene loads.
     static inline int mymymoney = 0;

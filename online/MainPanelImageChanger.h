@@ -24,9 +24,9 @@ public:
     PictureRef defaultImage;
     PictureRef pakistanDayImage;
     Ref<AudioSource> mainAudio{"mainAudio"};  // the menu song's player
-    AudioClipRef tumHiSeMujahido;  // normal menu song
-    AudioClipRef PakistanDaySong;  // national-day song
-    int32_t PakDay = 0;            // the saved flag as last read
+    AudioClipRef tumHiSeMujahido;             // normal menu song
+    AudioClipRef PakistanDaySong;             // national-day song
+    int32_t PakDay = 0;                       // the saved flag as last read
 
     // Applies the theme again from the saved flag.
     void check();

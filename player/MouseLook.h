@@ -23,7 +23,7 @@ public:
     // with the frame time), set by the touch controls.
     float myMouseSensivity = 0;
     Ref<GameObject> playerBody{"playerBody"};  // turned for yaw
-    Vec2 RotateAxis;             // pixels dragged this frame (x right, y up), set every frame
+    Vec2 RotateAxis;  // pixels dragged this frame (x right, y up), set every frame
 
     float pitch() const { return xRotation; }
     float sensitivity() const { return mouseSensivity; }

@@ -25,12 +25,12 @@ namespace horde {
 // the agent; the ticks go on until the zombie is removed.
 class EnemyController : public Component {
 public:
-    float lookRadius = 10;  // m
+    float lookRadius = 10;       // m
     Ref<Animator> anim{"anim"};  // the model's state machine
     bool rotateTowardsPlayer = true;
-    bool makeSounds = false;         // the cry may play
+    bool makeSounds = false;                                 // the cry may play
     Ref<GameObject> attackColiderHand{"attackColiderHand"};  // its collider is the attack volume
-    bool makeMovementSound = false;  // the running loop may play
+    bool makeMovementSound = false;                          // the running loop may play
     static inline float damagePower = 0;  // carried for the scenes; nothing reads it
     float mydamagePower = 0;              // carried for the scenes; nothing reads it
     Ref<AudioSource> shortsoundsAudioSoiurce{"shortsoundsAudioSoiurce"};  // plays the cry

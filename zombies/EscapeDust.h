@@ -22,7 +22,7 @@ public:
 
     Ref<Text> timerText{"timerText"};
     Ref<Text> informerText{"informerText"};  // carried for the scene; nothing writes it
-    float startingTime = 0;  // s, length of the first countdown
+    float startingTime = 0;                  // s, length of the first countdown
 
     float remaining() const { return currentTime; }
 

@@ -25,8 +25,8 @@ public:
     int totalZombies = 0;           // read again before each zombie
     Template zombiesPrefab{"zombiesPrefab"};
     Ref<GameObject> spawnPoint{"spawnPoint"};
-    bool secondWave = false;     // carried for the scene; nothing reads it
-    int secondWaveZombies = 0;   // carried for the scene; nothing reads it
+    bool secondWave = false;    // carried for the scene; nothing reads it
+    int secondWaveZombies = 0;  // carried for the scene; nothing reads it
 
 protected:
     void start() override;

@@ -103,8 +103,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableDelivered_ = false;  // onEnable() ran and onDisable() has not since
-    bool destroyed_ = false;        // marked, or already through onDestroy()
+    bool enableDelivered_ = false;          // onEnable() ran and onDisable() has not since
+    bool destroyed_ = false;                // marked, or already through onDestroy()
     size_t footprint_ = sizeof(Component);  // sizeof the most derived class (addComponent)
 };
 

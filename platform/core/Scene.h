@@ -48,7 +48,8 @@ public:
     Template() = default;
     template <size_t N>
     explicit Template(const char (&field)[N]) : field_(field) {}
-    Template(std::string name, Recipe recipe) : name_(std::move(name)), recipe_(std::move(recipe)) {}
+    Template(std::string name, Recipe recipe)
+        : name_(std::move(name)), recipe_(std::move(recipe)) {}
     Template(const Template&) = default;
     Template& operator=(const Template& o) {
         name_ = o.name_;

@@ -101,7 +101,8 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject& World::instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject& World::instantiate(const Template& t, Vec3 position, Quat rotation,
+                               GameObject* parent) {
     if (!t)
         throw MissingReference(MissingReference::Cause::EmptyTemplate, t.field(), typeid(Template),
                                &t);

@@ -71,7 +71,8 @@ protected:
         ml.myMouseSensivity = 1;
         look = ml;
         stick = widget(*world, "Joystick", canvas, {200, 200}, {300, 300}).addComponent<Joystick>();
-        field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720}).addComponent<FixedTouchField>();
+        field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720})
+                    .addComponent<FixedTouchField>();
         // The sensitivity slider: an absent saved value reads as its lowest, the look's 1.
         auto& sensitivity = widget(*world, "SensitivitySlider", canvas, {640, 40}, {300, 20})
                                 .addComponent<Slider>();

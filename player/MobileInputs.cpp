@@ -47,7 +47,11 @@ WeaponController& MobileInputs::weaponInHand(WeaponKind kind) const {
             found = w;
             break;
         }
-    return need(found);
+    if (found) return *found;
+    // Not reported, as in inHand: the weapons are put away after a win or a death while the
+    // buttons stay on screen.
+    throw MissingReference(MissingReference::Cause::NotFound, "", typeid(WeaponController), nullptr,
+                           true);
 }
 
 template <class Reaches, class Op>

@@ -492,7 +492,7 @@ void World::destroyNow(GameObject& root) {
             if (c->destroyed_) continue;
             callDisable(*c);
             c->destroyed_ = true;
-            if (c->awoken_) guarded(*this, c.get(), "onDestroy", [&] { c->onDestroy(); });
+            if (c->awoken_) guarded(*this, c, "onDestroy", [&] { c->onDestroy(); });
         }
     }
     if (root.parent_) {

@@ -94,11 +94,23 @@ std::optional<double> number(const std::string& s) {
 class Runner {
 public:
     Runner(const ScriptOptions& o, std::ostream& out, std::ostream& err)
-        : opts_(o), out_(out), err_(err), store_(o.dataDir) {
-        registerGameScenes(scenes_);
+        : opts_(o),
+          out_(out),
+          err_(err),
+          scenes_(o.scenes ? *o.scenes : gameScenes_),
+          store_(o.dataDir) {
+        if (!o.scenes) registerGameScenes(gameScenes_);
         WorldOptions wo;
         wo.seed = o.seed;
         wo.settings = o.settings;
+        // A scenario is a test of the game: a missing reference is a fault in a scene, and fails
+        // the run, named with the line that was running.
+        wo.strictReferences = true;
+        wo.onReferenceMiss = [this](const ReferenceMiss& m) {
+            ++missed_;
+            err_ << opts_.file.string() << ":" << line_ << ": missing reference: " << m.text()
+                 << "\n";
+        };
         world_ = std::make_unique<World>(scenes_, store_, wo);
         world_->service<Screen>().setSize(kScreen);
     }
@@ -133,7 +145,7 @@ public:
         std::string line;
         int n = 0;
         while (std::getline(in, line)) {
-            ++n;
+            line_ = ++n;
             auto w = words(line);
             if (!w) return stop(n, "a quote is not closed");
             if (w->empty()) continue;
@@ -151,7 +163,10 @@ public:
         out_ << (failed_ ? "script: " + std::to_string(failed_) + " of " +
                                std::to_string(checked_) + " expectations failed\n"
                          : "script: all " + std::to_string(checked_) + " expectations held\n");
-        return failed_ ? 1 : 0;
+        if (missed_)
+            out_ << "script: " << missed_ << " missing reference" << (missed_ == 1 ? "" : "s")
+                 << " met\n";
+        return failed_ || missed_ ? 1 : 0;
     }
 
 private:
@@ -370,12 +385,15 @@ private:
     const ScriptOptions& opts_;
     std::ostream& out_;
     std::ostream& err_;
-    SceneRegistry scenes_;
+    SceneRegistry gameScenes_;
+    const SceneRegistry& scenes_;  // the game's, or the ones the options give
     Store store_;
     std::unique_ptr<World> world_;
     std::unique_ptr<frontend::GameWindow> gw_;  // windowed runs only; goes before the world
     uint64_t keptFrame_ = 0;                    // the world frame whose picture gw_ holds
     int failed_ = 0, checked_ = 0;
+    int missed_ = 0;  // distinct missing references met (each said on `err`)
+    int line_ = 0;    // the script line running
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
     void awake() override;
 
 private:
-    Ref<GameObject> dataHandler;
+    Ref<GameObject> dataHandler{"dataHandler"};
 };
 
 }  // namespace horde

@@ -19,11 +19,13 @@ namespace horde {
 // is reached, Die() may come every frame, and both displays can be up together.
 class SceneController : public Component {
 public:
-    Ref<GameObject> diePanel;       // the death display, shown by Die
-    Ref<GameObject> winPanel;       // the win display, shown by Win
-    Ref<GameObject> winPanelPanel;  // second part of the win display, shown 3 s after a win
-    Ref<GameObject> weapons;        // the player's weapons, hidden after a win or a death
-    Ref<GameObject> cameraUI;       // shown when the weapons are hidden
+    Ref<GameObject> diePanel{"diePanel"};  // the death display, shown by Die
+    Ref<GameObject> winPanel{"winPanel"};  // the win display, shown by Win
+    // Second part of the win display, shown 3 s after a win
+    Ref<GameObject> winPanelPanel{"winPanelPanel"};
+    // The player's weapons, hidden after a win or a death
+    Ref<GameObject> weapons{"weapons"};
+    Ref<GameObject> cameraUI{"cameraUI"};  // shown when the weapons are hidden
 
     // The statics below live in LevelState (base/LevelState.h says what each holds), where the
     // zombies and the main menu reach them; these names are the same variables.
@@ -32,12 +34,12 @@ public:
     // of the level state, levels::resetLevelStatics), kept after the scene is left. Zombie
     // deaths add to temporaryKills and totalDamage.
     static inline float& temporaryKills = LevelState::temporaryKills;
-    Ref<Text> killsText;  // the running kill count, refreshed once a second
+    Ref<Text> killsText{"killsText"};  // the running kill count, refreshed once a second
 
-    Ref<Text> scoreText;        // win display: the level's score
-    Ref<Text> enemyKilledText;  // win display: the level's kills
-    Ref<Text> rewardText;       // win display: the coins the level pays (myReward)
-    Ref<Text> totalDamageText;  // win display: the damage total
+    Ref<Text> scoreText{"scoreText"};              // win display: the level's score
+    Ref<Text> enemyKilledText{"enemyKilledText"};  // win display: the level's kills
+    Ref<Text> rewardText{"rewardText"};  // win display: the coins the level pays (myReward)
+    Ref<Text> totalDamageText{"totalDamageText"};  // win display: the damage total
 
     static inline float& score = LevelState::score;    // damage + 20 per kill
     static inline float& reward = LevelState::reward;  // score / 15 - 0.4, unrounded
@@ -48,7 +50,7 @@ public:
     // End action remembered while the notification panel is up: 0 home after a win, 1 next
     // level, 2 restart, 3 home after a loss.
     int changer = 0;
-    Ref<GameObject> NotificationPanel;
+    Ref<GameObject> NotificationPanel{"NotificationPanel"};
 
     // The level reached, handed to the main menu by HomeButton and NextLevel: the level number
     // itself, and its position on the Jungle (- 30) and City (- 50) maps.

@@ -2,6 +2,9 @@
 // sensitivity start-up.
 #include "player/MobileInputs.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 #include "base/SavedKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -14,7 +17,12 @@ namespace horde {
 
 template <class T>
 T& MobileInputs::inHand() const {
-    return need(gameObject().getComponentInChildren<T>());
+    if (T* p = gameObject().getComponentInChildren<T>()) return *p;
+    // The weapons are put away after a win or a death while the buttons stay on screen, and a
+    // kind flag can be left over from another level: a weapon not in hand is no fault of the
+    // scene, so that miss is not reported. A missing body or look is.
+    throw MissingReference(MissingReference::Cause::NotFound, "", typeid(T), nullptr,
+                           std::is_base_of_v<WeaponController, T>);
 }
 
 void MobileInputs::start() {
@@ -39,7 +47,11 @@ WeaponController& MobileInputs::weaponInHand(WeaponKind kind) const {
             found = w;
             break;
         }
-    return need(found);
+    if (found) return *found;
+    // Not reported, as in inHand: the weapons are put away after a win or a death while the
+    // buttons stay on screen.
+    throw MissingReference(MissingReference::Cause::NotFound, "", typeid(WeaponController), nullptr,
+                           true);
 }
 
 template <class Reaches, class Op>

@@ -20,7 +20,8 @@ class WeaponController;
 // component of its class (PlayerMovement, MouseLook) or, for a weapon, the first
 // WeaponController of the kind a flag names, on this object or an active descendant, searched
 // afresh at each call, so a weapon lookup finds the weapon in hand; a failed lookup stops the
-// operation there.
+// operation there (a weapon not in hand is not reported as a missing
+// reference: the weapons are put away after a win or a death).
 //
 // Every frame: PlayerMovement::MoveAxis <- the joystick's direction, then
 // MouseLook::RotateAxis <- the look field's TouchDist. A button operation reaches the
@@ -38,9 +39,9 @@ class WeaponController;
 // sets the look sensitivity and saves the value.
 class MobileInputs : public Component {
 public:
-    Ref<Joystick> moveJoystick;
-    Ref<FixedTouchField> touchField;
-    Ref<Slider> slider;
+    Ref<Joystick> moveJoystick{"moveJoystick"};
+    Ref<FixedTouchField> touchField{"touchField"};
+    Ref<Slider> slider{"slider"};
 
     // The weapon-kind flags. They live in WeaponKindFlags (weapons/WeaponKind.h), where the
     // weapon controllers raise them; these names are the same variables. The game writes them

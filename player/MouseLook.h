@@ -22,8 +22,8 @@ public:
     // Degrees a 60-pixel drag turns (the turn a 60 fps frame gave when the turn still scaled
     // with the frame time), set by the touch controls.
     float myMouseSensivity = 0;
-    Ref<GameObject> playerBody;  // turned for yaw
-    Vec2 RotateAxis;             // pixels dragged this frame (x right, y up), set every frame
+    Ref<GameObject> playerBody{"playerBody"};  // turned for yaw
+    Vec2 RotateAxis;  // pixels dragged this frame (x right, y up), set every frame
 
     float pitch() const { return xRotation; }
     float sensitivity() const { return mouseSensivity; }

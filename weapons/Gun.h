@@ -34,8 +34,8 @@ class Gun : public WeaponController {
 public:
     Gun() : WeaponController(WeaponKind::Assult, kEmptyWaitSeconds, "Reload Out Of Ammo") {}
 
-    Template impectEffect;       // left on scenery
-    Template bloodImpectEffect;  // left on a zombie
+    Template impectEffect{"impectEffect"};            // left on scenery
+    Template bloodImpectEffect{"bloodImpectEffect"};  // left on a zombie
     AudioClipRef supressedShootSound;
 
     static inline int isAimingInt = 0;        // 1 while the rifle aims, else 0 (walking speed)
@@ -44,13 +44,13 @@ public:
     static void clearAimStatics();
 
     bool redDot = false;
-    Ref<GameObject> redDotOuter;
-    Ref<GameObject> redDotInner;  // reticle, shown only while aimed
+    Ref<GameObject> redDotOuter{"redDotOuter"};
+    Ref<GameObject> redDotInner{"redDotInner"};  // reticle, shown only while aimed
     bool threeXScope = false;
-    Ref<GameObject> threeXScopeOuter;
-    Ref<GameObject> threeXScopeInner;  // scope overlay, shown only while aimed
+    Ref<GameObject> threeXScopeOuter{"threeXScopeOuter"};
+    Ref<GameObject> threeXScopeInner{"threeXScopeInner"};  // scope overlay, shown only while aimed
     bool Supresser = false;
-    Ref<GameObject> supresser;
+    Ref<GameObject> supresser{"supresser"};
 
     void Shoot() override;
 

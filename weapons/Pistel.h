@@ -26,8 +26,8 @@ public:
     Pistel() : WeaponController(WeaponKind::Handgun, kEmptyWaitSeconds, "Reload Out Of Ammo") {}
 
     bool auto_ = false;  // `auto` (a C++ keyword): the handgun fire button ignores this pistol
-    Template impectEffect;
-    Template bloodImpectEffect;
+    Template impectEffect{"impectEffect"};
+    Template bloodImpectEffect{"bloodImpectEffect"};
     AudioClipRef supressedShootSound;
     // aimInSound: declared; never played
 
@@ -37,10 +37,10 @@ public:
 
     using WeaponController::isReloading;  // read by the touch controls
     bool redDot = false;
-    Ref<GameObject> redDotOuter;
-    Ref<GameObject> redDotInner;
+    Ref<GameObject> redDotOuter{"redDotOuter"};
+    Ref<GameObject> redDotInner{"redDotInner"};
     bool Supresser = false;
-    Ref<GameObject> supresser;
+    Ref<GameObject> supresser{"supresser"};
 
     void Shoot() override;
     // A tap of the handgun fire button: Shoot(), unless a reload runs or `auto` is set.

@@ -22,8 +22,8 @@ class Shotgun : public WeaponController {
 public:
     Shotgun() : WeaponController(WeaponKind::Shotgun, kEmptyWaitSeconds, "Reload Open") {}
 
-    Template impectEffect;
-    Template bloodImpectEffect;
+    Template impectEffect{"impectEffect"};
+    Template bloodImpectEffect{"bloodImpectEffect"};
     AudioClipRef shotgunfirereload;  // the pump, 0.3 s after each shot
     // aimInSound: declared; never played
 
@@ -32,11 +32,11 @@ public:
     static inline int scopeSensivityInt = 0;
 
     bool redDot = false;
-    Ref<GameObject> redDotOuter;
-    Ref<GameObject> redDotInner;
+    Ref<GameObject> redDotOuter{"redDotOuter"};
+    Ref<GameObject> redDotInner{"redDotInner"};
     bool threeXScope = false;
-    Ref<GameObject> threeXScopeOuter;
-    Ref<GameObject> threeXScopeInner;
+    Ref<GameObject> threeXScopeOuter{"threeXScopeOuter"};
+    Ref<GameObject> threeXScopeInner{"threeXScopeInner"};
 
     void Shoot() override;
 

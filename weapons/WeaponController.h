@@ -29,23 +29,23 @@ namespace horde {
 // the other three), and the buttons act on these fields and operations.
 class WeaponController : public Component {
 public:
-    Ref<Animator> anim;
+    Ref<Animator> anim{"anim"};
     float damage = 10;       // health per hit
     float range = 100;       // m
     float fireRate = 15;     // shots per second while fire is held
     float impectForce = 30;  // N into a hit body
     int maxAmmo = 0;         // magazine size, set per weapon
-    Ref<GameObject> crossHair;
-    Ref<ParticleEffect> muzzleFlash;
-    Ref<Camera> gunCam;                // draws the weapon model
-    Ref<Camera> fpsCam;                // draws the world; shots start here
-    Ref<AudioSource> mainAudioSource;  // every sound replaces the one playing
+    Ref<GameObject> crossHair{"crossHair"};
+    Ref<ParticleEffect> muzzleFlash{"muzzleFlash"};
+    Ref<Camera> gunCam{"gunCam"};                         // draws the weapon model
+    Ref<Camera> fpsCam{"fpsCam"};                         // draws the world; shots start here
+    Ref<AudioSource> mainAudioSource{"mainAudioSource"};  // every sound replaces the one playing
     AudioClipRef shootSound;
     AudioClipRef reloadSoundOutOfAmmo;
     AudioClipRef aimInSound;
 
     bool ironSight = false;
-    Ref<GameObject> ironSoghtOuter;
+    Ref<GameObject> ironSoghtOuter{"ironSoghtOuter"};
 
     bool fireAxis = false;      // fire button held (touch controls)
     bool reloadAxis = false;    // declared; never read (the reload button calls Reload)

@@ -21,8 +21,8 @@ namespace horde {
 template <class Kind>
 class KindSpawner : public Component {
 public:
-    Template zombiesPrefab;
-    Ref<GameObject> spawnPoint;
+    Template zombiesPrefab{"zombiesPrefab"};
+    Ref<GameObject> spawnPoint{"spawnPoint"};
 
 protected:
     void start() override {

@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
 
@@ -66,7 +67,7 @@ struct GameWindowTest : ::testing::Test {
         DataHandler::levelNumber = level;
         DataHandler::selectedGun = gun;
         DataHandler::scopeInt = scope;
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(scene));
         PlayOptions o;
         o.window.vsync = false;

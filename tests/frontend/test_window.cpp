@@ -19,6 +19,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 using namespace horde::frontend;
@@ -40,7 +41,7 @@ struct DemoWindow : ::testing::Test {
         x = std::make_unique<horde::testing::XvfbDisplay>();
         if (!x->ok()) GTEST_SKIP() << "no Xvfb: " << x->why();
         addDemoScene(scenes);
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(kDemoSceneName));
         PlayOptions o;
         o.window.vsync = false;

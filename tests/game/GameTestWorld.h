@@ -20,6 +20,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 
 namespace horde::test {
@@ -42,6 +43,7 @@ protected:
     std::unique_ptr<Store> store;
     std::unique_ptr<World> world;
     float menuWalletInterval = 5;  // saveInterval of the main menu's wallet
+    bool strict = true;            // start() makes a strict world, as every test has
 
     void SetUp() override {
         resetGameStatics();
@@ -64,7 +66,7 @@ protected:
 
     // A world over the save file; `open` names the first scene.
     void start(const std::string& open) {
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, strict ? strictWorld() : WorldOptions{});
         ASSERT_TRUE(world->openScene(open));
     }
     // What a later run would read from the file (a second store opened on it).

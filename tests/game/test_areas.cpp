@@ -17,6 +17,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/Text.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/EscapeAreaOne.h"
 #include "zombies/EscapeDust.h"
@@ -42,7 +43,7 @@ struct AreaTest : ::testing::Test {
     void SetUp() override { levels::resetStatics(); }
     void open(const std::function<void(World&)>& build) {
         scenes.add("Level", build);
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
     }
     static Ref<Text> label(World& w, const char* name, const char* text = "") {
@@ -209,7 +210,7 @@ TEST_F(AreaTest, TimerIsRoundedAndAZeroLeadInWarnsAtOnce) {
     EXPECT_EQ(text("Timer"), "30");
 }
 
-// Missing scene references: each stops the step that reaches it, every frame.
+// Missing scene references: each stops the step that reaches it, every frame, and is named.
 TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
     enum class Missing { Timer, Sounds, Gate, NextArea, Spawner1 };
     struct Case {
@@ -217,16 +218,23 @@ TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
         Missing missing;
         bool warned, spawnersOn, gateHidden, opened, removed;
         bool repeats;  // the same ending (message and sound) comes back every frame
+        const char* reported;
     };
     const std::vector<Case> cases = {
-        {"no timer text", Missing::Timer, false, false, false, false, false, false},
-        {"no sound source", Missing::Sounds, true, false, false, false, false, true},
-        {"no gate", Missing::Gate, true, true, false, true, false, true},
-        {"no next area", Missing::NextArea, true, true, true, true, false, true},
-        {"no first spawner", Missing::Spawner1, true, false, true, true, true, false},
+        {"no timer text", Missing::Timer, false, false, false, false, false, false,
+         "EscapeAreaOne.timerText is not set"},
+        {"no sound source", Missing::Sounds, true, false, false, false, false, true,
+         "EscapeAreaOne.soundsAudioSource is not set"},
+        {"no gate", Missing::Gate, true, true, false, true, false, true,
+         "EscapeAreaOne.gate is not set"},
+        {"no next area", Missing::NextArea, true, true, true, true, false, true,
+         "EscapeAreaOne.nextArea is not set"},
+        {"no first spawner", Missing::Spawner1, true, false, true, true, true, false,
+         "EscapeAreaOne.spawner1 is not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        test::allowMisses({c.reported});
         world.reset();
         scenes = SceneRegistry{};
         Ref<EscapeAreaOne> a;
@@ -272,6 +280,7 @@ TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
             EXPECT_EQ(plays("zombiesFall") - fallBefore + plays("gateOpen") - gateBefore,
                       c.missing == Missing::Sounds ? 0 : 3);
         }
+        EXPECT_EQ(test::missed(*world), std::vector<std::string>{c.reported});
     }
 }
 
@@ -348,6 +357,7 @@ TEST_F(AreaTest, DustLevelSwitchesOnItsAreaAndBringsTheWeaponsThere) {
 
 TEST_F(AreaTest, DustAreaWithoutItsWeaponPointIsOnButLeavesTheWeapons) {
     SceneController::dustAreaNumber = 2;
+    test::allowMisses({"ObjectsChangerForDust.weaponPoint2 is not set"});
     open([](World& w) {
         auto& d = w.createObject("AreaChooser").addComponent<ObjectsChangerForDust>();
         d.Area2 = hidden(w, "Area2");
@@ -356,9 +366,12 @@ TEST_F(AreaTest, DustAreaWithoutItsWeaponPointIsOnButLeavesTheWeapons) {
     world->step();
     EXPECT_TRUE(object("Area2").activeSelf());
     EXPECT_EQ(object("Weapons").position(), Vec3{});
+    EXPECT_EQ(test::missed(*world),
+              std::vector<std::string>{"ObjectsChangerForDust.weaponPoint2 is not set"});
 }
 
 TEST_F(AreaTest, EscapeDustCountsThirtyToZeroThenTwelveToZeroForEver) {
+    test::allowMisses({"EscapeDust.timerText is not set"});
     Ref<EscapeDust> e, blind;
     open([&](World& w) {
         auto& d = w.createObject("Escape").addComponent<EscapeDust>();
@@ -391,6 +404,7 @@ TEST_F(AreaTest, EscapeDustCountsThirtyToZeroThenTwelveToZeroForEver) {
     EXPECT_NEAR(restarts[2], 54, 3.5 * kFrame);
     // Without its label it counts on but never starts again.
     EXPECT_LT(blind->remaining(), -50);
+    EXPECT_EQ(test::missed(*world), std::vector<std::string>{"EscapeDust.timerText is not set"});
 }
 
 }  // namespace

@@ -73,9 +73,14 @@ protected:
         stick = widget(*world, "Joystick", canvas, {200, 200}, {300, 300}).addComponent<Joystick>();
         field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720})
                     .addComponent<FixedTouchField>();
+        // The sensitivity slider: an absent saved value reads as its lowest, the look's 1.
+        auto& sensitivity = widget(*world, "SensitivitySlider", canvas, {640, 40}, {300, 20})
+                                .addComponent<Slider>();
+        sensitivity.setRange(1, 10);
         auto& mi = rig->addComponent<MobileInputs>();
         mi.moveJoystick = stick;
         mi.touchField = field;
+        mi.slider = sensitivity;
         controls = mi;
     }
     void press(void (MobileInputs::*op)()) {
@@ -149,6 +154,9 @@ TEST_F(ControlsTest, EveryButtonReachesTheWeaponInHandByItsKindFlag) {
                 }
                 case 4: {
                     Rocket& g = weapon<Rocket>("rocket", 1);
+                    GameObject& model = world->createObject("RocketModel", &g.gameObject());
+                    model.addComponent<MeshRenderer>();
+                    g.meshRenderer = model;
                     show(g);
                     p = probeOf(g);
                     break;
@@ -305,6 +313,7 @@ protected:
             s.setRange(0.5f, 10);
             auto& mi = rig.addComponent<MobileInputs>();
             mi.slider = s;
+            mi.moveJoystick.leaveEmpty();  // no body to move: the per-frame forwarding ends there
             s.onValueChanged.add(mi, &MobileInputs::SetSensitivity);
         });
         scenes.add("Menu", [](World& w) {

@@ -141,6 +141,10 @@ TEST_F(MenuSettings, EachPressOfQPlacesOneCopyAtTheMarker) {
     }
 
     // Without a template or a marker a press makes nothing, and the spawner goes on.
+    const std::vector<std::string> reported = {
+        "LightSpawner.mainCobePrefab is an empty template",
+        "LightSpawner.transparent refers to a GameObject that was destroyed"};
+    allowMisses(reported);
     spawner->mainCobePrefab = Template();
     input.pushButton("Q", true);
     input.pushButton("Q", false);
@@ -150,6 +154,7 @@ TEST_F(MenuSettings, EachPressOfQPlacesOneCopyAtTheMarker) {
     world->step();
     press([&] { spawner->SpawnPrefab(); });
     EXPECT_EQ(copies(), 2);
+    EXPECT_EQ(missed(*world), reported);
 }
 
 }  // namespace

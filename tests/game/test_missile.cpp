@@ -84,6 +84,7 @@ TEST_F(MissileTest, AGrenadeWithTheDefaultFusePushesAfterThreeSecondsAndDamagesN
 }
 
 TEST_F(MissileTest, AGrenadeWithoutAnEffectTriesAgainEveryFrameAndPushesNothing) {
+    test::allowMisses({"Grenade.explosionEffect is an empty template"});
     RigidBody& box = crate("Crate", {2, 1, 0});
     GameObject& g = world->createObject("Grenade");
     Ref<Grenade> grenade(g.addComponent<Grenade>());
@@ -96,6 +97,8 @@ TEST_F(MissileTest, AGrenadeWithoutAnEffectTriesAgainEveryFrameAndPushesNothing)
     world->run(2);
     EXPECT_FALSE(grenade);
     EXPECT_EQ(count("Explosion"), 1);
+    EXPECT_EQ(test::missed(*world),
+              std::vector<std::string>{"Grenade.explosionEffect is an empty template"});
 }
 
 TEST_F(MissileTest, AnExplosionEffectGoesTwoSecondsAfterItAppears) {

@@ -15,6 +15,10 @@ protected:
     Ref<MobileInputs> controls;
     Pistel& pistol(int maxAmmo) {
         controls = rig->addComponent<MobileInputs>();
+        // Buttons only: without the sliders and sticks the set-up and the per-frame forwarding
+        // end at their first step.
+        controls->slider.leaveEmpty();
+        controls->moveJoystick.leaveEmpty();
         Pistel& p = weapon<Pistel>("pistel1", maxAmmo);
         p.ironSight = true;
         show(p);

@@ -25,6 +25,7 @@
 #include "player/MouseLook.h"
 #include "player/PlayerHealth.h"
 #include "player/PlayerMovement.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 
 namespace horde {
@@ -64,7 +65,7 @@ struct PlayerTest : ::testing::Test {
     void SetUp() override {
         levels::resetStatics();
         scenes.add("Level", [this](World& w) { build(w); });
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
     }
     void build(World& w) {
@@ -77,6 +78,7 @@ struct PlayerTest : ::testing::Test {
 
         GameObject& c = w.createObject("LevelController");
         level = c.addComponent<SceneController>();
+        level->killsText.leaveEmpty();  // no HUD here: the kill check ends at its first step
         diePanel = w.createObject("DiePanel");
         diePanel->setActive(false);
         level->diePanel = diePanel;

@@ -139,16 +139,34 @@ TEST_F(LevelPlay, FallingAfterTheWinShowsTheDeathDisplayToo) {
     EXPECT_FALSE(lv.winPanelPanel->activeSelf());
 }
 
-TEST_F(LevelPlay, AMissingLabelStopsTheKillCheckAtThatStep) {
-    DataHandler::levelNumber = 1;
-    start("Dust");
-    lv = levelObjects();
-    world->destroy(need(world->find("KillsText")));
-    world->step();
-    killZombie(10);
-    world->runFor(3);
-    EXPECT_FALSE(lv.winPanel->activeSelf());
-    EXPECT_EQ(lv.controller->runningRoutines("SlowUpdate"), 0);
+// The kill count's label left unset, or gone: the kill check ends at that step, for good, and
+// the game (a world that is not strict) names the field and the call once on stderr.
+TEST_F(LevelPlay, AMissingLabelStopsTheKillCheckAtThatStepAndSaysWhichLabel) {
+    strict = false;
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "never set");
+        const std::string reported =
+            destroyed ? "SceneController.killsText refers to a Text that was destroyed"
+                      : "SceneController.killsText is not set";
+        resetGameStatics();
+        DataHandler::levelNumber = 1;
+        start("Dust");
+        lv = levelObjects();
+        if (destroyed)
+            world->destroy(need(world->find("KillsText")));
+        else
+            lv.controller->killsText.reset();
+        testing::internal::CaptureStderr();
+        world->step();
+        killZombie(10);
+        world->runFor(3);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(lv.winPanel->activeSelf());
+        EXPECT_EQ(lv.controller->runningRoutines("SlowUpdate"), 0);
+        EXPECT_EQ(err, "horde: missing reference: " + reported +
+                           " (in SceneController routine on \"LevelController\"); the call ended "
+                           "there (later misses in SceneController routine are not shown)\n");
+    }
 }
 
 // --- end of level -------------------------------------------------------------------------

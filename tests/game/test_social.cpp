@@ -14,6 +14,7 @@
 #include "menus/Social.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 
 namespace horde::test {
 namespace {
@@ -52,7 +53,7 @@ protected:
     void openMenu(const Settings& settings) {
         WorldOptions o;
         o.settings = std::make_shared<const Settings>(settings);
-        world = std::make_unique<World>(scenes, *store, o);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld(o));
         WebConfig c = world->service<Web>().config();
         c.opener = opener.string();
         world->service<Web>().configure(c);

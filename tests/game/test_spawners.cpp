@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/ZombieKinds.h"
 #include "zombies/ZombiesSpawner.h"
@@ -53,7 +54,7 @@ struct SpawnerTest : ::testing::Test {
     void SetUp() override { levels::resetStatics(); }
     void open(SceneRegistry::Builder build) {
         scenes.add("Level", std::move(build));
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
     }
     Template zombie(const std::string& kind) {
@@ -80,12 +81,18 @@ struct SpawnerTest : ::testing::Test {
     }
 };
 
+// The level controller for its creation step (the level's row); no HUD, so its kill check
+// ends at its first step.
+void levelController(World& w) {
+    w.createObject("LevelController").addComponent<SceneController>().killsText.leaveEmpty();
+}
+
 // Level 3: kind 1 twice every 7 s, kind 2 once after 10 s, no other kinds. The set-up comes in
 // the first frame; the k-th zombie follows k x (interval + one frame) after it.
 TEST_F(SpawnerTest, LevelThreeSpawnsKindOneTwiceAndKindTwoOnceOnTheTableTimes) {
     DataHandler::levelNumber = 3;
     open([this](World& w) {
-        w.createObject("LevelController").addComponent<SceneController>();
+        levelController(w);
         kindSpawner<ZombieOne>(w, "1", {1, 0, 0});
         kindSpawner<ZombieTwo>(w, "2", {2, 0, 0});
         kindSpawner<ZombieThree>(w, "3", {3, 0, 0});
@@ -114,7 +121,7 @@ TEST_F(SpawnerTest, LevelThreeSpawnsKindOneTwiceAndKindTwoOnceOnTheTableTimes) {
 TEST_F(SpawnerTest, EveryObjectOfAKindClassSpawnsTheWholeCount) {
     DataHandler::levelNumber = 1;  // one kind-1 zombie after 7 s
     open([this](World& w) {
-        w.createObject("LevelController").addComponent<SceneController>();
+        levelController(w);
         kindSpawner<ZombieOne>(w, "1", {});
         kindSpawner<ZombieOne>(w, "1", {});
     });
@@ -176,6 +183,9 @@ TEST_F(SpawnerTest, NothingIsCreatedWithoutCountTemplateOrPoint) {
         {"Negative", -2, 3, true, true, true}, {"NoTemplate", 2, 1, false, true, false},
         {"NoPoint", 2, 1, true, false, false},
     };
+    const std::vector<std::string> named = {"ZombiesSpawner.zombiesPrefab is an empty template",
+                                            "ZombiesSpawner.spawnPoint is not set"};
+    test::allowMisses(named);
     std::vector<Ref<ZombiesSpawner>> spawners;
     open([&](World& w) {
         GameObject& point = w.createObject("SpawnPoint");
@@ -205,6 +215,7 @@ TEST_F(SpawnerTest, NothingIsCreatedWithoutCountTemplateOrPoint) {
         EXPECT_EQ(spawners[i]->runningRoutines("SpawnZombies"), 0) << "the routine has ended";
     }
     EXPECT_EQ(timesOf("Control").size(), 2u);
+    EXPECT_EQ(test::missed(*world), named);
 }
 
 }  // namespace

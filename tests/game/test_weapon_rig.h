@@ -21,6 +21,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 #include "weapons/DestroyExplosionParticle.h"
 #include "weapons/Gun.h"
 #include "weapons/HomingMissle.h"
@@ -78,7 +79,7 @@ protected:
 
     void SetUp() override {
         resetGameStatics();
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         GameObject& r = world->createObject("Rig");
         rig = r;
         GameObject& cam = world->createObject("FpsCam", &r);
@@ -145,10 +146,12 @@ protected:
     }
 
     // A zombie's root as the zombie template has it: health, a body without gravity, a capsule.
+    // No model: its death ends, as the game's rule has it, where it would play the fall.
     Enemy& zombie(std::string name, Vec3 at, float health = 50) {
         GameObject& o = world->createObject(std::move(name));
         o.setPosition(at);
         auto& e = o.addComponent<Enemy>();
+        e.anim.leaveEmpty();
         e.health = health;
         e.damageToCountWhenWin = 10;
         o.addComponent<RigidBody>().setUseGravity(false);

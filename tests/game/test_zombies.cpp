@@ -29,6 +29,7 @@
 #include "platform/ui/Slider.h"
 #include "player/MobileInputs.h"
 #include "player/PlayerMovement.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/AnimAttack.h"
 #include "zombies/Enemy.h"
@@ -102,7 +103,7 @@ struct ZombieTest : ::testing::Test {
             wall.addComponent<BoxCollider>(Vec3{12, 2, 0.5f});
             more(w);
         });
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
         ASSERT_TRUE(world->service<Navigation>().hasMesh());
     }
@@ -336,6 +337,7 @@ TEST_F(ZombieTest, FaceTargetTurnsByTheFrameFractionOnlyWhileAllowed) {
 }
 
 TEST_F(ZombieTest, NoRegisteredPlayerLeavesTheZombieIdleForGood) {
+    test::allowMisses({"PlayerManager::instance is not set"});
     open([](World&) {});
     GameObject& z = spawn({0, 0, 0});
     toFirstTick();
@@ -346,6 +348,7 @@ TEST_F(ZombieTest, NoRegisteredPlayerLeavesTheZombieIdleForGood) {
     p.addComponent<PlayerManager>().player = p;
     world->runFor(2);
     EXPECT_FALSE(animOf(z).getBool("ChaseRun"));
+    EXPECT_EQ(test::missed(*world), std::vector<std::string>{"PlayerManager::instance is not set"});
 }
 
 // --- death -------------------------------------------------------------------------------------
@@ -407,14 +410,20 @@ TEST_F(ZombieTest, BrokenTemplatesStopTheDeathAtTheMissingPartWithTheKillKept) {
         const char* name;
         Parts parts;
         bool agentStopped, turningCleared, bodyGone, capsuleGone;
+        const char* reported;  // the lookup that found nothing
     };
     const std::vector<Case> cases = {
-        {"no agent", {false, true, true, true}, false, false, false, false},
-        {"no controller", {true, false, true, true}, true, false, false, false},
-        {"no rigid body", {true, true, false, true}, true, true, false, false},
-        {"no capsule", {true, true, true, false}, true, true, true, false},
-        {"whole", {}, true, true, true, true},
+        {"no agent", {false, true, true, true}, false, false, false, false, "NavAgent"},
+        {"no controller", {true, false, true, true}, true, false, false, false, "EnemyController"},
+        {"no rigid body", {true, true, false, true}, true, true, false, false, "RigidBody"},
+        {"no capsule", {true, true, true, false}, true, true, true, false, "CapsuleCollider"},
+        {"whole", {}, true, true, true, true, nullptr},
     };
+    std::vector<std::string> reported;
+    for (const Case& c : cases)
+        if (c.reported)
+            reported.push_back("no " + std::string(c.reported) + " was found where one was needed");
+    test::allowMisses(reported);
     open([this](World& w) { pointPlayer(w, {0, 0, -30}); });
     int kills = 0;
     for (const Case& c : cases) {
@@ -446,6 +455,7 @@ TEST_F(ZombieTest, BrokenTemplatesStopTheDeathAtTheMissingPartWithTheKillKept) {
         world->runFor(3.05);
         EXPECT_FALSE(ref) << "removal was scheduled before the missing part";
     }
+    EXPECT_EQ(test::missed(*world), reported) << "each broken zombie names its missing part";
 }
 
 TEST_F(ZombieTest, ExplodingObjectBurstsAndGoesAfterASecondCountingNothing) {
@@ -503,7 +513,9 @@ TEST_F(ZombieTest, SpawnedZombieWalksToThePlayerAndItsAttackTakesItsBlow) {
         GameObject& blood = w.createObject("BloodPanel");
         blood.setActive(false);
         m.bloodPanelDamageIndicator = blood;
-        m.sceneController = w.createObject("LevelController").addComponent<SceneController>();
+        auto& level = w.createObject("LevelController").addComponent<SceneController>();
+        level.killsText.leaveEmpty();  // no HUD here: the kill check ends at its first step
+        m.sceneController = level;
         p.addComponent<PlayerManager>().player = p;
         body = m;
 

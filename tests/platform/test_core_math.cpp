@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -52,7 +53,7 @@ TEST(Rotation, EulerAnglesRoundTripAndLookRotationAndSlerp) {
 TEST(Transform, ChildFollowsParentAndWorldSettersInvert) {
     SceneRegistry scenes;
     auto store = Store::inMemory();
-    World w(scenes, *store);
+    World w(scenes, *store, test::strictWorld());
     auto& p = w.createObject("p");
     auto& c = w.createObject("c", &p);
     c.setLocalPosition({0, 0, 2});

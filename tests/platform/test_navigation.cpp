@@ -15,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -54,7 +55,7 @@ struct NavigationTest : ::testing::Test {
             w.service<Navigation>().setSettings(s);
             build(w);
         });
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Yard"));
         ASSERT_TRUE(world->service<Navigation>().hasMesh());
     }
@@ -158,7 +159,7 @@ std::vector<Vec3> crowdRun(SceneRegistry& scenes, Store& store) {
             walker(w, n.c_str(), {side * 10, 0, -9.0f + 2.0f * (i % 10)});
         }
     });
-    World w(scenes, store);
+    World w(scenes, store, test::strictWorld());
     w.openScene("Crowd");
     for (int i = 0; i < 20; ++i) {
         float side = i < 10 ? -1.0f : 1.0f;

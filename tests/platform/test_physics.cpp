@@ -16,6 +16,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -44,7 +45,7 @@ protected:
 struct PhysicsTest : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     Physics& physics = world.service<Physics>();
 
     GameObject& box(const char* name, Vec3 at, Vec3 size, int layer = 0) {
@@ -426,7 +427,7 @@ TEST(PhysicsDeterminism, TwoRunsGiveTheSamePositionsBitForBit) {
     auto run = [] {
         SceneRegistry scenes;
         auto store = Store::inMemory();
-        World w(scenes, *store);
+        World w(scenes, *store, test::strictWorld());
         GameObject& g = w.createObject("ground");
         g.setPosition({0, -0.5f, 0});
         g.addComponent<BoxCollider>(Vec3{20, 1, 20});

@@ -24,6 +24,7 @@
 #include "platform/store/Store.h"
 #include "platform/web/Json.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 #include "tests/support/LoopbackHttp.h"
 
 extern char** environ;
@@ -106,7 +107,7 @@ struct WebTest : ::testing::Test {
     RawLoopbackServer raw{rawRoutes()};
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    std::unique_ptr<World> world = std::make_unique<World>(scenes, *store);
+    std::unique_ptr<World> world = std::make_unique<World>(scenes, *store, test::strictWorld());
     Web& web = world->service<Web>();
 
     void SetUp() override {

@@ -14,6 +14,7 @@
 #include "platform/store/Store.h"
 #include "platform/web/Address.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 namespace fs = std::filesystem;
@@ -118,7 +119,7 @@ namespace {
 struct Opener : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     Web& web = world.service<Web>();
     fs::path dir;
     fs::path log;

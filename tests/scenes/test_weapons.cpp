@@ -18,6 +18,7 @@
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/weapons/GunTuning.h"
 #include "scenes/weapons/WeaponTemplates.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "weapons/WeaponController.h"
 
@@ -36,7 +37,7 @@ protected:
     void fresh() {
         world.reset();
         resetGameStatics();
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
     }
 };
 
@@ -95,7 +96,7 @@ protected:
         DataHandler::levelNumber = 1;
         DataHandler::selectedGun = gun;
         DataHandler::scopeInt = 3;
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Dust"));
     }
     PlayerMovement& body() const { return need(world->findObjectOfType<PlayerMovement>()); }

@@ -19,6 +19,7 @@
 #include "scenes/player/PlayerBody.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/zombies/ZombieTemplates.h"
+#include "tests/StrictWorld.h"
 #include "zombies/Enemy.h"
 
 namespace horde {
@@ -55,7 +56,7 @@ TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
         }
     });
     std::unique_ptr<Store> store = Store::inMemory();
-    World world(scenes, *store);
+    World world(scenes, *store, test::strictWorld());
     ASSERT_TRUE(world.openScene("Crowd"));
     ASSERT_TRUE(world.service<Navigation>().hasMesh());
     GameObject& player = need(need(PlayerManager::instance.get()).player.get());

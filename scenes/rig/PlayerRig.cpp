@@ -21,6 +21,7 @@ namespace {
 using level::at;
 
 constexpr float kLens = 1080;  // the scope eyepiece's side, canvas units
+constexpr Color kReadoutPlate{0.05f, 0.05f, 0.07f, 0.55f};
 
 GameObject& image(World& w, const char* name, GameObject& parent, const RectTransform::Layout& l,
                   Color c, bool shown = true) {
@@ -118,12 +119,20 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     // The magazine beside the fire control, the reload ring around the reload button, the
     // empty-magazine prompt below the crosshair, the health number beside the health bar
     // (RigReadout keeps them up to date).
+    // Each on a dark plate, to read over the bright sand and sky.
+    auto plate = [](Text& t) {
+        auto& back = t.gameObject().addComponent<Image>();
+        back.color = kReadoutPlate;
+        back.raycastTarget = false;
+    };
     Text& ammo = level::label(w, "AmmoText", hud, at({1, 0}, {-420, 250}, {200, 70}), "", 48);
     ammo.bold = true;
+    plate(ammo);
     Text& prompt =
-        level::label(w, "AmmoPromptText", hud, at({0.5f, 0.5f}, {0, -120}, {640, 60}), "", 40);
+        level::label(w, "AmmoPromptText", hud, at({0.5f, 0.5f}, {0, -120}, {480, 64}), "", 40);
     prompt.bold = true;
     prompt.color = {1, 0.78f, 0.25f, 1};
+    plate(prompt);
     prompt.gameObject().setActive(false);
     GameObject& ring = image(w, "ReloadRing", hud, at({1, 0}, {-420, 420}, {190, 190}),
                              {1, 0.78f, 0.25f, 0.95f}, false);

@@ -41,9 +41,9 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     // caption saying what it counts, and the wallet. Top left holds the health bar (player
     // rig) with the mission timer below it; top centre the kills, the area countdown and the
     // messages; top right the coins.
-    label(w, "KillsCaption", cv, at({0.5f, 1}, {-95, -50}, {180, 60}), "Kills", 40,
+    label(w, "KillsCaption", cv, at({0.5f, 1}, {-65, -50}, {120, 60}), "Kills", 40,
           TextAnchor::MiddleRight);
-    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {30, -50}, {80, 60}), "0", 48,
+    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {35, -50}, {80, 60}), "0", 48,
                         TextAnchor::MiddleRight);
     h.killsTargetText = label(w, "KillsTargetText", cv, at({0.5f, 1}, {165, -50}, {150, 60}), "",
                               48, TextAnchor::MiddleLeft);
@@ -52,11 +52,11 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
                          .gameObject();
     h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {80, -120}, {160, 60}), "", 48,
                         TextAnchor::MiddleLeft);
-    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1200, 60}), "", 40);
-    h.missionTimerCaption = label(w, "MissionTimerCaption", cv, at({0, 1}, {170, -120}, {260, 56}),
+    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1000, 60}), "", 40);
+    h.missionTimerCaption = label(w, "MissionTimerCaption", cv, at({0, 1}, {165, -120}, {250, 56}),
                                   "Mission timer", 36, TextAnchor::MiddleLeft)
                                 .gameObject();
-    h.missionTimerText = label(w, "MissionTimerText", cv, at({0, 1}, {340, -120}, {120, 56}), "",
+    h.missionTimerText = label(w, "MissionTimerText", cv, at({0, 1}, {360, -120}, {120, 56}), "",
                                44, TextAnchor::MiddleLeft);
     label(w, "WalletCaption", cv, at({1, 1}, {-345, -50}, {170, 60}), "Coins", 40,
           TextAnchor::MiddleRight);

@@ -3,13 +3,16 @@
 // the captions of the timers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "base/DataHandler.h"
 #include "base/LevelTable.h"
 #include "platform/core/World.h"
+#include "platform/input/Screen.h"
 #include "platform/store/Store.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerMovement.h"
@@ -105,6 +108,10 @@ TEST_F(HudTest, KillTargetAndShrinkingHealthBarWithItsNumber) {
     }
     auto& body = need(need(world->find("Player")).getComponent<PlayerMovement>());
     const Image& fill = need(need(world->find("HealthFill")).getComponent<Image>());
+    // Drawn cut to its fill amount from the left (a plain image would cover the whole bar).
+    EXPECT_EQ(fill.type, Image::Type::Filled);
+    EXPECT_EQ(fill.fillMethod, Image::FillMethod::Horizontal);
+    EXPECT_EQ(fill.fillOrigin, 0);
     EXPECT_FLOAT_EQ(fill.fillAmount(), 1);
     EXPECT_EQ(text("HealthText"), "100");
     body.TakeDamage(35);
@@ -133,6 +140,42 @@ TEST_F(HudTest, EveryTimerOnScreenIsCaptionedWithWhatItCounts) {
     open(1, 1);  // an area without a countdown: its caption stays away
     EXPECT_EQ(text("TimerText"), "");
     EXPECT_EQ(shown("TimerCaption"), nullptr);
+}
+
+// With every read-out up (Dust level 3: both timers run), no two HUD texts or controls share
+// screen space, from 4:3 to 21:9 (boxes, not just the ink, must stay apart). The reload ring
+// lies around the reload button by design and the prompt shows alone below the crosshair.
+TEST_F(HudTest, TheHudsTextsAndControlsStayClearOfEachOtherAtEveryAspect) {
+    const char* names[] = {
+        "HealthBar",          "HealthText",        "MissionTimerCaption", "MissionTimerText",
+        "KillsCaption",       "KillsText",         "KillsTargetText",     "TimerCaption",
+        "TimerText",          "InformerText",      "WalletCaption",       "WalletText",
+        "SensitivityCaption", "SensitivitySlider", "InspectButton",       "AimButton",
+        "ReloadButton",       "HandgunFireButton", "JumpButton",          "AmmoText",
+        "MoveJoystick",       "CrossHair"};
+    const Vec2 sizes[] = {{1280, 720}, {1280, 576}, {2400, 1080}, {1024, 768}};
+    open(3, 1);
+    need(world->find("InformerText")).getComponent<Text>()->text = "a message";
+    for (Vec2 size : sizes) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        world->service<Screen>().setSize(size);
+        world->step();
+        std::map<std::string, Rect> at;
+        for (const UiNode& n : need(world->findService<EventSystem>()).drawList())
+            at[n.object->name] = n.screenRect;
+        for (size_t i = 0; i < std::size(names); ++i) {
+            ASSERT_TRUE(at.count(names[i])) << names[i] << " not on screen";
+            const Rect a = at[names[i]];
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= size.x && a.y + a.height <= size.y)
+                << names[i] << " leaves the screen";
+            for (size_t j = 0; j < i; ++j) {
+                const Rect b = at[names[j]];
+                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                                   a.y + a.height <= b.y || b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
+            }
+        }
+    }
 }
 
 }  // namespace

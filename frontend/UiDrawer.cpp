@@ -369,10 +369,14 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
                     if (reversed) fill.y = track.y + track.height - fill.height;
                 }
                 d.rect(fill, {0.95f, 0.7f, 0.2f, 0.95f * k});
-                float knob = (horizontal ? r.height : r.width) * 0.5f;
-                Vec2 at = horizontal ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
-                                     : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
-                d.circle(at, knob, {1, 1, 1, k});
+                // A slider the player cannot move is a gauge: nothing to grab.
+                if (s->interactable) {
+                    float knob = (horizontal ? r.height : r.width) * 0.5f;
+                    Vec2 at = horizontal
+                                  ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
+                                  : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
+                    d.circle(at, knob, {1, 1, 1, k});
+                }
             }
             if (const Joystick* j = stick; j && j->enabled()) {
                 float radius = std::min(r.width, r.height) * 0.5f;

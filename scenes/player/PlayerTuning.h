@@ -29,6 +29,7 @@ inline constexpr float kHealthBarMin = 0, kHealthBarMax = 100;
 inline constexpr Color kHealthFull{0.1f, 0.85f, 0.2f, 1};
 inline constexpr Color kHealthHalf{1, 0.85f, 0.1f, 1};
 inline constexpr Color kHealthLow{0.9f, 0.1f, 0.1f, 1};
+inline constexpr Color kHealthGround{0.05f, 0.05f, 0.06f, 0.7f};  // the bar behind the fill
 inline constexpr Color kBloodTint{0.6f, 0, 0, 0.45f};
 
 // The look's sensitivity before the touch controls set theirs from the saved slider value,

@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "player/FixedTouchField.h"
+#include "scenes/level/HudReadouts.h"
 #include "scenes/level/LevelUi.h"
 #include "scenes/rig/SightPictures.h"
 #include "scenes/weapons/GunTuning.h"
@@ -20,6 +21,7 @@ namespace {
 using level::at;
 
 constexpr float kLens = 1080;  // the scope eyepiece's side, canvas units
+constexpr Color kReadoutPlate{0.05f, 0.05f, 0.07f, 0.55f};
 
 GameObject& image(World& w, const char* name, GameObject& parent, const RectTransform::Layout& l,
                   Color c, bool shown = true) {
@@ -114,8 +116,48 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
         level::button(w, "InspectButton", hud, at({1, 1}, {-160, -220}, {210, 110}), "INSPECT");
     auto& jump = level::button(w, "JumpButton", hud, at({1, 0}, {-620, 140}, {150, 150}), "JUMP");
 
+    // The magazine beside the fire control, the reload ring around the reload button, the
+    // empty-magazine prompt below the crosshair, the health number beside the health bar
+    // (RigReadout keeps them up to date).
+    // Each on a dark plate, to read over the bright sand and sky.
+    auto plate = [](Text& t) {
+        auto& back = t.gameObject().addComponent<Image>();
+        back.color = kReadoutPlate;
+        back.raycastTarget = false;
+    };
+    Text& ammo = level::label(w, "AmmoText", hud, at({1, 0}, {-420, 250}, {200, 70}), "", 48);
+    ammo.bold = true;
+    plate(ammo);
+    Text& prompt =
+        level::label(w, "AmmoPromptText", hud, at({0.5f, 0.5f}, {0, -120}, {480, 64}), "", 40);
+    prompt.bold = true;
+    prompt.color = {1, 0.78f, 0.25f, 1};
+    plate(prompt);
+    prompt.gameObject().setActive(false);
+    GameObject& ring = image(w, "ReloadRing", hud, at({1, 0}, {-420, 420}, {190, 190}),
+                             {1, 0.78f, 0.25f, 0.95f}, false);
+    auto& ringImage = need(ring.getComponent<Image>());
+    ringImage.sprite = reloadRingPicture();
+    ringImage.type = Image::Type::Filled;
+    ringImage.fillMethod = Image::FillMethod::Radial360;
+    Text& healthNumber = level::label(w, "HealthText", hud, at({0, 1}, {530, -58}, {120, 50}), "",
+                                      36, TextAnchor::MiddleLeft);
+    auto& readout = hud.addComponent<RigReadout>();
+    readout.guns = out.weapons.guns;
+    readout.ammoText = ammo;
+    readout.ammoPrompt = prompt;
+    readout.reloadRing = ringImage;
+    readout.healthBar = need(out.body.healthBar->getComponent<Slider>());
+    readout.healthFill =
+        need(need(out.body.healthBar->findChild("HealthFill")).getComponent<Image>());
+    readout.healthText = healthNumber;
+    out.readout = readout;
+
+    // Below the wallet, clear of it and of the inspect button.
+    level::label(w, "SensitivityCaption", hud, at({1, 1}, {-560, -135}, {180, 50}), "Look speed",
+                 30, TextAnchor::MiddleRight);
     GameObject& sens =
-        level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-260, -80}, {400, 40}));
+        level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-260, -135}, {400, 40}));
     sens.addComponent<Image>().color = {1, 1, 1, 0.3f};
     auto& slider = sens.addComponent<Slider>(
         Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});

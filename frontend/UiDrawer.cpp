@@ -147,6 +147,16 @@ struct UiDrawer::Impl {
 
     void image(const Image& im, Rect r, Color c);
     void text(const Text& t, Rect r, float scale, Color c);
+    // The steps of a frame's drawing: the GL state, one UI node with each of its widgets, the
+    // window's own overlays, and the picture textures' clean-up.
+    void begin(PictureArea area, int drawableWidth, int drawableHeight);
+    void node(const UiNode& n);
+    void slider(const Slider& s, Rect r);
+    void joystick(const Joystick& j, Rect r, float scale, bool drawBase);
+    void pausePanel(PictureArea area, const Overlay& overlay, float unitPx);
+    void frameTime(PictureArea area, const std::string& shown, float unitPx);
+    void saveNotice(PictureArea area, const std::string& notice, float unitPx);
+    void dropUnusedPictures();
     void textLine(std::string_view s, float x, float baseline, float lineHeight, bool bold,
                   Color c);
 };
@@ -290,156 +300,175 @@ UiDrawer::~UiDrawer() {
 
 int UiDrawer::quadsDrawn() const { return impl_->quads; }
 
-void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawableHeight,
-                    const Overlay& overlay) {
-    Impl& d = *impl_;
-    ++d.frame;
-    d.quads = 0;
-    d.bound = 0;
+namespace {
+
+// Whether an object is an on-screen control (or part of one) that is not drawn now.
+bool hiddenControl(const GameObject& o, const Overlay& overlay) {
+    if (!overlay.hideTouchControls) return false;
+    for (const GameObject* p = &o; p; p = p->parent()) {
+        if (p->getComponent<Joystick>()) return true;
+        if (overlay.touchControls)
+            for (const std::string& name : *overlay.touchControls)
+                if (p->name == name) return true;
+    }
+    return false;
+}
+
+// A button's look: dimmed while it cannot be pressed, darker while held.
+Color buttonTint(const GameObject& o) {
+    const Button* button = o.getComponent<Button>();
+    if (!button || !button->enabled()) return Color::white();
+    if (!button->interactable) return {0.55f, 0.55f, 0.55f, 0.6f};
+    if (button->isPressed()) return {0.72f, 0.72f, 0.72f, 1};
+    return Color::white();
+}
+
+}  // namespace
+
+void UiDrawer::Impl::begin(PictureArea area, int drawableWidth, int drawableHeight) {
+    ++frame;
+    quads = 0;
+    bound = 0;
     gl::Viewport(0, 0, drawableWidth, drawableHeight);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(d.program);
-    gl::Uniform2f(d.uDrawable, float(drawableWidth), float(drawableHeight));
-    gl::Uniform2f(d.uOrigin, float(area.x), float(area.y));
-    gl::Uniform1i(d.uTex, 0);
+    gl::UseProgram(program);
+    gl::Uniform2f(uDrawable, float(drawableWidth), float(drawableHeight));
+    gl::Uniform2f(uOrigin, float(area.x), float(area.y));
+    gl::Uniform1i(uTex, 0);
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindVertexArray(d.vao);
+    gl::BindVertexArray(vao);
+}
 
-    // Whether an object is an on-screen control (or part of one) that is not drawn now.
-    auto hidden = [&](const GameObject& o) {
-        if (!overlay.hideTouchControls) return false;
-        for (const GameObject* p = &o; p; p = p->parent()) {
-            if (p->getComponent<Joystick>()) return true;
-            if (overlay.touchControls)
-                for (const std::string& name : *overlay.touchControls)
-                    if (p->name == name) return true;
-        }
-        return false;
-    };
-    if (auto* es = world.findService<EventSystem>()) {
-        for (const UiNode& n : es->drawList()) {
-            GameObject& o = *n.object;
-            if (hidden(o)) continue;
-            const Rect r = n.screenRect;
-            const float scale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
-            const Button* button = o.getComponent<Button>();
-            Color tint = Color::white();
-            if (button && button->enabled()) {
-                if (!button->interactable)
-                    tint = {0.55f, 0.55f, 0.55f, 0.6f};
-                else if (button->isPressed())
-                    tint = {0.72f, 0.72f, 0.72f, 1};
-            }
-            const Joystick* stick = o.getComponent<Joystick>();
-            for (Image* im : o.getComponents<Image>()) {
-                if (!im->enabled()) continue;
-                // A joystick's plain base is round, as the handle's reach is.
-                if (stick && !im->sprite && im->type == Image::Type::Simple)
-                    d.circle(r.center(), std::min(r.width, r.height) * 0.5f,
-                             times(im->color, tint));
-                else
-                    d.image(*im, r, times(im->color, tint));
-            }
-            for (RawImage* ri : o.getComponents<RawImage>()) {
-                if (!ri->enabled() || !ri->texture) continue;
-                const Rect& uv = ri->uvRect;
-                d.quad(d.pictureTexture(ri->texture), r.x, r.y, r.x + r.width, r.y + r.height, uv.x,
-                       1 - uv.y, uv.x + uv.width, 1 - (uv.y + uv.height), times(ri->color, tint));
-            }
-            if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
-                const bool horizontal = s->direction == Slider::Direction::LeftToRight ||
-                                        s->direction == Slider::Direction::RightToLeft;
-                const bool reversed = s->direction == Slider::Direction::RightToLeft ||
-                                      s->direction == Slider::Direction::TopToBottom;
-                const float t = s->normalizedValue();
-                const float k = s->interactable ? 1.0f : 0.5f;
-                Rect track = horizontal
-                                 ? Rect{r.x, r.y + r.height * 0.35f, r.width, r.height * 0.3f}
-                                 : Rect{r.x + r.width * 0.35f, r.y, r.width * 0.3f, r.height};
-                d.rect(track, {0.15f, 0.15f, 0.18f, 0.85f * k});
-                Rect fill = track;
-                if (horizontal) {
-                    fill.width = track.width * t;
-                    if (reversed) fill.x = track.x + track.width - fill.width;
-                } else {
-                    fill.height = track.height * t;
-                    if (reversed) fill.y = track.y + track.height - fill.height;
-                }
-                d.rect(fill, {0.95f, 0.7f, 0.2f, 0.95f * k});
-                // A slider the player cannot move is a gauge: nothing to grab.
-                if (s->interactable) {
-                    float knob = (horizontal ? r.height : r.width) * 0.5f;
-                    Vec2 at = horizontal
-                                  ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
-                                  : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
-                    d.circle(at, knob, {1, 1, 1, k});
-                }
-            }
-            if (const Joystick* j = stick; j && j->enabled()) {
-                float radius = std::min(r.width, r.height) * 0.5f;
-                if (o.getComponents<Image>().empty())
-                    d.circle(r.center(), radius, {1, 1, 1, 0.22f});
-                Vec2 h = r.center() + j->handleOffset() * scale;
-                d.circle(h, radius * 0.42f, {1, 1, 1, j->held() ? 0.75f : 0.5f});
-            }
-            for (Text* t : o.getComponents<Text>())
-                if (t->enabled()) d.text(*t, r, scale, times(t->color, tint));
-        }
+void UiDrawer::Impl::node(const UiNode& n) {
+    const GameObject& o = *n.object;
+    const Rect r = n.screenRect;
+    const float scale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
+    const Color tint = buttonTint(o);
+    const Joystick* stick = o.getComponent<Joystick>();
+    for (Image* im : o.getComponents<Image>()) {
+        if (!im->enabled()) continue;
+        // A joystick's plain base is round, as the handle's reach is.
+        if (stick && !im->sprite && im->type == Image::Type::Simple)
+            circle(r.center(), std::min(r.width, r.height) * 0.5f, times(im->color, tint));
+        else
+            image(*im, r, times(im->color, tint));
     }
+    for (RawImage* ri : o.getComponents<RawImage>()) {
+        if (!ri->enabled() || !ri->texture) continue;
+        const Rect& uv = ri->uvRect;
+        quad(pictureTexture(ri->texture), r.x, r.y, r.x + r.width, r.y + r.height, uv.x, 1 - uv.y,
+             uv.x + uv.width, 1 - (uv.y + uv.height), times(ri->color, tint));
+    }
+    if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) slider(*s, r);
+    if (stick && stick->enabled()) joystick(*stick, r, scale, o.getComponents<Image>().empty());
+    for (Text* t : o.getComponents<Text>())
+        if (t->enabled()) text(*t, r, scale, times(t->color, tint));
+}
 
-    const float unitPx = std::max(1.0f, area.height / 720.0f);
-    if (overlay.paused) {
-        d.rect({0, 0, float(area.width), float(area.height)}, {0, 0, 0, 0.6f});
-        Text title("Paused", 72, TextAnchor::MiddleCenter);
-        title.bold = true;
-        d.text(title, {0, area.height * 0.5f + 130 * unitPx, float(area.width), 100 * unitPx},
-               unitPx, Color::white());
-        float below = area.height * 0.5f;
-        for (const PanelRow& row : overlay.pauseRows) {
-            Text caption(row.caption, 26, TextAnchor::MiddleLeft);
-            d.text(caption, row.captionRect, unitPx, {0.9f, 0.9f, 0.9f, 1});
-            for (const PanelChoice& c : row.choices) {
-                d.rect(c.rect, c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f}
-                                          : Color{0.25f, 0.27f, 0.3f, 0.9f});
-                Text label(c.label, 24, TextAnchor::MiddleCenter);
-                label.bold = c.selected;
-                d.text(label, c.rect, unitPx,
-                       c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
-            }
-            below = std::min(below, row.captionRect.y);
+void UiDrawer::Impl::slider(const Slider& s, Rect r) {
+    const bool horizontal = s.direction == Slider::Direction::LeftToRight ||
+                            s.direction == Slider::Direction::RightToLeft;
+    const bool reversed = s.direction == Slider::Direction::RightToLeft ||
+                          s.direction == Slider::Direction::TopToBottom;
+    const float t = s.normalizedValue();
+    const float k = s.interactable ? 1.0f : 0.5f;
+    Rect track = horizontal ? Rect{r.x, r.y + r.height * 0.35f, r.width, r.height * 0.3f}
+                            : Rect{r.x + r.width * 0.35f, r.y, r.width * 0.3f, r.height};
+    rect(track, {0.15f, 0.15f, 0.18f, 0.85f * k});
+    Rect fill = track;
+    if (horizontal) {
+        fill.width = track.width * t;
+        if (reversed) fill.x = track.x + track.width - fill.width;
+    } else {
+        fill.height = track.height * t;
+        if (reversed) fill.y = track.y + track.height - fill.height;
+    }
+    rect(fill, {0.95f, 0.7f, 0.2f, 0.95f * k});
+    // A slider the player cannot move is a gauge: nothing to grab.
+    if (s.interactable) {
+        float knob = (horizontal ? r.height : r.width) * 0.5f;
+        Vec2 at = horizontal ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
+                             : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
+        circle(at, knob, {1, 1, 1, k});
+    }
+}
+
+void UiDrawer::Impl::joystick(const Joystick& j, Rect r, float scale, bool drawBase) {
+    float radius = std::min(r.width, r.height) * 0.5f;
+    if (drawBase) circle(r.center(), radius, {1, 1, 1, 0.22f});
+    Vec2 h = r.center() + j.handleOffset() * scale;
+    circle(h, radius * 0.42f, {1, 1, 1, j.held() ? 0.75f : 0.5f});
+}
+
+void UiDrawer::Impl::pausePanel(PictureArea area, const Overlay& overlay, float unitPx) {
+    rect({0, 0, float(area.width), float(area.height)}, {0, 0, 0, 0.6f});
+    Text title("Paused", 72, TextAnchor::MiddleCenter);
+    title.bold = true;
+    text(title, {0, area.height * 0.5f + 130 * unitPx, float(area.width), 100 * unitPx}, unitPx,
+         Color::white());
+    float below = area.height * 0.5f;
+    for (const PanelRow& row : overlay.pauseRows) {
+        Text caption(row.caption, 26, TextAnchor::MiddleLeft);
+        text(caption, row.captionRect, unitPx, {0.9f, 0.9f, 0.9f, 1});
+        for (const PanelChoice& c : row.choices) {
+            rect(c.rect,
+                 c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.3f, 0.9f});
+            Text label(c.label, 24, TextAnchor::MiddleCenter);
+            label.bold = c.selected;
+            text(label, c.rect, unitPx, c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
         }
-        Text hint(overlay.pauseRows.empty() ? "Press Esc or tap to resume"
-                                            : "Press Esc or tap outside the options to resume",
-                  28, TextAnchor::MiddleCenter);
-        d.text(hint, {0, below - 70 * unitPx, float(area.width), 50 * unitPx}, unitPx,
-               {0.85f, 0.85f, 0.85f, 1});
+        below = std::min(below, row.captionRect.y);
     }
-    if (!overlay.frameTimeText.empty()) {
-        Text t(overlay.frameTimeText, 18, TextAnchor::UpperLeft);
-        t.color = {1, 1, 0.6f, 1};
-        d.rect({6 * unitPx, area.height - 30 * unitPx, 260 * unitPx, 26 * unitPx}, {0, 0, 0, 0.5f});
-        d.text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx,
-               t.color);
-    }
-    if (!overlay.saveNotice.empty()) {
-        const float w = std::min(float(area.width) - 12 * unitPx, 640 * unitPx);
-        const Rect band{(area.width - w) * 0.5f, area.height - 34 * unitPx, w, 28 * unitPx};
-        d.rect(band, kSaveNoticeBand);
-        Text t(overlay.saveNotice, 18, TextAnchor::MiddleCenter);
-        d.text(t, band, unitPx, Color::white());
-    }
-    d.flush();
-    for (auto it = d.pictures.begin(); it != d.pictures.end();) {
-        if (d.frame - it->second.lastFrame > 120) {
+    Text hint(overlay.pauseRows.empty() ? "Press Esc or tap to resume"
+                                        : "Press Esc or tap outside the options to resume",
+              28, TextAnchor::MiddleCenter);
+    text(hint, {0, below - 70 * unitPx, float(area.width), 50 * unitPx}, unitPx,
+         {0.85f, 0.85f, 0.85f, 1});
+}
+
+void UiDrawer::Impl::frameTime(PictureArea area, const std::string& shown, float unitPx) {
+    Text t(shown, 18, TextAnchor::UpperLeft);
+    t.color = {1, 1, 0.6f, 1};
+    rect({6 * unitPx, area.height - 30 * unitPx, 260 * unitPx, 26 * unitPx}, {0, 0, 0, 0.5f});
+    text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx, t.color);
+}
+
+void UiDrawer::Impl::saveNotice(PictureArea area, const std::string& notice, float unitPx) {
+    const float w = std::min(float(area.width) - 12 * unitPx, 640 * unitPx);
+    const Rect band{(area.width - w) * 0.5f, area.height - 34 * unitPx, w, 28 * unitPx};
+    rect(band, kSaveNoticeBand);
+    Text t(notice, 18, TextAnchor::MiddleCenter);
+    text(t, band, unitPx, Color::white());
+}
+
+// Pictures not drawn for 120 frames give their textures back.
+void UiDrawer::Impl::dropUnusedPictures() {
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        if (frame - it->second.lastFrame > 120) {
             gl::DeleteTextures(1, &it->second.texture);
-            it = d.pictures.erase(it);
+            it = pictures.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawableHeight,
+                    const Overlay& overlay) {
+    Impl& d = *impl_;
+    d.begin(area, drawableWidth, drawableHeight);
+    if (auto* es = world.findService<EventSystem>())
+        for (const UiNode& n : es->drawList())
+            if (!hiddenControl(*n.object, overlay)) d.node(n);
+    const float unitPx = std::max(1.0f, area.height / 720.0f);
+    if (overlay.paused) d.pausePanel(area, overlay, unitPx);
+    if (!overlay.frameTimeText.empty()) d.frameTime(area, overlay.frameTimeText, unitPx);
+    if (!overlay.saveNotice.empty()) d.saveNotice(area, overlay.saveNotice, unitPx);
+    d.flush();
+    d.dropUnusedPictures();
     gl::BindVertexArray(0);
 }
 

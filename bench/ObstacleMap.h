@@ -1,7 +1,8 @@
 // The benchmarks' 100 m x 100 m map: a 20,000-triangle rolling ground and 40 box obstacles in
-// five columns (x = -40, -20, 0, 20, 40), on the map geometry layer.
+// five columns (x = -40, -20, 0, 20, 40), on the map geometry layer; where a horde starts on it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -41,6 +42,21 @@ inline void buildObstacleMap(World& w) {
         o.setRotation(Quat::euler(0, 23.0f * i, 0));
         o.addComponent<BoxCollider>(Vec3{4, 3, 1.5f});
     }
+}
+
+// Zombie i of a horde of n: spread evenly over the four corridors x = -30, -10, 10, 30 (16 m
+// wide between the block columns), taking them in turn: per corridor `lanes` lanes 1.4 m apart
+// about its middle and rows along z from -36 to 36, at most 3 m apart. 100 zombies are four
+// lines of 25, 3 m apart; 1,000 are 9 lanes of 28 rows; 2,000 are 9 lanes of 56, 1.3 m apart.
+inline Vec3 hordeStart(int i, int n) {
+    const float xs[4] = {-30, -10, 10, 30};
+    const int perCorridor = (n + 3) / 4;
+    const int lanes = std::min(9, (perCorridor + 24) / 25);
+    const int rows = (perCorridor + lanes - 1) / lanes;
+    const int slot = i / 4, lane = slot % lanes, row = slot / lanes;
+    const float x = xs[i % 4] + 1.4f * (static_cast<float>(lane) - 0.5f * static_cast<float>(lanes - 1));
+    const float z = -36.0f + (rows > 1 ? std::min(3.0f, 72.0f / static_cast<float>(rows - 1)) * static_cast<float>(row) : 0.0f);
+    return {x, groundHeight(x, z), z};
 }
 
 }  // namespace horde::bench

@@ -1,21 +1,22 @@
-// Rifle shot cost: the p90 (fire rate 15) of the player rig firing into 100 zombies on a map with
+// Rifle shot cost: the p90 (fire rate 15) of the player rig firing into a horde on a map with
 // obstacles.
 //
 // The scene is built through a SceneRegistry and World::openScene: the map scenes' layer and
 // navigation settings, a rolling ground with 40 box obstacles, the game's player rig
 // (scenes/rig: body, HUD with the touch controls, the twelve weapons with the p90 selected)
-// and 100 zombies from the game's templates, kinds 1 to 5 in turn. Frames are 1/60 s. The
-// harness keeps the player alive (health put back each frame), turns the body and the camera
-// holder towards the nearest live zombie before each shot, and puts a fresh zombie of the same
-// kind at its start point once one has been removed, so there are always 100.
+// and n zombies from the game's templates, kinds 1 to 5 in turn (100, or 1,000 for the shot
+// cases: /<n>). Frames are 1/60 s. The harness keeps the player alive (health put back each
+// frame), turns the body and the camera holder towards the nearest live zombie before each
+// shot, and puts a fresh zombie of the same kind at its start point once one has been removed,
+// so there are always n.
 //
-// BM_RifleShot          Gun::Shoot timed alone (the shot: magazine, animation, sound, flash,
+// BM_RifleShot/<n>      Gun::Shoot timed alone (the shot: magazine, animation, sound, flash,
 //                       the ray cast against the scene, damage, push, the blood or impact
 //                       effect). Between shots the world runs the 4 frames of the fire
 //                       interval untimed, and waits out the reloads as the game does. The
 //                       physics world is up to date with the crowd, as when the weapon's
 //                       step runs inside a frame.
-// BM_RifleShotAfterCrowdMoved  the same, the shot's ray cast also bringing in the crowd's
+// BM_RifleShotAfterCrowdMoved/<n>  the same, the shot's ray cast also bringing in the crowd's
 //                       moves of the last frame (what a shot outside the frame order costs).
 // BM_RifleFireHeldFrames  every frame timed, with fire held through the rig's controls: the
 //                       cost per shot is the median frame that fired minus the median frame
@@ -53,29 +54,25 @@ using horde::bench::groundHeight;
 
 namespace {
 
-constexpr int kZombies = 100;
-constexpr int kRifle = 7;  // the p90: gun number of the rifle firing 15 a second
+constexpr int kZombies = 100;  // the held-fire case
+constexpr int kRifle = 7;      // the p90: gun number of the rifle firing 15 a second
 constexpr int kShots = 2000;
 constexpr int kFrames = 6000;  // 100 s of fire held
 constexpr float kPi = 3.14159265f;
 
-// Zombie slot i: kind 1 to 5 in turn, in four lines of 25 along the corridors x = -30 ... 30.
+// Zombie slot i: kind 1 to 5 in turn, spread over the corridors (bench::hordeStart).
 int kindOf(int i) { return i % 5 + 1; }
-Vec3 zombieStart(int i) {
-    const float xs[4] = {-30, -10, 10, 30};
-    float x = xs[i % 4], z = -36.0f + 3.0f * (i / 4);
-    return {x, groundHeight(x, z), z};
-}
 const Vec3 kPlayerAt{-10, groundHeight(-10, -10) + 0.05f, -10};
 
-void buildScene(World& w) {
+void buildScene(World& w, int zombies) {
     maps::configureNavigation(w);
     maps::configureLayers(w, tuning::kPlayerLayer);
     bench::buildObstacleMap(w);
     scenes::PlayerRig rig = scenes::buildPlayerRig(w, {}, kPlayerAt, 0);
     (void)rig;
-    for (int i = 0; i < kZombies; ++i)
-        w.instantiate(scenes::zombieTemplate(kindOf(i)), zombieStart(i), Quat::identity());
+    for (int i = 0; i < zombies; ++i)
+        w.instantiate(scenes::zombieTemplate(kindOf(i)), bench::hordeStart(i, zombies),
+                      Quat::identity());
 }
 
 struct Range {
@@ -90,11 +87,11 @@ struct Range {
     float pitchSign = 1;
     int respawned = 0;
 
-    Range() {
+    explicit Range(int n) {
         DataHandler::selectedGun = kRifle;
         DataHandler::scopeInt = 1;
         DataHandler::supressorInt = 0;
-        scenes.add("Range", buildScene);
+        scenes.add("Range", [n](World& w) { buildScene(w, n); });
         world = std::make_unique<World>(scenes, *store);
         if (!world->openScene("Range")) std::abort();
         if (!world->service<Navigation>().hasMesh()) std::abort();
@@ -104,7 +101,7 @@ struct Range {
         movement = need(body->getComponent<PlayerMovement>());
         controls = need(world->findObjectOfType<MobileInputs>());
         for (Enemy* e : world->findObjectsOfType<Enemy>()) zombies.emplace_back(*e);
-        if (zombies.size() != kZombies) std::abort();
+        if (static_cast<int>(zombies.size()) != n) std::abort();
         step();  // start calls: the selector shows the p90
         rifle = need(need(world->find(tuning::kGuns[kRifle - 1].name)).getComponent<Gun>());
         if (rifle->fireRate != 15) std::abort();
@@ -123,7 +120,8 @@ struct Range {
         for (size_t i = 0; i < zombies.size(); ++i)
             if (!zombies[i]) {
                 GameObject& z = world->instantiate(scenes::zombieTemplate(kindOf(int(i))),
-                                                   zombieStart(int(i)), Quat::identity());
+                                                   bench::hordeStart(int(i), int(zombies.size())),
+                                                   Quat::identity());
                 zombies[i] = need(z.getComponent<Enemy>());
                 ++respawned;
             }
@@ -164,7 +162,7 @@ double median(std::vector<double> v) {
 // test bring them in first); the aim then turns the body, as the look control does. Without
 // it the shot's ray cast also brings in the 100 zombies that the crowd moved.
 void runShots(benchmark::State& state, bool frameOrder) {
-    Range r;
+    Range r(static_cast<int>(state.range(0)));
     Gun& g = *r.rifle;
     std::vector<double> us;
     us.reserve(kShots);
@@ -193,15 +191,22 @@ void runShots(benchmark::State& state, bool frameOrder) {
     state.counters["zombies"] = double(r.zombies.size());
 }
 void BM_RifleShot(benchmark::State& state) { runShots(state, true); }
-BENCHMARK(BM_RifleShot)->Iterations(kShots)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RifleShot)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kShots)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 void BM_RifleShotAfterCrowdMoved(benchmark::State& state) { runShots(state, false); }
 BENCHMARK(BM_RifleShotAfterCrowdMoved)
+    ->Arg(100)
+    ->Arg(1000)
     ->Iterations(kShots)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_RifleFireHeldFrames(benchmark::State& state) {
-    Range r;
+    Range r(kZombies);
     Gun& g = *r.rifle;
     r.controls->FireDown();
     std::vector<double> firing, quiet;
@@ -220,8 +225,9 @@ void BM_RifleFireHeldFrames(benchmark::State& state) {
         r.movement->health = tuning::kPlayerHealth;
         for (size_t i = 0; i < r.zombies.size(); ++i)
             if (!r.zombies[i]) {
-                GameObject& z = r.world->instantiate(scenes::zombieTemplate(kindOf(int(i))),
-                                                     zombieStart(int(i)), Quat::identity());
+                GameObject& z =
+                    r.world->instantiate(scenes::zombieTemplate(kindOf(int(i))),
+                                         bench::hordeStart(int(i), kZombies), Quat::identity());
                 r.zombies[i] = need(z.getComponent<Enemy>());
             }
     }

@@ -1,4 +1,4 @@
-// Zombie frame cost: 100 zombies of the five kinds chasing a moving player on a map with obstacles.
+// Zombie frame cost: a horde of the five kinds chasing a moving player on a map with obstacles.
 //
 // The scene is built through a SceneRegistry and World::openScene, so the navigation mesh comes
 // from the map's static colliders at load, with the map scenes' navigation and layer settings.
@@ -7,14 +7,17 @@
 // physics step); the player is carried along a closed path at the aiming walk (3 m/s) and kept
 // alive (its health is put back each frame: the harness plays an invulnerable player).
 //
-// BM_ZombieFrame            the whole frame: physics, crowd, zombie logic, animation, player.
+// BM_ZombieFrame/<n>        the whole frame with n zombies (100, 200, 400, 1,000, 2,000): physics,
+//                           crowd, zombie logic, animation, player. `us_per_zombie` is the median
+//                           frame over n: flat when the cost grows linearly.
 // BM_ZombieFrameNoLogic     the same scene without EnemyController: the harness hands each
 //                           agent within its kind's look radius the player's place twice a
 //                           second (the path requests stay in the timed frame), so the
 //                           difference is the rest of the zombies' logic (state machine
 //                           parameters, sounds, their routines).
-// BM_ZombieFramePlayerStanding  the whole frame with the player standing still: the horde
+// BM_ZombieFramePlayerStanding/<n>  the whole frame with the player standing still: the horde
 //                           closes in and swings.
+// The other two run 100 zombies.
 // Times are per frame, measured one by one; the counters give the median and the 90th centile.
 #include <benchmark/benchmark.h>
 
@@ -50,10 +53,10 @@ using horde::bench::groundHeight;
 namespace {
 
 constexpr double kFrameSeconds = 0.02;  // one physics step per frame
-constexpr int kZombies = 100;
-constexpr int kWarmUpFrames = 250;  // 5 s: every zombie in reach has noticed the player
-constexpr int kTimedFrames = 3000;  // 60 s: two laps of the path
-constexpr float kPlayerSpeed = 3;   // m/s, the aiming walk
+constexpr int kZombies = 100;           // the cases without a count
+constexpr int kWarmUpFrames = 250;      // 5 s: every zombie in reach has noticed the player
+constexpr int kTimedFrames = 3000;      // 60 s: two laps of the path
+constexpr float kPlayerSpeed = 3;       // m/s, the aiming walk
 
 // The player's lap: a 20 m x 23 m rectangle in the corridors between the block columns, 86 m.
 constexpr std::array<Vec3, 4> kLap = {{{-10, 0, -10}, {10, 0, -10}, {10, 0, 13}, {-10, 0, 13}}};
@@ -80,14 +83,7 @@ PathPoint onLap(float metres) {
     }
 }
 
-// Zombie i: kind 1 to 5 in turn, in four lines of 25 along the corridors x = -30, -10, 10, 30.
-Vec3 zombieStart(int i) {
-    const float xs[4] = {-30, -10, 10, 30};
-    float x = xs[i % 4], z = -36.0f + 3.0f * (i / 4);
-    return {x, groundHeight(x, z), z};
-}
-
-void buildScene(World& w, bool zombieLogic) {
+void buildScene(World& w, bool zombieLogic, int zombies) {
     maps::configureNavigation(w);
     maps::configureLayers(w, tuning::kPlayerLayer);
     bench::buildObstacleMap(w);
@@ -95,8 +91,8 @@ void buildScene(World& w, bool zombieLogic) {
     hud.addComponent<Canvas>();
     PathPoint start = onLap(0);
     scenes::buildPlayerBody(w, nullptr, hud, {}, start.at, start.yaw);
-    for (int i = 0; i < kZombies; ++i) {
-        Vec3 at = zombieStart(i);
+    for (int i = 0; i < zombies; ++i) {
+        Vec3 at = bench::hordeStart(i, zombies);
         GameObject& z = w.instantiate(scenes::zombieTemplate(i % 5 + 1), at,
                                       Quat::angleAxis(180.0f * (i % 2), Vec3::up()));
         if (!zombieLogic) w.destroy(need(z.getComponent<EnemyController>()));
@@ -114,8 +110,9 @@ struct Scene {
     int frame = 0;
     float speed;
 
-    Scene(bool zombieLogic, float playerSpeed) : speed(playerSpeed) {
-        scenes.add("Chase", [zombieLogic](World& w) { buildScene(w, zombieLogic); });
+    Scene(bool zombieLogic, float playerSpeed, int zombies) : speed(playerSpeed) {
+        scenes.add("Chase",
+                   [zombieLogic, zombies](World& w) { buildScene(w, zombieLogic, zombies); });
         WorldOptions opt;
         opt.fixedFrameTime = kFrameSeconds;
         world = std::make_unique<World>(scenes, *store, opt);
@@ -125,7 +122,7 @@ struct Scene {
         movement = need(player->getComponent<PlayerMovement>());
         agents = world->findObjectsOfType<NavAgent>();
         for (Enemy* e : world->findObjectsOfType<Enemy>()) zombieAnims.push_back(e->anim.get());
-        if (agents.size() != kZombies) std::abort();
+        if (static_cast<int>(agents.size()) != zombies) std::abort();
     }
 
     // The harness's part of a frame before the step: the player carried along its lap, health
@@ -162,8 +159,8 @@ void reportFrames(benchmark::State& state, std::vector<double>& us) {
     state.counters["max_us"] = us.back();
 }
 
-void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed = kPlayerSpeed) {
-    Scene s(zombieLogic, playerSpeed);
+void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed, int zombies) {
+    Scene s(zombieLogic, playerSpeed, zombies);
     for (int i = 0; i < kWarmUpFrames; ++i) s.step(!zombieLogic);
     std::vector<double> us;
     us.reserve(kTimedFrames);
@@ -188,20 +185,37 @@ void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed = kPl
     state.counters["on_mesh"] = onMesh / frames;
     state.counters["polygons"] = s.world->service<Navigation>().polygonCount();
     reportFrames(state, us);
+    if (!us.empty()) state.counters["us_per_zombie"] = us[us.size() / 2] / zombies;
 }
 
-void BM_ZombieFrame(benchmark::State& state) { runChase(state, true); }
-BENCHMARK(BM_ZombieFrame)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_ZombieFrame(benchmark::State& state) {
+    runChase(state, true, kPlayerSpeed, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ZombieFrame)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kTimedFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_ZombieFrameNoLogic(benchmark::State& state) { runChase(state, false); }
+void BM_ZombieFrameNoLogic(benchmark::State& state) {
+    runChase(state, false, kPlayerSpeed, kZombies);
+}
 BENCHMARK(BM_ZombieFrameNoLogic)
     ->Iterations(kTimedFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // The crowded case: the player stands at the lap's first corner and the horde closes in.
-void BM_ZombieFramePlayerStanding(benchmark::State& state) { runChase(state, true, 0); }
+void BM_ZombieFramePlayerStanding(benchmark::State& state) {
+    runChase(state, true, 0, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_ZombieFramePlayerStanding)
+    ->Arg(100)
+    ->Arg(1000)
     ->Iterations(kTimedFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

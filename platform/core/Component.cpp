@@ -11,6 +11,8 @@ namespace horde {
 
 World& Component::world() const { return object_->world(); }
 
+void Component::update() { noUpdate_ = true; }
+
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

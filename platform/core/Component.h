@@ -84,7 +84,9 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
+    // The base does nothing and marks the component as one with nothing to do every frame:
+    // the world stops calling it (a class overrides it or never gets the call).
+    virtual void update();
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onCollisionEnter(const Collision& /*collision*/) {}
@@ -106,6 +108,7 @@ private:
     bool enableDelivered_ = false;          // onEnable() ran and onDisable() has not since
     bool destroyed_ = false;                // marked, or already through onDestroy()
     size_t footprint_ = sizeof(Component);  // sizeof the most derived class (addComponent)
+    bool noUpdate_ = false;  // its class keeps the base update(): off the world's list
 };
 
 // How platform services (physics, animation, UI) call component hooks and game callbacks

@@ -52,14 +52,17 @@ bool GameObject::isChildOf(const GameObject& ancestor) const {
 void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     if (newParent == parent_) return;
     if (newParent && (newParent == this || newParent->isChildOf(*this))) return;  // no cycles
+    noteMoved();
     Vec3 p = position();
     Quat q = rotation();
+    for (GameObject* a = parent_; a; a = a->parent_) a->physicsBelow_ -= physicsBelow_;
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    for (GameObject* a = parent_; a; a = a->parent_) a->physicsBelow_ += physicsBelow_;
     if (keepWorldPose) setPositionAndRotation(p, q);
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -82,8 +85,21 @@ GameObject* GameObject::findChild(std::string_view path) const {
     return cur == this ? nullptr : const_cast<GameObject*>(cur);
 }
 
-void GameObject::setLocalPosition(Vec3 p) { localPosition_ = p; }
-void GameObject::setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+void GameObject::noteMoved() {
+    if (movedSlot_ != kNotMoved) return;
+    movedSlot_ = static_cast<uint32_t>(world_->moved_.size());
+    world_->moved_.push_back(this);
+}
+
+void GameObject::setLocalPosition(Vec3 p) {
+    noteMoved();
+    localPosition_ = p;
+}
+
+void GameObject::setLocalRotation(Quat q) {
+    noteMoved();
+    localRotation_ = q.normalized();
+}
 
 Vec3 GameObject::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
@@ -94,10 +110,12 @@ Quat GameObject::rotation() const {
 }
 
 void GameObject::setPosition(Vec3 p) {
+    noteMoved();
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
 }
 
 void GameObject::setRotation(Quat q) {
+    noteMoved();
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
 }
 
@@ -111,10 +129,11 @@ void GameObject::rotate(Vec3 axis, float degrees, bool worldSpace) {
     if (worldSpace)
         setRotation(r * rotation());
     else
-        localRotation_ = (localRotation_ * r).normalized();
+        setLocalRotation(localRotation_ * r);
 }
 
 void GameObject::rotateEuler(Vec3 degrees) {
+    noteMoved();
     localRotation_ = (localRotation_ * Quat::euler(degrees)).normalized();
 }
 

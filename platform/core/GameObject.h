@@ -15,6 +15,7 @@
 namespace horde {
 
 class World;
+struct PhysicsAccess;
 
 // Owned by its world; never freed by game code (use World::destroy). The transform is kept as
 // a local position and rotation relative to the parent; world values are derived on request.
@@ -120,6 +121,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend struct PhysicsAccess;
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -129,6 +131,9 @@ private:
     }
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
+    // Every write of the transform notes the object in the world's list of moved objects (once
+    // until the list is taken), so that the physics service brings only what moved up to date.
+    void noteMoved();
 
     World* world_;
     uint64_t order_;
@@ -142,6 +147,10 @@ private:
     std::vector<GameObject*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
+    static constexpr uint32_t kNotMoved = ~0u;
+    uint32_t movedSlot_ = kNotMoved;  // index in the world's list of moved objects
+    void* physicsLink_ = nullptr;     // engine-private: the physics records of this object
+    uint32_t physicsBelow_ = 0;       // physics records on this object and its descendants
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -218,6 +218,7 @@ void World::componentAttached(GameObject& o, Component& c) {
     }
     c.slot_ = components_.size();
     components_.push_back(&c);
+    updaters_.push_back(&c);
     indexComponent(c);
     if (o.pendingAwake_ || !o.activeInHierarchy_) return;
     callAwake(c);
@@ -425,12 +426,16 @@ void World::runStarts() {
 }
 
 void World::runUpdates() {
-    const size_t n = components_.size();  // components added now update from next frame
+    const size_t n = updaters_.size();  // components added now update from next frame
+    bool idle = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+        Component* c = updaters_[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) {
             guarded(*this, c, "update", [c] { c->update(); });
+            idle = idle || c->noUpdate_;
+        }
     }
+    if (idle) std::erase_if(updaters_, [](const Component* c) { return c->noUpdate_; });
 }
 
 void World::endOfFrame() {
@@ -508,9 +513,20 @@ void World::destroyNow(GameObject& root) {
             componentsFreed_ = true;
         }
         o->markDead();
+        if (o->movedSlot_ != GameObject::kNotMoved) {
+            moved_[o->movedSlot_] = nullptr;
+            o->movedSlot_ = GameObject::kNotMoved;
+        }
         graveyard_.push_back(std::move(objects_[o->slot_]));
     }
     needsCompact_ = true;
+}
+
+void World::takeMovedObjects(std::vector<GameObject*>& out) {
+    out.clear();
+    out.swap(moved_);
+    std::erase(out, nullptr);
+    for (GameObject* o : out) o->movedSlot_ = GameObject::kNotMoved;
 }
 
 void World::compact() {
@@ -529,6 +545,7 @@ void World::compact() {
     routines_.swap(live);
 
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(updaters_, [](Component* c) { return c->destroyed_ || !c->alive(); });
     size_t w = 0;
     for (size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i]) {

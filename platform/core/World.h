@@ -138,6 +138,11 @@ public:
 
     bool inFrame() const { return inFrame_; }
 
+    // Engine-private, for the physics service: the live objects whose position or rotation was
+    // set (or whose parent changed) since the last call, each once, in the order they first
+    // moved; the list starts afresh. An object's children moved with it without being listed.
+    void takeMovedObjects(std::vector<GameObject*>& out);
+
 private:
     friend class GameObject;
     friend class Component;
@@ -212,8 +217,11 @@ private:
     Random random_;
     ReferenceMisses referenceMisses_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;     // creation order; null once freed
-    std::vector<Component*> components_;                   // creation order; null once freed
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
+    std::vector<Component*> components_;                // creation order; null once freed
+    // The components that may have an update() of their own, in creation order: every new one
+    // until the base update() has answered for it.
+    std::vector<Component*> updaters_;
     std::vector<Component*> pendingStart_;                 // awoken, start() not yet run
     std::vector<std::unique_ptr<RoutineEntry>> routines_;  // start order; pointer-stable
     std::vector<std::unique_ptr<GameObject>> graveyard_;   // destroyed, freed at compaction
@@ -221,6 +229,7 @@ private:
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::vector<GameObject*> batchObjects_;
+    std::vector<GameObject*> moved_;  // see takeMovedObjects; null where an object was freed
     int batchDepth_ = 0;
     uint64_t nextOrder_ = 1;
     uint64_t nextRoutineSeq_ = 1;

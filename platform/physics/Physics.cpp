@@ -9,6 +9,10 @@
 
 namespace horde {
 
+namespace {
+constexpr btScalar kBroadphasePrediction = 0.5f;
+}  // namespace
+
 // --- the Bullet world --------------------------------------------------------------------------
 
 Physics::Impl::Impl(Physics& o) : owner(o) {
@@ -17,6 +21,10 @@ Physics::Impl::Impl(Physics& o) : owner(o) {
     world.setGravity(bt(o.gravity_));
     // Same answers on every run: no solver randomisation, no warm-starting across reordering.
     world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    // A moved object's broadphase box is stretched ahead along its motion by this share of its
+    // size, so that a zombie walking a few centimetres a frame re-enters the tree (and is
+    // paired again) every few frames rather than every frame. Queries test the exact shapes.
+    broadphase.m_prediction = kBroadphasePrediction;
 }
 
 Physics::Impl::~Impl() {
@@ -28,52 +36,113 @@ Physics::Impl::~Impl() {
 
 // --- stepping ----------------------------------------------------------------------------------
 
+void Physics::Impl::link(ColliderRec& r) {
+    ObjectLink& l = links[r.object];
+    l.colliders.push_back(&r);
+    PhysicsAccess::link(*r.object) = &l;
+    PhysicsAccess::countBelow(*r.object, 1);
+}
+
+void Physics::Impl::unlink(ColliderRec& r) {
+    auto it = links.find(r.object);
+    if (it == links.end()) return;
+    std::erase(it->second.colliders, &r);
+    PhysicsAccess::countBelow(*r.object, -1);
+    if (it->second.colliders.empty() && !it->second.body) {
+        PhysicsAccess::link(*r.object) = nullptr;
+        links.erase(it);
+    }
+}
+
+void Physics::Impl::link(BodyRec& b) {
+    ObjectLink& l = links[b.object];
+    l.body = &b;
+    PhysicsAccess::link(*b.object) = &l;
+    PhysicsAccess::countBelow(*b.object, 1);
+}
+
+void Physics::Impl::unlink(BodyRec& b) {
+    auto it = links.find(b.object);
+    if (it == links.end()) return;
+    it->second.body = nullptr;
+    PhysicsAccess::countBelow(*b.object, -1);
+    if (it->second.colliders.empty()) {
+        PhysicsAccess::link(*b.object) = nullptr;
+        links.erase(it);
+    }
+}
+
+void Physics::Impl::refresh(ColliderRec& r) {
+    if (r.object->layer != r.proxy.layer) {
+        if (r.body) {
+            r.proxy.layer = r.object->layer;  // the body re-enters with its own layer
+        } else {
+            dropTouches(r.id);
+            extract(r);
+            insert(r);  // at the object's pose
+            return;
+        }
+    }
+    if (!r.object3d) return;
+    Vec3 p = r.object->position();
+    Quat q = r.object->rotation();
+    if (p == r.lastPos && q == r.lastRot) return;
+    r.lastPos = p;
+    r.lastRot = q;
+    r.object3d->setWorldTransform(btTransform(bt(q), bt(p)) *
+                                  btTransform(btQuaternion::getIdentity(), bt(r.collider->center)));
+    world.updateSingleAabb(r.object3d.get());
+}
+
+void Physics::Impl::refresh(BodyRec& b) {
+    if (b.object->layer != b.proxy.layer) {
+        for (ColliderRec* p : b.parts) {
+            dropTouches(p->id);
+            p->proxy.layer = b.object->layer;
+        }
+        extract(b);
+        insert(b);
+    }
+    Vec3 p = b.object->position();
+    Quat q = b.object->rotation();
+    if (p == b.lastPos && q == b.lastRot) return;
+    b.lastPos = p;
+    b.lastRot = q;
+    b.body->setWorldTransform(btTransform(bt(q), bt(p)));
+    if (b.proxy.dynamic) b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    world.updateSingleAabb(b.body.get());
+}
+
 void Physics::Impl::sync() {
-    std::vector<ColliderRec*> relayer;
-    for (auto& [id, r] : colliders) {
-        if (r->object->layer != r->proxy.layer) relayer.push_back(r.get());
-        if (!r->object3d) continue;
-        Vec3 p = r->object->position();
-        Quat q = r->object->rotation();
-        if (p == r->lastPos && q == r->lastRot) continue;
-        r->lastPos = p;
-        r->lastRot = q;
-        r->object3d->setWorldTransform(
-            btTransform(bt(q), bt(p)) *
-            btTransform(btQuaternion::getIdentity(), bt(r->collider->center)));
-        world.updateSingleAabb(r->object3d.get());
-    }
-    for (ColliderRec* r : relayer) {
-        if (r->body) {
-            r->proxy.layer = r->object->layer;
-            continue;
-        }
-        dropTouches(r->id);
-        extract(*r);
-        insert(*r);
-    }
-    for (auto& [id, b] : bodies) {
-        if (b->object->layer != b->proxy.layer) {
-            for (ColliderRec* p : b->parts) {
-                dropTouches(p->id);
-                p->proxy.layer = b->object->layer;
+    owner.world().takeMovedObjects(moved);
+    for (GameObject* root : moved) {
+        walk.assign(1, root);
+        while (!walk.empty()) {
+            GameObject* o = walk.back();
+            walk.pop_back();
+            uint32_t own = 0;
+            if (auto* l = static_cast<ObjectLink*>(PhysicsAccess::link(*o))) {
+                for (ColliderRec* r : l->colliders) refresh(*r);
+                if (l->body) refresh(*l->body);
+                own = static_cast<uint32_t>(l->colliders.size()) + (l->body ? 1 : 0);
             }
-            extract(*b);
-            insert(*b);
+            // Only into the children when one of them carries records.
+            if (PhysicsAccess::below(*o) > own)
+                walk.insert(walk.end(), o->children().begin(), o->children().end());
         }
-        Vec3 p = b->object->position();
-        Quat q = b->object->rotation();
-        if (p == b->lastPos && q == b->lastRot) continue;
-        b->lastPos = p;
-        b->lastRot = q;
-        b->body->setWorldTransform(btTransform(bt(q), bt(p)));
-        if (b->proxy.dynamic) b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
-        world.updateSingleAabb(b->body.get());
     }
+}
+
+void Physics::Impl::relayerAll() {
+    for (auto& [id, r] : colliders)
+        if (r->object->layer != r->proxy.layer) refresh(*r);
+    for (auto& [id, b] : bodies)
+        if (b->object->layer != b->proxy.layer) refresh(*b);
 }
 
 void Physics::Impl::step(float h) {
     sync();
+    relayerAll();
     for (auto& [id, b] : bodies) {
         RigidBody& rb = *b->rb;
         Vec3& f = PhysicsAccess::pendingForce(rb);

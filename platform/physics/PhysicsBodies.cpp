@@ -154,6 +154,7 @@ void Physics::Impl::addCollider(Collider& c) {
     buildShape(r);
     PhysicsAccess::handle(c) = &r;
     colliders[r.id] = std::move(rec);
+    link(r);
     BodyRec* owner = nullptr;
     if (r.attached && &r.attached->gameObject() == r.object && !c.isTrigger() &&
         c.shape() != Collider::Shape::Mesh)
@@ -180,6 +181,7 @@ void Physics::Impl::removeCollider(Collider& c) {
     }
     extract(*r);
     PhysicsAccess::handle(c) = nullptr;
+    unlink(*r);
     colliders.erase(r->id);
 }
 
@@ -203,6 +205,7 @@ void Physics::Impl::addBody(RigidBody& rb) {
     b.compound = std::make_unique<btCompoundShape>(false, 0);
     PhysicsAccess::handle(rb) = &b;
     bodies[b.id] = std::move(rec);
+    link(b);
     insert(b);
     reattachBelow(*b.object);  // its colliders become its shape or move with it
 }
@@ -216,6 +219,7 @@ void Physics::Impl::removeBody(RigidBody& rb) {
     extract(*b);
     PhysicsAccess::handle(rb) = nullptr;
     GameObject& o = *b->object;
+    unlink(*b);
     bodies.erase(b->id);
     // Its colliders, and those below that moved with it, stay as scenery.
     leaving = &rb;

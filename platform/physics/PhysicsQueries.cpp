@@ -1,6 +1,9 @@
 // Queries on Bullet: rays, sphere overlaps, and the character controller's sweeps and probes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
@@ -92,12 +95,40 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 using physics::RayLocal;
 using physics::rayPrimitive;
 
-// The broadphase walk of a ray with the closed forms above for primitives (also as children
-// of a body's compound) and Bullet's own test for everything else. Keeps the nearest hit.
+// A triangle mesh's hits on the ray cut short at `scale` of its length, handed on to the whole
+// ray's result as fractions of the whole ray.
+struct ShortenedRay : btCollisionWorld::RayResultCallback {
+    RayCallback& whole;
+    btScalar scale;
+    ShortenedRay(RayCallback& w, btScalar s) : whole(w), scale(s) {}
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }  // checked already
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        btCollisionWorld::LocalRayResult onWhole = r;
+        onWhole.m_hitFraction = r.m_hitFraction * scale;
+        if (onWhole.m_hitFraction > whole.m_closestHitFraction) return m_closestHitFraction;
+        whole.addSingleResult(onWhole, normalInWorld);
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+// A ray's walk over the broadphase trees with the closed forms above for primitives (also as
+// children of a body's compound) and Bullet's own test for everything else. Keeps the nearest
+// hit. The walk goes nearer boxes first and skips every box that starts beyond the nearest hit
+// so far, so a shot into a dense horde tests the few bodies in front, not all those behind;
+// triangle meshes (the ground, as large as the map) come last, on the ray cut at that hit.
 struct PrimitiveRay : btBroadphaseRayCallback {
     RayCallback& result;
     btVector3 from, to;
     btTransform fromXf, toXf;
+    btVector3 segment, inverse;  // to - from, and its reciprocal per axis (0 where it is 0)
+    // The walk's boxes still to visit; a tree of a few thousand leaves is some 30 deep and the
+    // walk holds at most one box a level besides the one it takes, so the room never runs out.
+    static constexpr int kStack = 128;
+    std::pair<const btDbvtNode*, btScalar> stack[kStack];
+    int depth = 0;
+    btCollisionObject* meshes[32];  // more are tested at once, on the whole ray
+    int nmeshes = 0;
 
     PrimitiveRay(RayCallback& r, const btVector3& f, const btVector3& t)
         : result(r),
@@ -111,6 +142,80 @@ struct PrimitiveRay : btBroadphaseRayCallback {
             m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
         m_lambda_max = dir.dot(t - f);
+        segment = t - f;
+        for (int i = 0; i < 3; ++i) inverse[i] = segment[i] == 0 ? 0 : 1 / segment[i];
+    }
+
+    // Where the ray enters the box, as a fraction of the segment; nothing when it misses the
+    // part of the segment before `limit`.
+    std::optional<btScalar> enters(const btDbvtAabbMm& box, btScalar limit) const {
+        btScalar lo = 0, hi = limit;
+        for (int i = 0; i < 3; ++i) {
+            if (segment[i] == 0) {
+                if (from[i] < box.Mins()[i] || from[i] > box.Maxs()[i]) return std::nullopt;
+                continue;
+            }
+            btScalar a = (box.Mins()[i] - from[i]) * inverse[i];
+            btScalar b = (box.Maxs()[i] - from[i]) * inverse[i];
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+            if (lo > hi) return std::nullopt;
+        }
+        return lo;
+    }
+
+    void walk(const btDbvtNode* root) {
+        if (!root) return;
+        depth = 0;
+        if (auto t = enters(root->volume, result.m_closestHitFraction)) stack[depth++] = {root, *t};
+        while (depth > 0 && result.m_closestHitFraction > 0) {
+            auto [node, t] = stack[--depth];
+            if (t > result.m_closestHitFraction) continue;  // a nearer hit came meanwhile
+            if (node->isleaf()) {
+                process(static_cast<const btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            auto a = enters(node->childs[0]->volume, result.m_closestHitFraction);
+            auto b = enters(node->childs[1]->volume, result.m_closestHitFraction);
+            if (depth + 2 > kStack) {  // deeper than any tree Bullet builds: its own walk then
+                for (int i = 0; i < 2; ++i)
+                    if (i == 0 ? a.has_value() : b.has_value()) descend(node->childs[i]);
+                continue;
+            }
+            // The nearer one on top, to be taken first.
+            if (a && b && *a < *b) {
+                stack[depth++] = {node->childs[1], *b};
+                stack[depth++] = {node->childs[0], *a};
+            } else {
+                if (a) stack[depth++] = {node->childs[0], *a};
+                if (b) stack[depth++] = {node->childs[1], *b};
+            }
+        }
+    }
+
+    // Every leaf below `node`, unordered (the overflow path of walk()).
+    void descend(const btDbvtNode* node) {
+        if (!enters(node->volume, result.m_closestHitFraction)) return;
+        if (node->isleaf()) {
+            process(static_cast<const btBroadphaseProxy*>(node->data));
+            return;
+        }
+        descend(node->childs[0]);
+        descend(node->childs[1]);
+    }
+
+    // After the walk: the triangle meshes it met, on the ray up to the nearest hit.
+    void finish() {
+        for (int i = 0; i < nmeshes; ++i) {
+            btCollisionObject* o = meshes[i];
+            const btScalar scale = result.m_closestHitFraction;
+            if (scale <= 0) return;
+            btTransform cut(btQuaternion::getIdentity(), from + segment * scale);
+            ShortenedRay part(result, scale);
+            btCollisionWorld::rayTestSingle(fromXf, cut, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), part);
+        }
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -150,6 +255,10 @@ struct PrimitiveRay : btBroadphaseRayCallback {
     }
 
     void generic(btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf) {
+        if (shape->isConcave() && shape == o->getCollisionShape() && nmeshes < 32) {
+            meshes[nmeshes++] = o;
+            return;
+        }
         btCollisionWorld::rayTestSingle(fromXf, toXf, o, shape, xf, result);
     }
 };
@@ -319,7 +428,9 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
     cb.triggers = wantsTriggers(*this, triggers);
     btVector3 from = bt(origin), to = bt(origin + dir * len);
     PrimitiveRay walk(cb, from, to);
-    impl_->world.getBroadphase()->rayTest(from, to, walk);
+    walk.walk(impl_->broadphase.m_sets[0].m_root);
+    walk.walk(impl_->broadphase.m_sets[1].m_root);
+    walk.finish();
     if (!cb.object) return std::nullopt;
     ColliderRec* r = impl_->resolve(cb.object, cb.child);
     if (!r) return std::nullopt;

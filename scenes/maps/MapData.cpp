@@ -125,6 +125,9 @@ void configureLayers(World& world, int playerLayer) {
     ph.setLayerName(kFailVolumeLayer, "FailVolume");
     for (int l = 0; l < Physics::kLayers; ++l)
         ph.setLayerCollision(kFailVolumeLayer, l, l == playerLayer);
+    // Zombies never meet zombies: the crowd keeps their bodies apart, and a swinging hand is
+    // for the player alone. Paired, each hand of a dense horde met every body around it.
+    ph.setLayerCollision(tuning::kZombieLayer, tuning::kZombieLayer, false);
 }
 
 const MapData* mapNamed(std::string_view scene) {

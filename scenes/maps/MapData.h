@@ -98,7 +98,8 @@ void buildSolids(World& world, const MapData& map, GameObject& parent);
 // the widest zombie body.
 void configureNavigation(World& world);
 
-// Names the map layers and limits kFailVolumeLayer to meet `playerLayer` only.
+// Names the map layers, limits kFailVolumeLayer to meet `playerLayer` only and keeps the zombie
+// layer from meeting itself (a zombie's hand meets the player, not the horde around it).
 void configureLayers(World& world, int playerLayer);
 
 }  // namespace horde::maps

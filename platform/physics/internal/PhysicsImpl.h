@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -77,8 +78,21 @@ struct BodyRec {
     Proxy proxy;
 };
 
+// The physics records of one object; GameObject::physicsLink_ points at it while it has any.
+struct ObjectLink {
+    std::vector<ColliderRec*> colliders;  // standalone colliders and body parts alike
+    BodyRec* body = nullptr;
+};
+
 // Friend access to the components' private state.
 struct PhysicsAccess {
+    static void*& link(GameObject& o) { return o.physicsLink_; }
+    // Counts a record coming (+1) or going (-1) on `o` and its ancestors.
+    static void countBelow(GameObject& o, int delta) {
+        for (GameObject* a = &o; a; a = a->parent_)
+            a->physicsBelow_ += static_cast<uint32_t>(delta);
+    }
+    static uint32_t below(const GameObject& o) { return o.physicsBelow_; }
     static void*& handle(Collider& c) { return c.handle_; }
     static void*& handle(RigidBody& b) { return b.handle_; }
     static RigidBody& body(RigidBody& b) { return b; }
@@ -112,6 +126,9 @@ struct Physics::Impl {
 
     std::map<uint64_t, std::unique_ptr<ColliderRec>> colliders;  // by id: creation order
     std::map<uint64_t, std::unique_ptr<BodyRec>> bodies;
+    std::unordered_map<const GameObject*, ObjectLink> links;  // node-stable
+    std::vector<GameObject*> moved;                           // scratch of sync()
+    std::vector<GameObject*> walk;                            // scratch of sync()
 
     struct Touch {
         uint64_t lo, hi;  // collider ids
@@ -142,8 +159,18 @@ struct Physics::Impl {
     btTransform shapeTransform(const ColliderRec& r) const;  // world pose of the collider's shape
     static btTransform pose(const GameObject& o);
 
-    // Stepping.
+    void link(ColliderRec& r);
+    void unlink(ColliderRec& r);
+    void link(BodyRec& b);
+    void unlink(BodyRec& b);
+
+    // Stepping. sync() brings what moved since it last ran into the Bullet world: the records
+    // of the objects the world lists as moved, and of their descendants, and their layers;
+    // relayerAll() looks at every record's layer (each step).
     void sync();
+    void refresh(ColliderRec& r);
+    void refresh(BodyRec& b);
+    void relayerAll();
     void step(float h);
     void writeBack();
     void contacts();

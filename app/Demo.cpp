@@ -102,7 +102,8 @@ int runDemo(Store& store, const DemoOptions& options, std::ostream& out) {
     if (!world.openScene("Demo")) return 1;
     out << "Demo scene: walkers leave a gate every 0.5 s on a 20 m ring and walk to the centre;\n"
            "a guard there removes the nearest walker within 8 m once a second.\n"
-           "seed " << options.seed << ", fixed frame 1/60 s\n\n";
+           "seed "
+        << options.seed << ", fixed frame 1/60 s\n\n";
     out << "  time  frames  alive  spawned  shot  reached\n";
     char line[128];
     for (int s = 1; s <= static_cast<int>(options.seconds); ++s) {

@@ -7,7 +7,7 @@
 #include <istream>
 #include <ostream>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/store/Store.h"
 
 namespace horde::app {
@@ -95,15 +95,16 @@ TypedValue readSavedValue(const Store& store, const std::string& key) {
     return v;
 }
 
-int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-             std::ostream& err) {
+int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& in,
+             std::ostream& out, std::ostream& err) {
     const std::string verb = args.empty() ? "list" : args[0];
     if (verb == "list" && args.size() <= 1) return list(store, out);
 
     if (verb == "get" && args.size() == 2) {
         const auto* k = findKey(args[1]);
         if (!k) {
-            err << "horde: '" << args[1] << "' is not one of the game's saved keys (see 'horde prefs list')\n";
+            err << "horde: '" << args[1]
+                << "' is not one of the game's saved keys (see 'horde prefs list')\n";
             return 2;
         }
         bool isFloat = k->type == keys::KeyType::Float;

@@ -29,7 +29,7 @@ TypedValue readSavedValue(const Store& store, const std::string& key);
 // Returns the exit status: 0 done, 1 the save file could not be written (the value was not
 // saved, or nothing was removed), 2 a wrong request: an unknown key, a value of the wrong type or
 // one the game cannot use (a gun key holds 0 or its gun number, an int key its range).
-int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-             std::ostream& err);
+int runPrefs(Store& store, const std::vector<std::string>& args, std::istream& in,
+             std::ostream& out, std::ostream& err);
 
 }  // namespace horde::app

@@ -75,7 +75,8 @@ std::optional<std::vector<std::string>> words(const std::string& line) {
             }
             if (!closed) return std::nullopt;
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                w += line[i++];
         }
         out.push_back(std::move(w));
     }
@@ -93,11 +94,23 @@ std::optional<double> number(const std::string& s) {
 class Runner {
 public:
     Runner(const ScriptOptions& o, std::ostream& out, std::ostream& err)
-        : opts_(o), out_(out), err_(err), store_(o.dataDir) {
-        registerGameScenes(scenes_);
+        : opts_(o),
+          out_(out),
+          err_(err),
+          scenes_(o.scenes ? *o.scenes : gameScenes_),
+          store_(o.dataDir) {
+        if (!o.scenes) registerGameScenes(gameScenes_);
         WorldOptions wo;
         wo.seed = o.seed;
         wo.settings = o.settings;
+        // A scenario is a test of the game: a missing reference is a fault in a scene, and fails
+        // the run, named with the line that was running.
+        wo.strictReferences = true;
+        wo.onReferenceMiss = [this](const ReferenceMiss& m) {
+            ++missed_;
+            err_ << opts_.file.string() << ":" << line_ << ": missing reference: " << m.text()
+                 << "\n";
+        };
         world_ = std::make_unique<World>(scenes_, store_, wo);
         world_->service<Screen>().setSize(kScreen);
     }
@@ -132,7 +145,7 @@ public:
         std::string line;
         int n = 0;
         while (std::getline(in, line)) {
-            ++n;
+            line_ = ++n;
             auto w = words(line);
             if (!w) return stop(n, "a quote is not closed");
             if (w->empty()) continue;
@@ -147,10 +160,13 @@ public:
             if (rc == kQuit) break;
             if (rc != 0) return rc;
         }
-        out_ << (failed_ ? "script: " + std::to_string(failed_) + " of " + std::to_string(checked_) +
-                               " expectations failed\n"
+        out_ << (failed_ ? "script: " + std::to_string(failed_) + " of " +
+                               std::to_string(checked_) + " expectations failed\n"
                          : "script: all " + std::to_string(checked_) + " expectations held\n");
-        return failed_ ? 1 : 0;
+        if (missed_)
+            out_ << "script: " << missed_ << " missing reference" << (missed_ == 1 ? "" : "s")
+                 << " met\n";
+        return failed_ || missed_ ? 1 : 0;
     }
 
 private:
@@ -230,7 +246,8 @@ private:
         }
         if (c == "wait" && argc == 1) {
             auto s = number(w[1]);
-            if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "wait needs seconds from 0 to 3600");
+            if (!s || *s < 0 || *s > kMaxWaitSeconds)
+                return stop(n, "wait needs seconds from 0 to 3600");
             waitSeconds(*s);
             return 0;
         }
@@ -250,7 +267,8 @@ private:
             Vec2 by{};
             if (c == "hold") {
                 auto s = number(w[2]);
-                if (!s || *s < 0 || *s > kMaxWaitSeconds) return stop(n, "hold needs seconds from 0 to 3600");
+                if (!s || *s < 0 || *s > kMaxWaitSeconds)
+                    return stop(n, "hold needs seconds from 0 to 3600");
                 seconds = *s;
             } else if (c == "drag") {
                 auto dx = number(w[2]), dy = number(w[3]);
@@ -268,7 +286,8 @@ private:
                 frame();
                 while (world_->time().time() - start < seconds) {
                     double t = seconds > 0 ? (world_->time().time() - start) / seconds : 1.0;
-                    input().pushPointerMove(kScriptFinger, at + by * static_cast<float>(std::min(1.0, t)));
+                    input().pushPointerMove(kScriptFinger,
+                                            at + by * static_cast<float>(std::min(1.0, t)));
                     frame();
                 }
                 input().pushPointerUp(kScriptFinger, at + by);
@@ -309,7 +328,8 @@ private:
             if (std::string msg = screenshot(n, w[1]); !msg.empty()) return stop(n, msg);
             return 0;
         }
-        return stop(n, "not a command: '" + c + "' with " + std::to_string(argc) + " words after it");
+        return stop(n,
+                    "not a command: '" + c + "' with " + std::to_string(argc) + " words after it");
     }
 
     int expect(int n, const std::vector<std::string>& w) {
@@ -317,7 +337,8 @@ private:
         ++checked_;
         if (what == "key" && w.size() == 4) {
             TypedValue want;
-            if (std::string msg = parseSavedValue(w[2], w[3], want); !msg.empty()) return stop(n, msg);
+            if (std::string msg = parseSavedValue(w[2], w[3], want); !msg.empty())
+                return stop(n, msg);
             TypedValue got = readSavedValue(store_, w[2]);
             bool same = want.isFloat ? std::fabs(got.floatValue - want.floatValue) <=
                                            1e-6f * std::max(1.0f, std::fabs(want.floatValue))
@@ -325,7 +346,10 @@ private:
             if (!same) {
                 std::ostringstream s;
                 s << w[2] << " is ";
-                if (got.isFloat) s << got.floatValue; else s << got.intValue;
+                if (got.isFloat)
+                    s << got.floatValue;
+                else
+                    s << got.intValue;
                 s << ", expected " << w[3];
                 fail(n, s.str());
             }
@@ -337,7 +361,8 @@ private:
         if (what == "text" && w.size() == 4) {
             Text* t = o->getComponent<Text>();
             if (!t) return stop(n, "\"" + w[2] + "\" has no text label");
-            if (t->text != w[3]) fail(n, w[2] + " shows \"" + t->text + "\", expected \"" + w[3] + "\"");
+            if (t->text != w[3])
+                fail(n, w[2] + " shows \"" + t->text + "\", expected \"" + w[3] + "\"");
             return 0;
         }
         if ((what == "shown" || what == "hidden") && w.size() == 3) {
@@ -350,7 +375,8 @@ private:
             Button* b = o->getComponent<Button>();
             if (!b) return stop(n, "\"" + w[2] + "\" is not a button");
             if (b->interactable != (what == "interactable"))
-                fail(n, w[2] + " is " + (b->interactable ? "interactable" : "locked") + ", expected " + what);
+                fail(n, w[2] + " is " + (b->interactable ? "interactable" : "locked") +
+                            ", expected " + what);
             return 0;
         }
         return stop(n, "not an expectation: 'expect " + what + "'");
@@ -359,12 +385,15 @@ private:
     const ScriptOptions& opts_;
     std::ostream& out_;
     std::ostream& err_;
-    SceneRegistry scenes_;
+    SceneRegistry gameScenes_;
+    const SceneRegistry& scenes_;  // the game's, or the ones the options give
     Store store_;
     std::unique_ptr<World> world_;
     std::unique_ptr<frontend::GameWindow> gw_;  // windowed runs only; goes before the world
     uint64_t keptFrame_ = 0;                    // the world frame whose picture gw_ holds
     int failed_ = 0, checked_ = 0;
+    int missed_ = 0;  // distinct missing references met (each said on `err`)
+    int line_ = 0;    // the script line running
 };
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace horde {
+class SceneRegistry;
 class Settings;
-}
+}  // namespace horde
 
 namespace horde::app {
 
@@ -43,15 +44,20 @@ namespace horde::app {
 // the script's waits count game time, which a pause would stop.
 struct ScriptOptions {
     std::filesystem::path file;
-    std::filesystem::path dataDir;              // the save folder the game uses
+    std::filesystem::path dataDir;             // the save folder the game uses
     std::shared_ptr<const Settings> settings;  // defaults when null
     unsigned long long seed = 1;
-    bool window = false;             // run in a window of the settings' display size
-    std::filesystem::path shotsDir;  // where screenshots go (made when missing); empty: "."
+    bool window = false;                    // run in a window of the settings' display size
+    std::filesystem::path shotsDir;         // where screenshots go (made when missing); empty: "."
+    const SceneRegistry* scenes = nullptr;  // the scenes to run in; the game's when null (tests)
 };
 
-// Exit status: 0 every expectation held; 1 one or more failed (each printed on `err` with its
-// line number), or the window was closed before the end; 2 the script cannot be read, has a
+// The world is strict: every distinct missing reference the game meets is printed on `err` with
+// the line that was running, and fails the run.
+//
+// Exit status: 0 every expectation held and no reference was missing; 1 one or more failed or
+// were missing (each printed on `err` with its line number), or the window was closed before
+// the end; 2 the script cannot be read, has a
 // line that is not a command, names an object or key that does not exist, or a screenshot
 // cannot be written (the run stops there); 3 a window was asked for and none can be opened
 // (no display, or no OpenGL 3.3).

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
 namespace horde {
 class Settings;
 }
@@ -28,11 +31,11 @@ struct SimOptions {
     std::shared_ptr<const Settings> settings;  // outside addresses; defaults when null
 };
 
-// The words after "sim": --level N, --to M, --gun G, --scope S, --suppressor, --seed K,
-// --data-dir DIR, --max-seconds T, --json. Nothing on success; the message for the user when
-// an option is unknown, lacks its value, is out of range, or is a sight or suppressor for a gun
-// that takes none.
-std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, SimOptions& options);
+// The options of `horde sim` on `sim`, read into `options`: --level N, --to M, --gun G,
+// --scope S, --suppressor, --seed K, --data-dir DIR, --max-seconds T, --json, with the
+// command's help. A value out of range or missing, --to below --level, or a sight or suppressor
+// for a gun that takes none is refused when the command line is parsed.
+void addSimOptions(CLI::App& sim, SimOptions& options);
 
 // Plays levels options.level .. options.to in one world on the save folder, each entered from
 // the main menu and left through the win display, and prints one result per level on `out`
@@ -42,11 +45,9 @@ std::optional<std::string> parseSimArgs(const std::vector<std::string>& args, Si
 // owned and cannot be paid for, or a level the main menu does not lead to (said on `err`).
 int runSim(const SimOptions& options, std::ostream& out, std::ostream& err);
 
-// parseSimArgs then runSim; a wrong option prints the message and the usage on `err`, status 2.
+// The words after "sim" read by addSimOptions, then runSim. --help prints the help on `out`
+// (status 0); a wrong option prints the message on `err`, status 2.
 int simMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             std::shared_ptr<const Settings> settings = nullptr);
-
-// The usage text of `horde sim`.
-const char* simUsage();
 
 }  // namespace horde::app

@@ -54,8 +54,11 @@ inline Vec3 hordeStart(int i, int n) {
     const int lanes = std::min(9, (perCorridor + 24) / 25);
     const int rows = (perCorridor + lanes - 1) / lanes;
     const int slot = i / 4, lane = slot % lanes, row = slot / lanes;
-    const float x = xs[i % 4] + 1.4f * (static_cast<float>(lane) - 0.5f * static_cast<float>(lanes - 1));
-    const float z = -36.0f + (rows > 1 ? std::min(3.0f, 72.0f / static_cast<float>(rows - 1)) * static_cast<float>(row) : 0.0f);
+    const float x =
+        xs[i % 4] + 1.4f * (static_cast<float>(lane) - 0.5f * static_cast<float>(lanes - 1));
+    const float z = -36.0f + (rows > 1 ? std::min(3.0f, 72.0f / static_cast<float>(rows - 1)) *
+                                             static_cast<float>(row)
+                                       : 0.0f);
     return {x, groundHeight(x, z), z};
 }
 

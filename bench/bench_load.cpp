@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/store/Store.h"

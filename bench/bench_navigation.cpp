@@ -136,7 +136,8 @@ void BM_CrowdChase(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         frameAt();
-        double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                       .count();
         state.SetIterationTime(d / 1000);
         ms.push_back(d);
     }
@@ -148,7 +149,14 @@ void BM_CrowdChase(benchmark::State& state) {
     state.counters["max_ms"] = ms.back();
     state.counters["us_per_agent"] = 1000 * ms[ms.size() / 2] / n;
 }
-BENCHMARK(BM_CrowdChase)->Arg(100)->Arg(512)->Arg(1024)->Arg(2048)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdChase)
+    ->Arg(100)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BuildNavMesh(benchmark::State& state) {
     SceneRegistry scenes;

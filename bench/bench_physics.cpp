@@ -52,7 +52,8 @@ void BM_Raycast50mAgainstLevelMesh(benchmark::State& state) {
         hits += h.has_value();
         benchmark::DoNotOptimize(h);
     }
-    state.counters["rays/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rays/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["hit share"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_Raycast50mAgainstLevelMesh);

@@ -11,18 +11,18 @@
 #include <cmath>
 #include <memory>
 
+#include "base/DataHandler.h"
+#include "base/PlayerManager.h"
 #include "frontend/DemoScene.h"
 #include "frontend/Gl.h"
 #include "frontend/Play.h"
 #include "frontend/Renderer.h"
-#include "levels/DataHandler.h"
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/input/Screen.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
-#include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
 #include "scenes/Scenes.h"
 #include "scenes/player/PlayerTuning.h"
@@ -188,6 +188,8 @@ void renderDustHorde(benchmark::State& state) {
 BENCHMARK(renderDustHorde)
     ->Args({110, 100})
     ->Args({110, 50})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(300);
 
 }  // namespace

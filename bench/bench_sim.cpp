@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/Sim.h"
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/store/Store.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// Rifle shot cost: the p90 (fire rate 15) of the player rig firing into a horde on a map with obstacles.
+// Rifle shot cost: the p90 (fire rate 15) of the player rig firing into a horde on a map with
+// obstacles.
 //
 // The scene is built through a SceneRegistry and World::openScene: the map scenes' layer and
 // navigation settings, a rolling ground with 40 box obstacles, the game's player rig
@@ -34,8 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "base/DataHandler.h"
 #include "bench/ObstacleMap.h"
-#include "levels/DataHandler.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/BoxCollider.h"
@@ -57,7 +58,7 @@ using horde::bench::groundHeight;
 namespace {
 
 constexpr int kZombies = 100;  // the held-fire case
-constexpr int kRifle = 7;  // the p90: gun number of the rifle firing 15 a second
+constexpr int kRifle = 7;      // the p90: gun number of the rifle firing 15 a second
 constexpr int kShots = 2000;
 constexpr int kFrames = 6000;  // 100 s of fire held
 constexpr float kPi = 3.14159265f;
@@ -193,9 +194,19 @@ void runShots(benchmark::State& state, bool frameOrder) {
     state.counters["zombies"] = double(r.zombies.size());
 }
 void BM_RifleShot(benchmark::State& state) { runShots(state, true); }
-BENCHMARK(BM_RifleShot)->Arg(100)->Arg(1000)->Iterations(kShots)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RifleShot)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kShots)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 void BM_RifleShotAfterCrowdMoved(benchmark::State& state) { runShots(state, false); }
-BENCHMARK(BM_RifleShotAfterCrowdMoved)->Arg(100)->Arg(1000)->Iterations(kShots)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RifleShotAfterCrowdMoved)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kShots)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RifleFireHeldFrames(benchmark::State& state) {
     Range r(kZombies);
@@ -217,9 +228,9 @@ void BM_RifleFireHeldFrames(benchmark::State& state) {
         r.movement->health = tuning::kPlayerHealth;
         for (size_t i = 0; i < r.zombies.size(); ++i)
             if (!r.zombies[i]) {
-                GameObject& z = r.world->instantiate(scenes::zombieTemplate(kindOf(int(i))),
-                                                     bench::hordeStart(int(i), kZombies),
-                                                     Quat::identity());
+                GameObject& z =
+                    r.world->instantiate(scenes::zombieTemplate(kindOf(int(i))),
+                                         bench::hordeStart(int(i), kZombies), Quat::identity());
                 r.zombies[i] = need(z.getComponent<Enemy>());
             }
     }
@@ -230,6 +241,9 @@ void BM_RifleFireHeldFrames(benchmark::State& state) {
     state.counters["quiet_frame_median_us"] = mq;
     state.counters["per_shot_us"] = mf - mq;
 }
-BENCHMARK(BM_RifleFireHeldFrames)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RifleFireHeldFrames)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

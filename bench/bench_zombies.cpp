@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "bench/ObstacleMap.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -39,7 +40,6 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
-#include "player/PlayerManager.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/player/PlayerBody.h"
 #include "scenes/player/PlayerTuning.h"
@@ -53,10 +53,10 @@ using horde::bench::groundHeight;
 namespace {
 
 constexpr double kFrameSeconds = 0.02;  // one physics step per frame
-constexpr int kZombies = 100;  // the cases without a count
-constexpr int kWarmUpFrames = 250;     // 5 s: every zombie in reach has noticed the player
-constexpr int kTimedFrames = 3000;     // 60 s: two laps of the path
-constexpr float kPlayerSpeed = 3;      // m/s, the aiming walk
+constexpr int kZombies = 100;           // the cases without a count
+constexpr int kWarmUpFrames = 250;      // 5 s: every zombie in reach has noticed the player
+constexpr int kTimedFrames = 3000;      // 60 s: two laps of the path
+constexpr float kPlayerSpeed = 3;       // m/s, the aiming walk
 
 // The player's lap: a 20 m x 23 m rectangle in the corridors between the block columns, 86 m.
 constexpr std::array<Vec3, 4> kLap = {{{-10, 0, -10}, {10, 0, -10}, {10, 0, 13}, {-10, 0, 13}}};
@@ -67,7 +67,8 @@ struct PathPoint {
 };
 PathPoint onLap(float metres) {
     float perimeter = 0;
-    for (size_t i = 0; i < kLap.size(); ++i) perimeter += distance(kLap[i], kLap[(i + 1) % kLap.size()]);
+    for (size_t i = 0; i < kLap.size(); ++i)
+        perimeter += distance(kLap[i], kLap[(i + 1) % kLap.size()]);
     float s = std::fmod(metres, perimeter);
     for (size_t i = 0;; i = (i + 1) % kLap.size()) {
         Vec3 a = kLap[i], b = kLap[(i + 1) % kLap.size()];
@@ -110,7 +111,8 @@ struct Scene {
     float speed;
 
     Scene(bool zombieLogic, float playerSpeed, int zombies) : speed(playerSpeed) {
-        scenes.add("Chase", [zombieLogic, zombies](World& w) { buildScene(w, zombieLogic, zombies); });
+        scenes.add("Chase",
+                   [zombieLogic, zombies](World& w) { buildScene(w, zombieLogic, zombies); });
         WorldOptions opt;
         opt.fixedFrameTime = kFrameSeconds;
         world = std::make_unique<World>(scenes, *store, opt);
@@ -189,17 +191,33 @@ void runChase(benchmark::State& state, bool zombieLogic, float playerSpeed, int 
 void BM_ZombieFrame(benchmark::State& state) {
     runChase(state, true, kPlayerSpeed, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_ZombieFrame)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Arg(2000)
-    ->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZombieFrame)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kTimedFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_ZombieFrameNoLogic(benchmark::State& state) { runChase(state, false, kPlayerSpeed, kZombies); }
-BENCHMARK(BM_ZombieFrameNoLogic)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_ZombieFrameNoLogic(benchmark::State& state) {
+    runChase(state, false, kPlayerSpeed, kZombies);
+}
+BENCHMARK(BM_ZombieFrameNoLogic)
+    ->Iterations(kTimedFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The crowded case: the player stands at the lap's first corner and the horde closes in.
 void BM_ZombieFramePlayerStanding(benchmark::State& state) {
     runChase(state, true, 0, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_ZombieFramePlayerStanding)->Arg(100)->Arg(1000)
-    ->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZombieFramePlayerStanding)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kTimedFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,6 +21,7 @@ tap HandgunFireButton
 wait 0.4
 tap HandgunFireButton
 wait 0.4
+screenshot dust_hud
 tap HandgunFireButton
 wait 0.4
 tap HandgunFireButton

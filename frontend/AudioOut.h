@@ -21,8 +21,8 @@ struct VoiceState {
     uint64_t id = 0;      // stable per source (its creation order)
     uint64_t serial = 0;  // the source's play serial: a new value restarts the voice
     AudioClipRef clip;
-    double time = 0;      // seconds into the clip, on game time
-    float gain = 1;       // source volume times master volume (0 when muted)
+    double time = 0;  // seconds into the clip, on game time
+    float gain = 1;   // source volume times master volume (0 when muted)
     bool loop = false;
     bool playing = false;  // false while paused or stopped
 };

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
@@ -50,7 +51,8 @@ protected:
         }
         if (role == Role::Fall) {
             auto* a = getComponent<Animator>();
-            if (a && a->normalizedTime(0) > 2.5f) a->play("Z_FallingBack");  // lie still, rise again
+            if (a && a->normalizedTime(0) > 2.5f)
+                a->play("Z_FallingBack");  // lie still, rise again
         }
     }
 
@@ -62,22 +64,32 @@ private:
     }
 };
 
-// The look field: a drag turns the player (yaw and pitch), like the game's touch field.
+// The look field: a drag turns the player (yaw and pitch), like the game's touch field, and so
+// does the raw look motion of a captured mouse.
 class DemoLook : public Component, public PointerHandler {
 public:
     Ref<GameObject> player;
     float degreesPerPixel = 0.15f;
+    float degreesPerCount = 0.09f;
 
 protected:
     void onPointerDown(const PointerEventData&) override {}
-    void onDrag(const PointerEventData& e) override {
-        GameObject& p = *player;
-        yaw_ += e.delta.x * degreesPerPixel;
-        pitch_ = std::clamp(pitch_ - e.delta.y * degreesPerPixel, -60.0f, 60.0f);
-        p.setRotation(Quat::euler(pitch_, yaw_, 0));
+    void onDrag(const PointerEventData& e) override { turn(e.delta * degreesPerPixel); }
+    void update() override {
+        if (const Input* in = world().findService<Input>()) {
+            const Vec2 counts = in->lookMotion();
+            if (counts.x != 0 || counts.y != 0) turn(counts * degreesPerCount);
+        }
     }
 
 private:
+    void turn(Vec2 degrees) {
+        GameObject& p = *player;
+        yaw_ += degrees.x;
+        pitch_ = std::clamp(pitch_ - degrees.y, -60.0f, 60.0f);
+        p.setRotation(Quat::euler(pitch_, yaw_, 0));
+    }
+
     float yaw_ = 0, pitch_ = 0;
 };
 
@@ -205,9 +217,9 @@ void build(World& w) {
     fx.size = 0.3f;
     fx.color = {0.5f, 0.5f, 0.5f, 0.7f};
 
-    const DemoWalker::Role roles[6] = {DemoWalker::Role::Run, DemoWalker::Role::Run,
+    const DemoWalker::Role roles[6] = {DemoWalker::Role::Run,    DemoWalker::Role::Run,
                                        DemoWalker::Role::Attack, DemoWalker::Role::Fall,
-                                       DemoWalker::Role::Idle, DemoWalker::Role::Idle};
+                                       DemoWalker::Role::Idle,   DemoWalker::Role::Idle};
     const char* kinds[6] = {"zombie1", "zombie2", "zombie3", "zombie4", "zombie5", "zombie1"};
     for (int i = 0; i < 6; ++i) {
         char name[16];
@@ -269,38 +281,48 @@ void build(World& w) {
     auto& canvas = canvasObj.addComponent<Canvas>();
     canvas.referenceResolution = {1280, 720};
     // The look field first, so every other widget lies above it.
-    GameObject& field = widget(w, "TouchField", canvasObj, {{0.35f, 0}, {1, 0.8f}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    GameObject& field =
+        widget(w, "TouchField", canvasObj, {{0.35f, 0}, {1, 0.8f}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     field.addComponent<Image>().color = {1, 1, 1, 0};
     field.addComponent<DemoLook>().player = Ref<GameObject>(player);
 
-    GameObject& title = widget(w, "Title", canvasObj, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 60}});
-    auto& tt = title.addComponent<Text>("Horde \xe2\x80\x94 frontend demo", 44, TextAnchor::UpperCenter);
+    GameObject& title =
+        widget(w, "Title", canvasObj, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 60}});
+    auto& tt =
+        title.addComponent<Text>("Horde \xe2\x80\x94 frontend demo", 44, TextAnchor::UpperCenter);
     tt.bold = true;
-    GameObject& status = widget(w, "Status", canvasObj, {{0, 1}, {0, 1}, {0, 1}, {20, -70}, {600, 40}});
+    GameObject& status =
+        widget(w, "Status", canvasObj, {{0, 1}, {0, 1}, {0, 1}, {20, -70}, {600, 40}});
     auto& st = status.addComponent<Text>("", 26, TextAnchor::UpperLeft);
     st.color = {1, 1, 0.7f, 1};
 
-    GameObject& zoom = widget(w, "ZoomButton", canvasObj, {{1, 0}, {1, 0}, {1, 0}, {-40, 40}, {200, 90}});
+    GameObject& zoom =
+        widget(w, "ZoomButton", canvasObj, {{1, 0}, {1, 0}, {1, 0}, {-40, 40}, {200, 90}});
     zoom.addComponent<Image>().color = {0.2f, 0.45f, 0.8f, 0.9f};
     auto& zb = zoom.addComponent<Button>();
     zb.onClick.add(dp, &DemoPlayer::toggleZoom);
     GameObject& zl = widget(w, "Label", zoom, RectTransform::stretch());
     zl.addComponent<Text>("Zoom", 36, TextAnchor::MiddleCenter);
 
-    GameObject& locked = widget(w, "LockedButton", canvasObj, {{1, 0}, {1, 0}, {1, 0}, {-260, 40}, {200, 90}});
+    GameObject& locked =
+        widget(w, "LockedButton", canvasObj, {{1, 0}, {1, 0}, {1, 0}, {-260, 40}, {200, 90}});
     locked.addComponent<Image>().color = {0.8f, 0.3f, 0.2f, 0.9f};
     locked.addComponent<Button>().interactable = false;
     GameObject& ll = widget(w, "Label", locked, RectTransform::stretch());
     ll.addComponent<Text>("Locked", 36, TextAnchor::MiddleCenter);
 
-    GameObject& panel = widget(w, "Panel", canvasObj, {{1, 1}, {1, 1}, {1, 1}, {-20, -80}, {320, 110}});
+    GameObject& panel =
+        widget(w, "Panel", canvasObj, {{1, 1}, {1, 1}, {1, 1}, {-20, -80}, {320, 110}});
     panel.addComponent<Image>().color = {0, 0, 0, 0.45f};
-    GameObject& sl = widget(w, "SpeedLabel", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-20, 34}});
+    GameObject& sl =
+        widget(w, "SpeedLabel", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-20, 34}});
     sl.addComponent<Text>("Runner speed", 26, TextAnchor::UpperCenter);
-    GameObject& slider = widget(w, "SpeedSlider", panel, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-40, 44}});
+    GameObject& slider =
+        widget(w, "SpeedSlider", panel, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-40, 44}});
     auto& s = slider.addComponent<Slider>(Slider::Settings{0, 3, false, 2});
 
-    GameObject& joy = widget(w, "MoveJoystick", canvasObj, {{0, 0}, {0, 0}, {0, 0}, {60, 50}, {240, 240}});
+    GameObject& joy =
+        widget(w, "MoveJoystick", canvasObj, {{0, 0}, {0, 0}, {0, 0}, {60, 50}, {240, 240}});
     auto& j = joy.addComponent<Joystick>();
 
     dp.joystick = Ref<Joystick>(j);

@@ -11,12 +11,12 @@ namespace {
 // Joint angles in degrees about the figure's x axis (right). A positive angle swings a limb
 // that hangs down backwards (toward -z) and tips an upright body forward (toward +z).
 struct Angles {
-    float body = 0;      // whole figure about the feet (falls)
-    float lean = 0;      // torso about the hips
+    float body = 0;  // whole figure about the feet (falls)
+    float lean = 0;  // torso about the hips
     float head = 0;
     float shoulderL = 0, elbowL = 0, shoulderR = 0, elbowR = 0;
     float hipL = 0, kneeL = 0, hipR = 0, kneeR = 0;
-    float bob = 0;       // pelvis lift, fraction of the height
+    float bob = 0;  // pelvis lift, fraction of the height
 };
 
 float smooth(float t) {
@@ -45,7 +45,9 @@ Angles anglesFor(const FigureState& s) {
         float t = fraction(s.normalizedTime);
         // Raise both arms over the head for the first 40 %, strike down to the front, recover.
         float raise = t < 0.4f ? smooth(t / 0.4f) : 1 - smooth((t - 0.4f) / 0.25f);
-        float strike = t < 0.4f ? 0 : (t < 0.65f ? smooth((t - 0.4f) / 0.25f) : 1 - smooth((t - 0.65f) / 0.35f));
+        float strike =
+            t < 0.4f ? 0
+                     : (t < 0.65f ? smooth((t - 0.4f) / 0.25f) : 1 - smooth((t - 0.65f) / 0.35f));
         a.shoulderL = a.shoulderR = -70 - 90 * raise - 10 * strike;
         a.elbowL = a.elbowR = -25 * raise;
         a.lean = -6 * raise + 22 * strike;
@@ -111,7 +113,9 @@ void poseFigure(const FigureState& s, Vec3 size, Vec3 center, Color color,
     Mat4 waist = hips * T(0, pelvisLen, 0) * rotX(a.lean);
     out.push_back({rising(waist, torsoLen, W * 0.85f, D), color});
     Mat4 neck = waist * T(0, torsoLen + 0.01f * H, 0) * rotX(a.head);
-    out.push_back({neck * T(0, headLen * 0.5f, 0.02f * H) * Mat4::scale({W * 0.42f, headLen, D * 0.95f}), skin});
+    out.push_back(
+        {neck * T(0, headLen * 0.5f, 0.02f * H) * Mat4::scale({W * 0.42f, headLen, D * 0.95f}),
+         skin});
 
     const float shoulderX = W * 0.5f;
     for (int side = 0; side < 2; ++side) {
@@ -135,4 +139,3 @@ void poseFigure(const FigureState& s, Vec3 size, Vec3 center, Color color,
 }
 
 }  // namespace horde::frontend
-

@@ -17,8 +17,20 @@ struct FigureState {
     float idleClock = 0;  // seconds, for the idle sway when no state drives the figure
 };
 
-enum class FigurePart { Pelvis, Torso, Head, UpperArmL, ForeArmL, UpperArmR, ForeArmR,
-                        ThighL, ShinL, ThighR, ShinR, Count };
+enum class FigurePart {
+    Pelvis,
+    Torso,
+    Head,
+    UpperArmL,
+    ForeArmL,
+    UpperArmR,
+    ForeArmR,
+    ThighL,
+    ShinL,
+    ThighR,
+    ShinR,
+    Count
+};
 inline constexpr int kFigureParts = static_cast<int>(FigurePart::Count);
 
 // One box of the figure: a unit cube's transform in the figure's frame (before the object's

@@ -67,7 +67,8 @@ Font::Font(const std::string& regularPath, const std::string& boldPath, float ba
         std::ifstream in(path, std::ios::binary);
         if (!in) throw std::runtime_error("font: cannot read " + path);
         f->file.assign(std::istreambuf_iterator<char>(in), {});
-        if (!stbtt_InitFont(&f->info, f->file.data(), stbtt_GetFontOffsetForIndex(f->file.data(), 0)))
+        if (!stbtt_InitFont(&f->info, f->file.data(),
+                            stbtt_GetFontOffsetForIndex(f->file.data(), 0)))
             throw std::runtime_error("font: not a TrueType font: " + path);
         for (size_t r = 0; r < std::size(kRanges); ++r) {
             f->chars[r].resize(kRanges[r].count);
@@ -163,8 +164,8 @@ void Font::quads(std::string_view line, float lineHeight, bool bold, float x, fl
         const stbtt_packedchar& g = f.glyph(nextCodepoint(line, i));
         if (g.x1 > g.x0) {
             // Packed offsets are in baked pixels with y down from the baseline.
-            out.push_back({x + g.xoff * k, baseline - g.yoff2 * k, x + g.xoff2 * k, baseline - g.yoff * k,
-                           g.x0 * inv, g.y1 * inv, g.x1 * inv, g.y0 * inv});
+            out.push_back({x + g.xoff * k, baseline - g.yoff2 * k, x + g.xoff2 * k,
+                           baseline - g.yoff * k, g.x0 * inv, g.y1 * inv, g.x1 * inv, g.y0 * inv});
         }
         x += g.xadvance * k;
     }

@@ -34,7 +34,8 @@ public:
     };
     // Breaks UTF-8 text into lines no wider than maxWidth pixels (at words; a word longer than
     // the line is cut) and at '\n', for a line height of `lineHeight` pixels.
-    std::vector<Line> wrap(std::string_view text, float lineHeight, float maxWidth, bool bold) const;
+    std::vector<Line> wrap(std::string_view text, float lineHeight, float maxWidth,
+                           bool bold) const;
     float width(std::string_view text, float lineHeight, bool bold) const;
     // Glyph quads of one line whose baseline starts at (x, baseline).
     void quads(std::string_view line, float lineHeight, bool bold, float x, float baseline,

@@ -14,11 +14,11 @@ HORDE_GL_FUNCTIONS(HORDE_GL_DEFINE)
 #undef HORDE_GL_DEFINE
 
 bool load(const char** missing) {
-#define HORDE_GL_LOAD(ret, name, args)                                                  \
+#define HORDE_GL_LOAD(ret, name, args)                                               \
     name = reinterpret_cast<ret(APIENTRY*) args>(SDL_GL_GetProcAddress("gl" #name)); \
-    if (!name) {                                                                        \
-        if (missing) *missing = "gl" #name;                                             \
-        return false;                                                                   \
+    if (!name) {                                                                     \
+        if (missing) *missing = "gl" #name;                                          \
+        return false;                                                                \
     }
     HORDE_GL_FUNCTIONS(HORDE_GL_LOAD)
 #undef HORDE_GL_LOAD
@@ -48,8 +48,7 @@ GLuint compile(GLenum kind, const std::string& source) {
 
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody,
                     std::initializer_list<const char*> attributes, bool es) {
-    std::string head = es ? "#version 300 es\nprecision highp float;\n"
-                          : "#version 330 core\n";
+    std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertexBody);
     GLuint fs = 0;
     try {

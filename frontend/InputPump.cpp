@@ -28,22 +28,39 @@ GameObject* firstActive(World& w, const std::vector<std::string>& names) {
     return nullptr;
 }
 
-// A pad stick or trigger from -1 to 1, with a dead zone around rest.
+// A pad stick or trigger from -1 to 1.
+float padRaw(SDL_GameController* pad, SDL_GameControllerAxis a) {
+    return std::clamp(SDL_GameControllerGetAxis(pad, a) / 32767.0f, -1.0f, 1.0f);
+}
+// The same with a dead zone around rest (the walking stick and the triggers).
 float padAxis(SDL_GameController* pad, SDL_GameControllerAxis a) {
-    float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
-    return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+    float v = padRaw(pad, a);
+    return std::fabs(v) < 0.15f ? 0.0f : v;
 }
 
 // What one pump works with: the world it feeds, whether the game is paused, the look field
-// found as it began, and what it reports back.
+// found as it began, whether the level is in play (the look field there, not paused, no panel
+// over it), and what it reports back.
 struct Pass {
     World& world;
     Input& in;
     bool paused;
     GameObject* field;
+    bool playing;
     PumpResult& result;
     bool& desktop;  // the pump's desktopControls()
 };
+
+// The look stick's response (see KeyBindings): a raw stick position (each axis -1 to 1) to a
+// deflection of length 0 to 1 in the same direction, zero up to the rim of the dead zone and
+// rising from there without a step.
+Vec2 lookStickResponse(Vec2 raw, float deadZone, float exponent) {
+    deadZone = std::clamp(deadZone, 0.0f, 0.95f);
+    const float m = raw.magnitude();
+    if (!(m > deadZone) || !std::isfinite(m)) return {0, 0};
+    const float t = std::min(1.0f, (m - deadZone) / (1 - deadZone));
+    return raw * (std::pow(t, std::max(exponent, 0.1f)) / m);
+}
 
 }  // namespace
 
@@ -65,8 +82,9 @@ struct InputPump::Impl {
     bool joystickHeld = false;
     Vec2 joystickAt;
     bool mouseDown = false;  // pointer -1 held as a plain pointer (menus, widgets)
-    bool lookHeld = false;   // pointer -1 held on the look field (captured mouse or pad)
-    Vec2 lookAt;
+    // The player looks with the mouse: set by the click that captured it, ended by a touch.
+    // While set, the mouse is captured whenever the level is in play.
+    bool mouseLooks = false;
     SDL_GameController* pad = nullptr;
     bool padFire = false, padAim = false;
 
@@ -102,7 +120,7 @@ struct InputPump::Impl {
         Input& in = input(w);
         if (down && !actionDown[a]) {
             const std::vector<std::string>* lists[kActions] = {&keys.fire, &keys.aim, &keys.reload,
-                                                              &keys.inspect, &keys.jump};
+                                                               &keys.inspect, &keys.jump};
             GameObject* o = firstActive(w, *lists[a]);
             if (!o) {
                 if (a == kJump) in.pushButton("Jump", true);
@@ -112,36 +130,28 @@ struct InputPump::Impl {
             in.pushPointerDown(fingerOf(a), actionAt[a]);
             actionDown[a] = true;
         } else if (!down) {
-            if (actionDown[a]) in.pushPointerUp(fingerOf(a), actionAt[a]);
-            else if (a == kJump) in.pushButton("Jump", false);
+            if (actionDown[a])
+                in.pushPointerUp(fingerOf(a), actionAt[a]);
+            else if (a == kJump)
+                in.pushButton("Jump", false);
             actionDown[a] = false;
         }
     }
 
-    void releaseLook(World& w) {
-        if (lookHeld) input(w).pushPointerUp(kMousePointer, lookAt);
-        lookHeld = false;
+    // Captures the mouse while the level is in play and the player looks with it; frees it
+    // (and lets go of the buttons it held) when a panel, the pause or a scene without a look
+    // field comes.
+    void followPlay(Pass& s) {
+        if (!s.playing || !mouseLooks) {
+            if (window.mouseCaptured()) freeMouse(s.world);
+        } else if (!window.mouseCaptured()) {
+            window.setMouseCaptured(true);
+        }
     }
-    // Moves the held look pointer; near the field's rim it is lifted and put down at the centre
-    // again (a finger that runs out of room would do the same), so that motion never stops.
-    void look(World& w, Vec2 delta) {
-        GameObject* field = firstActive(w, keys.lookField);
-        if (!field || mouseDown) return;
-        Rect r = RectTransform::screenRectOf(*field);
-        Input& in = input(w);
-        if (!lookHeld) {
-            lookAt = r.center();
-            in.pushPointerDown(kMousePointer, lookAt);
-            lookHeld = true;
-        }
-        lookAt = lookAt + delta;
-        in.pushPointerMove(kMousePointer, lookAt);
-        Rect inner{r.x + r.width * 0.1f, r.y + r.height * 0.1f, r.width * 0.8f, r.height * 0.8f};
-        if (!inner.contains(lookAt)) {
-            in.pushPointerUp(kMousePointer, lookAt);
-            lookAt = r.center();
-            in.pushPointerDown(kMousePointer, lookAt);
-        }
+    void freeMouse(World& w) {
+        window.setMouseCaptured(false);
+        press(w, kFire, false);
+        press(w, kAim, false);
     }
 
     void driveJoystick(World& w) {
@@ -180,23 +190,44 @@ struct InputPump::Impl {
 
     void event(Pass& s, const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: s.result.quit = true; break;
-            case SDL_WINDOWEVENT: windowEvent(s, e.window); break;
-            case SDL_APP_WILLENTERBACKGROUND: s.result.focusLost = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: s.result.focusGained = true; break;
+            case SDL_QUIT:
+                s.result.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                windowEvent(s, e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                s.result.focusLost = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                s.result.focusGained = true;
+                break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: key(s, e.key); break;
-            case SDL_MOUSEMOTION: mouseMotion(s, e.motion); break;
+            case SDL_KEYUP:
+                key(s, e.key);
+                break;
+            case SDL_MOUSEMOTION:
+                mouseMotion(s, e.motion);
+                break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: mouseButton(s, e.button); break;
+            case SDL_MOUSEBUTTONUP:
+                mouseButton(s, e.button);
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: finger(s, e.tfinger); break;
+            case SDL_FINGERUP:
+                finger(s, e.tfinger);
+                break;
             case SDL_CONTROLLERDEVICEADDED:
-            case SDL_CONTROLLERDEVICEREMOVED: padDevice(e.cdevice); break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                padDevice(e.cdevice);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: padButton(s, e.cbutton); break;
-            default: break;
+            case SDL_CONTROLLERBUTTONUP:
+                padButton(s, e.cbutton);
+                break;
+            default:
+                break;
         }
     }
 
@@ -212,39 +243,61 @@ struct InputPump::Impl {
         SDL_Scancode sc = k.keysym.scancode;
         if (down && k.repeat) return;
         if (down && sc == SDL_SCANCODE_ESCAPE) s.result.pauseToggle = true;
-        if (down && (sc == SDL_SCANCODE_F11 ||
-                     (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT))))
+        if (down &&
+            (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT))))
             s.result.fullscreenToggle = true;
         if (down && sc == SDL_SCANCODE_F3) s.result.overlayToggle = true;
         if (s.paused || sc < 0 || sc >= SDL_NUM_SCANCODES) return;
         held[sc] = down;
         switch (sc) {
-            case SDL_SCANCODE_W: case SDL_SCANCODE_A: case SDL_SCANCODE_S:
-            case SDL_SCANCODE_D: s.desktop = true; break;
-            case SDL_SCANCODE_R: press(s.world, kReload, down), s.desktop = true; break;
-            case SDL_SCANCODE_F: press(s.world, kInspect, down), s.desktop = true; break;
-            case SDL_SCANCODE_SPACE: press(s.world, kJump, down), s.desktop = true; break;
-            case SDL_SCANCODE_G: s.in.pushButton("G", down); break;
-            case SDL_SCANCODE_Q: s.in.pushButton("Q", down); break;
-            default: break;
+            case SDL_SCANCODE_W:
+            case SDL_SCANCODE_A:
+            case SDL_SCANCODE_S:
+            case SDL_SCANCODE_D:
+                s.desktop = true;
+                break;
+            case SDL_SCANCODE_E:
+                press(s.world, kFire, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_R:
+                press(s.world, kReload, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_F:
+                press(s.world, kInspect, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_SPACE:
+                press(s.world, kJump, down), s.desktop = true;
+                break;
+            case SDL_SCANCODE_G:
+                s.in.pushButton("G", down);
+                break;
+            case SDL_SCANCODE_Q:
+                s.in.pushButton("Q", down);
+                break;
+            default:
+                break;
         }
     }
 
-    // A captured mouse looks; a free one points.
+    // A captured mouse looks by its raw counts (no pixel ratio: counts are the mouse's, not
+    // the screen's); a free one points.
     void mouseMotion(Pass& s, const SDL_MouseMotionEvent& m) {
         if (m.which == SDL_TOUCH_MOUSEID || s.paused) return;
         if (window.mouseCaptured()) {
-            float k = window.pixelRatio() * keys.mouseLookScale;
-            look(s.world, {m.xrel * k, -m.yrel * k});
+            const float k = keys.mouseLookScale;
+            s.in.pushLookMotion({float(m.xrel) * k, -float(m.yrel) * k});
             s.desktop = true;
         } else {
             Vec2 at = fromWindow(float(m.x), float(m.y));
-            if (mouseDown) s.in.pushPointerMove(kMousePointer, at);
-            else s.in.pushMouseMove(at);
+            if (mouseDown)
+                s.in.pushPointerMove(kMousePointer, at);
+            else
+                s.in.pushMouseMove(at);
         }
     }
 
-    // A captured mouse fires and aims; a free one's left button is pointer -1.
+    // A captured mouse fires the weapon in hand and aims; a free one's left button is pointer
+    // -1, and its right button aims while the level is in play.
     void mouseButton(Pass& s, const SDL_MouseButtonEvent& b) {
         if (b.which == SDL_TOUCH_MOUSEID) return;
         bool down = b.type == SDL_MOUSEBUTTONDOWN;
@@ -256,14 +309,22 @@ struct InputPump::Impl {
         if (window.mouseCaptured()) {
             if (b.button == SDL_BUTTON_LEFT) press(s.world, kFire, down);
             if (b.button == SDL_BUTTON_RIGHT) press(s.world, kAim, down);
+            s.desktop = true;
+            return;
+        }
+        if (b.button == SDL_BUTTON_RIGHT && (s.playing || !down)) {
+            press(s.world, kAim, down);
             return;
         }
         if (b.button != SDL_BUTTON_LEFT) return;
         if (down) {
-            // A click on the look field takes the mouse for looking (Esc frees it).
+            // In play, a click on the look field or on open ground (no control there) takes
+            // the mouse for looking; it stays the look until a touch, and is freed meanwhile
+            // only while a panel or the pause shows.
             auto* es = s.world.findService<EventSystem>();
             GameObject* target = es ? es->pointerTargetAt(at) : nullptr;
-            if (s.field && target == s.field) {
+            if (s.playing && (target == s.field || !target)) {
+                mouseLooks = true;
                 window.setMouseCaptured(true);
                 s.desktop = true;
                 return;
@@ -285,6 +346,9 @@ struct InputPump::Impl {
         }
         if (f.type == SDL_FINGERDOWN) {
             s.desktop = false;
+            // A touch ends mouse look: the finger takes the look field.
+            mouseLooks = false;
+            if (window.mouseCaptured()) freeMouse(s.world);
             s.in.pushPointerDown(fingerId(f.fingerId, true), at);
         } else if (f.type == SDL_FINGERMOTION) {
             int id = fingerId(f.fingerId, false);
@@ -315,31 +379,43 @@ struct InputPump::Impl {
         }
         s.desktop = true;
         switch (b.button) {
-            case SDL_CONTROLLER_BUTTON_A: press(s.world, kJump, down); break;
-            case SDL_CONTROLLER_BUTTON_X: press(s.world, kReload, down); break;
-            case SDL_CONTROLLER_BUTTON_Y: press(s.world, kInspect, down); break;
-            case SDL_CONTROLLER_BUTTON_B: press(s.world, kAim, down); break;
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: s.in.pushButton("Q", down); break;
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: s.in.pushButton("G", down); break;
-            default: break;
+            case SDL_CONTROLLER_BUTTON_A:
+                press(s.world, kJump, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_X:
+                press(s.world, kReload, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_Y:
+                press(s.world, kInspect, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_B:
+                press(s.world, kAim, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                s.in.pushButton("Q", down);
+                break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                s.in.pushButton("G", down);
+                break;
+            default:
+                break;
         }
     }
 
-    // The pad's triggers fire and aim, its right stick looks (polled once a frame, not evented).
+    // The pad's triggers fire the weapon in hand and aim, its right stick looks by raw look
+    // motion, so much a second of the frame (polled once a frame, not evented).
     void padSticks(Pass& s, double frameSeconds) {
         if (!pad) return;
         bool fire = padAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
         bool aim = padAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
         if (fire != padFire) press(s.world, kFire, fire), padFire = fire, s.desktop = true;
         if (aim != padAim) press(s.world, kAim, aim), padAim = aim, s.desktop = true;
-        Vec2 stick{padAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX),
-                   -padAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY)};
-        float speed = keys.padLookSpeed * static_cast<float>(frameSeconds);
-        if (stick.magnitude() > 0) {
-            look(s.world, stick * speed);
+        Vec2 stick = lookStickResponse(
+            {padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTX), -padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTY)},
+            keys.padLookDeadZone, keys.padLookExponent);
+        if (stick.magnitude() > 0 && s.playing) {
+            s.in.pushLookMotion(stick * (keys.padLookCountsPerSecond * float(frameSeconds)));
             s.desktop = true;
-        } else if (lookHeld && !window.mouseCaptured()) {
-            releaseLook(s.world);
         }
     }
 };
@@ -362,7 +438,6 @@ void InputPump::releaseAll(World& world) {
     std::fill(std::begin(p.actionDown), std::end(p.actionDown), false);
     if (p.joystickHeld) in.pushPointerUp(kJoystickFinger, p.joystickAt);
     p.joystickHeld = false;
-    p.releaseLook(world);
     p.mouseDown = false;
     p.fingers.clear();
     std::fill(std::begin(p.held), std::end(p.held), false);
@@ -374,12 +449,10 @@ void InputPump::releaseAll(World& world) {
 PumpResult InputPump::pump(World& world, bool paused, double frameSeconds) {
     Impl& p = *impl_;
     PumpResult r;
-    Pass s{world, world.service<Input>(), paused, firstActive(world, p.keys.lookField), r,
-           desktop_};
-    if (p.window.mouseCaptured() && (!s.field || paused)) {
-        p.window.setMouseCaptured(false);
-        p.releaseLook(world);
-    }
+    GameObject* field = firstActive(world, p.keys.lookField);
+    const bool playing = field && !paused && !firstActive(world, p.keys.panels);
+    Pass s{world, world.service<Input>(), paused, field, playing, r, desktop_};
+    p.followPlay(s);
     SDL_Event e;
     while (SDL_PollEvent(&e)) p.event(s, e);
     if (paused) return r;

@@ -19,8 +19,11 @@ class Window;
 
 // Desktop bindings drive the same on-screen controls a finger would: each entry lists the names
 // of the widgets (objects with a rectangle) a key presses, the first one active in the scene
-// taking it, so that the rules of the touch controls hold unchanged. The joystick is found by
-// its component; the look field by name.
+// taking it, so that the rules of the touch controls hold unchanged. The scene shows only the
+// fire control of the weapon in hand, so the fire entry reaches the handgun fire button with a
+// pistol and the fire button with any other weapon. The joystick is found by its component; the
+// look field by name. Mouse and pad look do not press the look field: they are fed to the
+// engine as raw look motion (Input::pushLookMotion), which the game turns by at any frame rate.
 struct KeyBindings {
     std::vector<std::string> fire{"FireButton", "HandgunFireButton", "PistolFireButton"};
     std::vector<std::string> aim{"AimButton"};
@@ -28,18 +31,29 @@ struct KeyBindings {
     std::vector<std::string> inspect{"InspectButton", "SpectateButton"};
     std::vector<std::string> jump{"JumpButton"};
     std::vector<std::string> lookField{"TouchField", "LookField"};
-    float mouseLookScale = 1;  // screen pixels of look drag per pixel of mouse motion
-    float padLookSpeed = 900;  // screen pixels per second at full right-stick deflection
-    // Every widget name above: the on-screen controls that hide while the bindings are used.
+    // Displays over play (the win, death and notification panels): while one is active the
+    // mouse is free, so that a click reaches its buttons; once none is and the look field is
+    // back, a mouse that was looking is captured again.
+    std::vector<std::string> panels{"WinPanel", "WinPanelPanel", "DiePanel", "NotificationPanel"};
+    float mouseLookScale = 1;  // look counts per count of captured mouse motion
+    // The pad's right stick: a round dead zone (a share of the travel), the travel beyond it
+    // rescaled to 0..1 and raised to padLookExponent (fine aim near the centre), then
+    // padLookCountsPerSecond look counts a second at full deflection: 180 degrees a second at
+    // the first-run sensitivity 2.
+    float padLookDeadZone = 0.15f;
+    float padLookExponent = 2;
+    float padLookCountsPerSecond = 2000;
+    // Every widget name above but the panels: the on-screen controls that hide while the
+    // bindings are used.
     std::vector<std::string> touchControls() const;
 };
 
 // What the run loop has to act on after a pump.
 struct PumpResult {
     bool quit = false;
-    bool pauseToggle = false;   // Esc, or a pad's Start
-    bool resumeTap = false;     // a pad's A while paused
-    bool pausedTap = false;     // a click or tap while paused, at pausedTapAt (picture pixels)
+    bool pauseToggle = false;  // Esc, or a pad's Start
+    bool resumeTap = false;    // a pad's A while paused
+    bool pausedTap = false;    // a click or tap while paused, at pausedTapAt (picture pixels)
     Vec2 pausedTapAt;
     bool focusLost = false;
     bool focusGained = false;
@@ -59,7 +73,8 @@ public:
     // Reads every pending SDL event and queues this frame's input in the world's Input service
     // (call before World::step). While paused only window events, Esc and taps are looked at.
     PumpResult pump(World& world, bool paused, double frameSeconds);
-    // Ends every press the pump holds (focus loss, pause), queueing the ups.
+    // Ends every press the pump holds (focus loss, pause), queueing the ups, and frees the
+    // mouse; a mouse that was looking is captured again by the first pump back in play.
     void releaseAll(World& world);
     // A keyboard, mouse look or pad was used since the last touch: on-screen controls may hide.
     bool desktopControls() const { return desktop_; }

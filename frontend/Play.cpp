@@ -34,8 +34,11 @@ PlayOptions playOptionsFrom(const Settings& s) {
 }
 
 GameWindow::GameWindow(World& world, const PlayOptions& options)
-    : world_(world), options_(options), overlay_(options.frameTimeOverlay),
-      vsync_(options.window.vsync), touchControls_(options.keys.touchControls()) {
+    : world_(world),
+      options_(options),
+      overlay_(options.frameTimeOverlay),
+      vsync_(options.window.vsync),
+      touchControls_(options.keys.touchControls()) {
     window_ = std::make_unique<Window>(options.window);
     renderer_ = std::make_unique<Renderer>();
     renderer_->setResolutionScale(options.resolutionScale);
@@ -98,8 +101,10 @@ bool GameWindow::frame(double fixedSeconds) {
         setPaused(!paused_);
     } else if (r.pausedTap && paused_) {
         DisplayChoices d = display();
-        if (tapPausePanel(d, area, r.pausedTapAt)) setDisplay(d);
-        else setPaused(false);
+        if (tapPausePanel(d, area, r.pausedTapAt))
+            setDisplay(d);
+        else
+            setPaused(false);
     }
 
     world_.step(dt);
@@ -125,7 +130,8 @@ bool GameWindow::frame(double fixedSeconds) {
         ov.saveNotice = "Progress is not being saved: the save file cannot be written. Retrying.";
     }
     ui_->draw(world_, area, dw, dh, ov);
-    cpuMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuStart).count();
+    cpuMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuStart)
+                 .count();
     if (captureNext_) {
         window_->readPixels(captured_, capturedW_, capturedH_);
         captureNext_ = false;

@@ -29,12 +29,12 @@ inline constexpr int kExitNoDisplay = 3;  // no display to open a window on
 
 struct PlayOptions {
     WindowOptions window;
-    int frameCap = 0;              // 0: as fast as vsync allows; 30 or 60 cap the frame rate
-    bool frameTimeOverlay = false; // frame time and rate at the top-left (F3 toggles)
-    int resolutionScale = 100;     // percent (50..100) of the picture's pixels the 3D view has
-    double maxFrameSeconds = 0.1;  // longer frames (a stall, a breakpoint) count as this long
-    int maxFrames = 0;             // stop after this many frames; 0: until the window closes
-    std::string screenshotPath;    // with maxFrames: the last frame is written there as PNG
+    int frameCap = 0;               // 0: as fast as vsync allows; 30 or 60 cap the frame rate
+    bool frameTimeOverlay = false;  // frame time and rate at the top-left (F3 toggles)
+    int resolutionScale = 100;      // percent (50..100) of the picture's pixels the 3D view has
+    double maxFrameSeconds = 0.1;   // longer frames (a stall, a breakpoint) count as this long
+    int maxFrames = 0;              // stop after this many frames; 0: until the window closes
+    std::string screenshotPath;     // with maxFrames: the last frame is written there as PNG
     bool audio = true;
     KeyBindings keys;
     // Seconds that saved values may wait for an unwritable save file before the window says so

@@ -251,8 +251,8 @@ enum Kind { kBox, kSphere, kCylinder, kRamp, kKinds };
 
 // One thing to draw this frame, in world space.
 struct Item {
-    int kind;                     // a Kind, or -1 for a triangle mesh
-    const TriangleMesh* mesh;     // for kind -1
+    int kind;                  // a Kind, or -1 for a triangle mesh
+    const TriangleMesh* mesh;  // for kind -1
     Mat4 model;
     Color color;
     uint32_t layerBit;
@@ -361,14 +361,22 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
         const Color col = pal.colorOf(mr->material, mr->color);
         const Vec3 s = mr->size;
         auto add = [&](int kind, Vec3 center, Vec3 scale) {
-            items.push_back({kind, nullptr, pose * Mat4::translation(center) * Mat4::scale(scale),
-                             col, bit});
+            items.push_back(
+                {kind, nullptr, pose * Mat4::translation(center) * Mat4::scale(scale), col, bit});
         };
         switch (mr->shape) {
-            case MeshRenderer::Shape::Box: add(kBox, mr->offset, s); break;
-            case MeshRenderer::Shape::Sphere: add(kSphere, mr->offset, {s.x, s.x, s.x}); break;
-            case MeshRenderer::Shape::Cylinder: add(kCylinder, mr->offset, {s.x, s.y, s.x}); break;
-            case MeshRenderer::Shape::Ramp: add(kRamp, mr->offset, s); break;
+            case MeshRenderer::Shape::Box:
+                add(kBox, mr->offset, s);
+                break;
+            case MeshRenderer::Shape::Sphere:
+                add(kSphere, mr->offset, {s.x, s.x, s.x});
+                break;
+            case MeshRenderer::Shape::Cylinder:
+                add(kCylinder, mr->offset, {s.x, s.y, s.x});
+                break;
+            case MeshRenderer::Shape::Ramp:
+                add(kRamp, mr->offset, s);
+                break;
             case MeshRenderer::Shape::Capsule: {
                 float d = s.x, body = std::max(0.0f, s.y - s.x);
                 add(kCylinder, mr->offset, {d, body, d});
@@ -385,8 +393,8 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                         e.owner = mr->mesh;
                     }
                     e.lastFrame = frame;
-                    items.push_back({-1, mr->mesh.get(), pose * Mat4::translation(mr->offset),
-                                     col, bit});
+                    items.push_back(
+                        {-1, mr->mesh.get(), pose * Mat4::translation(mr->offset), col, bit});
                 }
                 break;
             case MeshRenderer::Shape::Figure: {
@@ -396,7 +404,8 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                 if (const Animator* an = o.getComponentInParent<Animator>()) {
                     for (int l = 0; l < an->layerCount(); ++l) {
                         const std::string& name = an->currentState(l);
-                        if (name == "ChaseRun" || name == "AttackPlayer" || name == "Z_FallingBack") {
+                        if (name == "ChaseRun" || name == "AttackPlayer" ||
+                            name == "Z_FallingBack") {
                             st.state = name;
                             st.normalizedTime = an->normalizedTime(l);
                             break;
@@ -447,7 +456,8 @@ void Renderer::Impl::gatherParticles(World& world) {
         const int i1 = static_cast<int>(std::floor(now * rate));
         const int count = std::min(i1 - i0 + 1, 200);
         const float speed = smoke ? 0.8f : blood ? 2.5f : burst ? 5.0f : flash ? 0.5f : 1.5f;
-        const uint32_t seed = hash32(static_cast<uint32_t>(o.creationOrder() * 7919u + e->playSerial()));
+        const uint32_t seed =
+            hash32(static_cast<uint32_t>(o.creationOrder() * 7919u + e->playSerial()));
         for (int k = 0; k < count; ++k) {
             int i = i1 - k;
             if (i < 0) break;
@@ -477,8 +487,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
     float nearP = std::max(0.001f, cam.nearClipPlane);
     float farP = std::max(nearP * 1.01f, cam.farClipPlane);
-    float aspect = cam.aspectOverride > 0 ? cam.aspectOverride
-                                          : static_cast<float>(area.width) / area.height;
+    float aspect =
+        cam.aspectOverride > 0 ? cam.aspectOverride : static_cast<float>(area.width) / area.height;
     Vec3 eye = o.position();
     Mat4 vp = Mat4::perspective(fov, aspect, nearP, farP) * Mat4::view(eye, o.rotation());
 
@@ -507,7 +517,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     for (Batch& b : kinds) stats.instances += b.drawList(b.opaque, stats.drawCalls);
     gl::Disable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 1);
-    for (auto& [k, e] : meshes) stats.instances += e.batch.drawList(e.batch.opaque, stats.drawCalls);
+    for (auto& [k, e] : meshes)
+        stats.instances += e.batch.drawList(e.batch.opaque, stats.drawCalls);
     // Transparent shapes after the opaque ones, without writing depth.
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -579,9 +590,8 @@ void Renderer::draw(World& world, PictureArea area, int drawableWidth, int drawa
     if (offscreen) {
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl::BlitFramebuffer(0, 0, target.width, target.height, area.x, area.y,
-                            area.x + area.width, area.y + area.height, GL_COLOR_BUFFER_BIT,
-                            GL_LINEAR);
+        gl::BlitFramebuffer(0, 0, target.width, target.height, area.x, area.y, area.x + area.width,
+                            area.y + area.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     gl::Disable(GL_DEPTH_TEST);

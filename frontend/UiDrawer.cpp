@@ -123,9 +123,12 @@ struct UiDrawer::Impl {
         vertex(x0, y0, u0, v0, c), vertex(x1, y1, u1, v1, c), vertex(x0, y1, u0, v1, c);
         ++quads;
     }
-    void rect(Rect r, Color c) { quad(white, r.x, r.y, r.x + r.width, r.y + r.height, 0.5f, 0.5f, 0.5f, 0.5f, c); }
+    void rect(Rect r, Color c) {
+        quad(white, r.x, r.y, r.x + r.width, r.y + r.height, 0.5f, 0.5f, 0.5f, 0.5f, c);
+    }
     void circle(Vec2 centre, float radius, Color c) {
-        quad(disc, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, 0, 1, 1, 0, c);
+        quad(disc, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, 0, 1,
+             1, 0, c);
     }
 
     GLuint pictureTexture(const PictureRef& p) {
@@ -144,13 +147,25 @@ struct UiDrawer::Impl {
 
     void image(const Image& im, Rect r, Color c);
     void text(const Text& t, Rect r, float scale, Color c);
-    void textLine(std::string_view s, float x, float baseline, float lineHeight, bool bold, Color c);
+    // The steps of a frame's drawing: the GL state, one UI node with each of its widgets, the
+    // window's own overlays, and the picture textures' clean-up.
+    void begin(PictureArea area, int drawableWidth, int drawableHeight);
+    void node(const UiNode& n);
+    void slider(const Slider& s, Rect r);
+    void joystick(const Joystick& j, Rect r, float scale, bool drawBase);
+    void pausePanel(PictureArea area, const Overlay& overlay, float unitPx);
+    void frameTime(PictureArea area, const std::string& shown, float unitPx);
+    void saveNotice(PictureArea area, const std::string& notice, float unitPx);
+    void dropUnusedPictures();
+    void textLine(std::string_view s, float x, float baseline, float lineHeight, bool bold,
+                  Color c);
 };
 
 void UiDrawer::Impl::image(const Image& im, Rect r, Color c) {
     GLuint tex = im.sprite ? pictureTexture(im.sprite) : white;
     if (im.sprite && im.preserveAspect && im.sprite->width > 0 && im.sprite->height > 0) {
-        float pa = float(im.sprite->width) / im.sprite->height, ra = r.width / std::max(1e-3f, r.height);
+        float pa = float(im.sprite->width) / im.sprite->height,
+              ra = r.width / std::max(1e-3f, r.height);
         if (pa > ra) {
             float h = r.width / pa;
             r = {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
@@ -168,7 +183,8 @@ void UiDrawer::Impl::image(const Image& im, Rect r, Color c) {
     if (f <= 0) return;
     if (im.fillMethod == Image::FillMethod::Horizontal) {
         if (im.fillOrigin == 1)
-            quad(tex, r.x + r.width * (1 - f), r.y, r.x + r.width, r.y + r.height, 1 - f, 1, 1, 0, c);
+            quad(tex, r.x + r.width * (1 - f), r.y, r.x + r.width, r.y + r.height, 1 - f, 1, 1, 0,
+                 c);
         else
             quad(tex, r.x, r.y, r.x + r.width * f, r.y + r.height, 0, 1, f, 0, c);
     } else if (im.fillMethod == Image::FillMethod::Vertical) {
@@ -215,7 +231,8 @@ void UiDrawer::Impl::textLine(std::string_view s, float x, float baseline, float
                               bool bold, Color c) {
     glyphs.clear();
     font.quads(s, lineHeight, bold, x, baseline, glyphs);
-    for (const GlyphQuad& g : glyphs) quad(atlas, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c);
+    for (const GlyphQuad& g : glyphs)
+        quad(atlas, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c);
 }
 
 void UiDrawer::Impl::text(const Text& t, Rect r, float scale, Color c) {
@@ -228,7 +245,9 @@ void UiDrawer::Impl::text(const Text& t, Rect r, float scale, Color c) {
     const float block = lines.size() * lh;
     const int a = static_cast<int>(t.alignment);
     const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-    float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) * 0.5f : r.y + block;
+    float top = row == 0   ? r.y + r.height
+                : row == 1 ? r.y + (r.height + block) * 0.5f
+                           : r.y + block;
     for (size_t i = 0; i < lines.size(); ++i) {
         float w = lines[i].width;
         float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
@@ -249,9 +268,11 @@ UiDrawer::UiDrawer() : impl_(std::make_unique<Impl>()) {
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(8));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<const void*>(8));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(16));
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<const void*>(16));
     gl::BindVertexArray(0);
     const uint8_t px[4] = {255, 255, 255, 255};
     d.white = makeTexture(1, 1, px, false);
@@ -279,146 +300,175 @@ UiDrawer::~UiDrawer() {
 
 int UiDrawer::quadsDrawn() const { return impl_->quads; }
 
-void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawableHeight,
-                    const Overlay& overlay) {
-    Impl& d = *impl_;
-    ++d.frame;
-    d.quads = 0;
-    d.bound = 0;
+namespace {
+
+// Whether an object is an on-screen control (or part of one) that is not drawn now.
+bool hiddenControl(const GameObject& o, const Overlay& overlay) {
+    if (!overlay.hideTouchControls) return false;
+    for (const GameObject* p = &o; p; p = p->parent()) {
+        if (p->getComponent<Joystick>()) return true;
+        if (overlay.touchControls)
+            for (const std::string& name : *overlay.touchControls)
+                if (p->name == name) return true;
+    }
+    return false;
+}
+
+// A button's look: dimmed while it cannot be pressed, darker while held.
+Color buttonTint(const GameObject& o) {
+    const Button* button = o.getComponent<Button>();
+    if (!button || !button->enabled()) return Color::white();
+    if (!button->interactable) return {0.55f, 0.55f, 0.55f, 0.6f};
+    if (button->isPressed()) return {0.72f, 0.72f, 0.72f, 1};
+    return Color::white();
+}
+
+}  // namespace
+
+void UiDrawer::Impl::begin(PictureArea area, int drawableWidth, int drawableHeight) {
+    ++frame;
+    quads = 0;
+    bound = 0;
     gl::Viewport(0, 0, drawableWidth, drawableHeight);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(d.program);
-    gl::Uniform2f(d.uDrawable, float(drawableWidth), float(drawableHeight));
-    gl::Uniform2f(d.uOrigin, float(area.x), float(area.y));
-    gl::Uniform1i(d.uTex, 0);
+    gl::UseProgram(program);
+    gl::Uniform2f(uDrawable, float(drawableWidth), float(drawableHeight));
+    gl::Uniform2f(uOrigin, float(area.x), float(area.y));
+    gl::Uniform1i(uTex, 0);
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindVertexArray(d.vao);
+    gl::BindVertexArray(vao);
+}
 
-    // Whether an object is an on-screen control (or part of one) that is not drawn now.
-    auto hidden = [&](const GameObject& o) {
-        if (!overlay.hideTouchControls) return false;
-        for (const GameObject* p = &o; p; p = p->parent()) {
-            if (p->getComponent<Joystick>()) return true;
-            if (overlay.touchControls)
-                for (const std::string& name : *overlay.touchControls)
-                    if (p->name == name) return true;
-        }
-        return false;
-    };
-    if (auto* es = world.findService<EventSystem>()) {
-        for (const UiNode& n : es->drawList()) {
-            GameObject& o = *n.object;
-            if (hidden(o)) continue;
-            const Rect r = n.screenRect;
-            const float scale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
-            const Button* button = o.getComponent<Button>();
-            Color tint = Color::white();
-            if (button && button->enabled()) {
-                if (!button->interactable) tint = {0.55f, 0.55f, 0.55f, 0.6f};
-                else if (button->isPressed()) tint = {0.72f, 0.72f, 0.72f, 1};
-            }
-            const Joystick* stick = o.getComponent<Joystick>();
-            for (Image* im : o.getComponents<Image>()) {
-                if (!im->enabled()) continue;
-                // A joystick's plain base is round, as the handle's reach is.
-                if (stick && !im->sprite && im->type == Image::Type::Simple)
-                    d.circle(r.center(), std::min(r.width, r.height) * 0.5f, times(im->color, tint));
-                else
-                    d.image(*im, r, times(im->color, tint));
-            }
-            for (RawImage* ri : o.getComponents<RawImage>()) {
-                if (!ri->enabled() || !ri->texture) continue;
-                const Rect& uv = ri->uvRect;
-                d.quad(d.pictureTexture(ri->texture), r.x, r.y, r.x + r.width, r.y + r.height,
-                       uv.x, 1 - uv.y, uv.x + uv.width, 1 - (uv.y + uv.height), times(ri->color, tint));
-            }
-            if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
-                const bool horizontal = s->direction == Slider::Direction::LeftToRight ||
-                                        s->direction == Slider::Direction::RightToLeft;
-                const bool reversed = s->direction == Slider::Direction::RightToLeft ||
-                                      s->direction == Slider::Direction::TopToBottom;
-                const float t = s->normalizedValue();
-                const float k = s->interactable ? 1.0f : 0.5f;
-                Rect track = horizontal
-                                 ? Rect{r.x, r.y + r.height * 0.35f, r.width, r.height * 0.3f}
-                                 : Rect{r.x + r.width * 0.35f, r.y, r.width * 0.3f, r.height};
-                d.rect(track, {0.15f, 0.15f, 0.18f, 0.85f * k});
-                Rect fill = track;
-                if (horizontal) {
-                    fill.width = track.width * t;
-                    if (reversed) fill.x = track.x + track.width - fill.width;
-                } else {
-                    fill.height = track.height * t;
-                    if (reversed) fill.y = track.y + track.height - fill.height;
-                }
-                d.rect(fill, {0.95f, 0.7f, 0.2f, 0.95f * k});
-                float knob = (horizontal ? r.height : r.width) * 0.5f;
-                Vec2 at = horizontal ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
-                                     : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
-                d.circle(at, knob, {1, 1, 1, k});
-            }
-            if (const Joystick* j = stick; j && j->enabled()) {
-                float radius = std::min(r.width, r.height) * 0.5f;
-                if (o.getComponents<Image>().empty()) d.circle(r.center(), radius, {1, 1, 1, 0.22f});
-                Vec2 h = r.center() + j->handleOffset() * scale;
-                d.circle(h, radius * 0.42f, {1, 1, 1, j->held() ? 0.75f : 0.5f});
-            }
-            for (Text* t : o.getComponents<Text>())
-                if (t->enabled()) d.text(*t, r, scale, times(t->color, tint));
-        }
+void UiDrawer::Impl::node(const UiNode& n) {
+    const GameObject& o = *n.object;
+    const Rect r = n.screenRect;
+    const float scale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
+    const Color tint = buttonTint(o);
+    const Joystick* stick = o.getComponent<Joystick>();
+    for (Image* im : o.getComponents<Image>()) {
+        if (!im->enabled()) continue;
+        // A joystick's plain base is round, as the handle's reach is.
+        if (stick && !im->sprite && im->type == Image::Type::Simple)
+            circle(r.center(), std::min(r.width, r.height) * 0.5f, times(im->color, tint));
+        else
+            image(*im, r, times(im->color, tint));
     }
+    for (RawImage* ri : o.getComponents<RawImage>()) {
+        if (!ri->enabled() || !ri->texture) continue;
+        const Rect& uv = ri->uvRect;
+        quad(pictureTexture(ri->texture), r.x, r.y, r.x + r.width, r.y + r.height, uv.x, 1 - uv.y,
+             uv.x + uv.width, 1 - (uv.y + uv.height), times(ri->color, tint));
+    }
+    if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) slider(*s, r);
+    if (stick && stick->enabled()) joystick(*stick, r, scale, o.getComponents<Image>().empty());
+    for (Text* t : o.getComponents<Text>())
+        if (t->enabled()) text(*t, r, scale, times(t->color, tint));
+}
 
-    const float unitPx = std::max(1.0f, area.height / 720.0f);
-    if (overlay.paused) {
-        d.rect({0, 0, float(area.width), float(area.height)}, {0, 0, 0, 0.6f});
-        Text title("Paused", 72, TextAnchor::MiddleCenter);
-        title.bold = true;
-        d.text(title, {0, area.height * 0.5f + 130 * unitPx, float(area.width), 100 * unitPx},
-               unitPx, Color::white());
-        float below = area.height * 0.5f;
-        for (const PanelRow& row : overlay.pauseRows) {
-            Text caption(row.caption, 26, TextAnchor::MiddleLeft);
-            d.text(caption, row.captionRect, unitPx, {0.9f, 0.9f, 0.9f, 1});
-            for (const PanelChoice& c : row.choices) {
-                d.rect(c.rect, c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f}
-                                          : Color{0.25f, 0.27f, 0.3f, 0.9f});
-                Text label(c.label, 24, TextAnchor::MiddleCenter);
-                label.bold = c.selected;
-                d.text(label, c.rect, unitPx, c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
-            }
-            below = std::min(below, row.captionRect.y);
+void UiDrawer::Impl::slider(const Slider& s, Rect r) {
+    const bool horizontal = s.direction == Slider::Direction::LeftToRight ||
+                            s.direction == Slider::Direction::RightToLeft;
+    const bool reversed = s.direction == Slider::Direction::RightToLeft ||
+                          s.direction == Slider::Direction::TopToBottom;
+    const float t = s.normalizedValue();
+    const float k = s.interactable ? 1.0f : 0.5f;
+    Rect track = horizontal ? Rect{r.x, r.y + r.height * 0.35f, r.width, r.height * 0.3f}
+                            : Rect{r.x + r.width * 0.35f, r.y, r.width * 0.3f, r.height};
+    rect(track, {0.15f, 0.15f, 0.18f, 0.85f * k});
+    Rect fill = track;
+    if (horizontal) {
+        fill.width = track.width * t;
+        if (reversed) fill.x = track.x + track.width - fill.width;
+    } else {
+        fill.height = track.height * t;
+        if (reversed) fill.y = track.y + track.height - fill.height;
+    }
+    rect(fill, {0.95f, 0.7f, 0.2f, 0.95f * k});
+    // A slider the player cannot move is a gauge: nothing to grab.
+    if (s.interactable) {
+        float knob = (horizontal ? r.height : r.width) * 0.5f;
+        Vec2 at = horizontal ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
+                             : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
+        circle(at, knob, {1, 1, 1, k});
+    }
+}
+
+void UiDrawer::Impl::joystick(const Joystick& j, Rect r, float scale, bool drawBase) {
+    float radius = std::min(r.width, r.height) * 0.5f;
+    if (drawBase) circle(r.center(), radius, {1, 1, 1, 0.22f});
+    Vec2 h = r.center() + j.handleOffset() * scale;
+    circle(h, radius * 0.42f, {1, 1, 1, j.held() ? 0.75f : 0.5f});
+}
+
+void UiDrawer::Impl::pausePanel(PictureArea area, const Overlay& overlay, float unitPx) {
+    rect({0, 0, float(area.width), float(area.height)}, {0, 0, 0, 0.6f});
+    Text title("Paused", 72, TextAnchor::MiddleCenter);
+    title.bold = true;
+    text(title, {0, area.height * 0.5f + 130 * unitPx, float(area.width), 100 * unitPx}, unitPx,
+         Color::white());
+    float below = area.height * 0.5f;
+    for (const PanelRow& row : overlay.pauseRows) {
+        Text caption(row.caption, 26, TextAnchor::MiddleLeft);
+        text(caption, row.captionRect, unitPx, {0.9f, 0.9f, 0.9f, 1});
+        for (const PanelChoice& c : row.choices) {
+            rect(c.rect,
+                 c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.3f, 0.9f});
+            Text label(c.label, 24, TextAnchor::MiddleCenter);
+            label.bold = c.selected;
+            text(label, c.rect, unitPx, c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
         }
-        Text hint(overlay.pauseRows.empty() ? "Press Esc or tap to resume"
-                                            : "Press Esc or tap outside the options to resume",
-                  28, TextAnchor::MiddleCenter);
-        d.text(hint, {0, below - 70 * unitPx, float(area.width), 50 * unitPx}, unitPx,
-               {0.85f, 0.85f, 0.85f, 1});
+        below = std::min(below, row.captionRect.y);
     }
-    if (!overlay.frameTimeText.empty()) {
-        Text t(overlay.frameTimeText, 18, TextAnchor::UpperLeft);
-        t.color = {1, 1, 0.6f, 1};
-        d.rect({6 * unitPx, area.height - 30 * unitPx, 260 * unitPx, 26 * unitPx}, {0, 0, 0, 0.5f});
-        d.text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx, t.color);
-    }
-    if (!overlay.saveNotice.empty()) {
-        const float w = std::min(float(area.width) - 12 * unitPx, 640 * unitPx);
-        const Rect band{(area.width - w) * 0.5f, area.height - 34 * unitPx, w, 28 * unitPx};
-        d.rect(band, kSaveNoticeBand);
-        Text t(overlay.saveNotice, 18, TextAnchor::MiddleCenter);
-        d.text(t, band, unitPx, Color::white());
-    }
-    d.flush();
-    for (auto it = d.pictures.begin(); it != d.pictures.end();) {
-        if (d.frame - it->second.lastFrame > 120) {
+    Text hint(overlay.pauseRows.empty() ? "Press Esc or tap to resume"
+                                        : "Press Esc or tap outside the options to resume",
+              28, TextAnchor::MiddleCenter);
+    text(hint, {0, below - 70 * unitPx, float(area.width), 50 * unitPx}, unitPx,
+         {0.85f, 0.85f, 0.85f, 1});
+}
+
+void UiDrawer::Impl::frameTime(PictureArea area, const std::string& shown, float unitPx) {
+    Text t(shown, 18, TextAnchor::UpperLeft);
+    t.color = {1, 1, 0.6f, 1};
+    rect({6 * unitPx, area.height - 30 * unitPx, 260 * unitPx, 26 * unitPx}, {0, 0, 0, 0.5f});
+    text(t, {10 * unitPx, area.height - 30 * unitPx, 400 * unitPx, 26 * unitPx}, unitPx, t.color);
+}
+
+void UiDrawer::Impl::saveNotice(PictureArea area, const std::string& notice, float unitPx) {
+    const float w = std::min(float(area.width) - 12 * unitPx, 640 * unitPx);
+    const Rect band{(area.width - w) * 0.5f, area.height - 34 * unitPx, w, 28 * unitPx};
+    rect(band, kSaveNoticeBand);
+    Text t(notice, 18, TextAnchor::MiddleCenter);
+    text(t, band, unitPx, Color::white());
+}
+
+// Pictures not drawn for 120 frames give their textures back.
+void UiDrawer::Impl::dropUnusedPictures() {
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        if (frame - it->second.lastFrame > 120) {
             gl::DeleteTextures(1, &it->second.texture);
-            it = d.pictures.erase(it);
+            it = pictures.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawableHeight,
+                    const Overlay& overlay) {
+    Impl& d = *impl_;
+    d.begin(area, drawableWidth, drawableHeight);
+    if (auto* es = world.findService<EventSystem>())
+        for (const UiNode& n : es->drawList())
+            if (!hiddenControl(*n.object, overlay)) d.node(n);
+    const float unitPx = std::max(1.0f, area.height / 720.0f);
+    if (overlay.paused) d.pausePanel(area, overlay, unitPx);
+    if (!overlay.frameTimeText.empty()) d.frameTime(area, overlay.frameTimeText, unitPx);
+    if (!overlay.saveNotice.empty()) d.saveNotice(area, overlay.saveNotice, unitPx);
+    d.flush();
+    d.dropUnusedPictures();
     gl::BindVertexArray(0);
 }
 

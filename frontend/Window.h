@@ -10,7 +10,7 @@ namespace horde::frontend {
 
 struct WindowOptions {
     std::string title = "Horde";
-    int width = 1280;   // window size in screen points (pixels where there is no high DPI)
+    int width = 1280;  // window size in screen points (pixels where there is no high DPI)
     int height = 720;
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;

@@ -4,24 +4,24 @@
 #include <limits>
 #include <string>
 
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
+#include "base/SavedKeys.h"
+#include "levels/Statics.h"
 #include "menus/MoneySystem.h"
 #include "menus/Statistics.h"
 #include "online/OnlineNotifications.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
-#include "weapons/Gun.h"
 
 namespace horde {
 
 namespace {
 
-constexpr double kCheckSeconds = 1.0;     // kill check period, game time
-constexpr double kHideAfterWin = 3.0;     // win display to weapons hidden
-constexpr double kHideAfterDeath = 1.2;   // death display to weapons hidden
+constexpr double kCheckSeconds = 1.0;    // kill check period, game time
+constexpr double kHideAfterWin = 3.0;    // win display to weapons hidden
+constexpr double kHideAfterDeath = 1.2;  // death display to weapons hidden
 constexpr const char* kMainMenu = "MainMenu";
 
 // The fraction dropped towards zero. A float beyond the int range would make the plain cast
@@ -34,9 +34,10 @@ int dropFraction(float v) {
 }
 
 void handOnLevelReached() {
-    SceneController::dustLevelToUnlock = DataHandler::levelNumber;
-    SceneController::jungleLevelToUnlock = DataHandler::levelNumber - 30;
-    SceneController::cityLevelToUnlock = DataHandler::levelNumber - 50;
+    const int level = DataHandler::levelNumber;
+    SceneController::dustLevelToUnlock = levelOnMap(level, GameMap::Dust);
+    SceneController::jungleLevelToUnlock = levelOnMap(level, GameMap::Jungle);
+    SceneController::cityLevelToUnlock = levelOnMap(level, GameMap::City);
 }
 
 // The saved progress the main menu would raise from the level reached after `won`, written
@@ -45,14 +46,17 @@ void handOnLevelReached() {
 // afterwards changes nothing more.
 void saveLevelReached(Store& store, int won) {
     const int reached = won + 1;
-    keys::raiseProgress(store, keys::levelReachedDust, reached);
-    keys::raiseProgress(store, keys::levelReachedJungle, reached - 30);
-    keys::raiseProgress(store, keys::levelReachedCity, reached - 50);
+    keys::raiseProgress(store, keys::levelReachedDust, levelOnMap(reached, GameMap::Dust));
+    keys::raiseProgress(store, keys::levelReachedJungle, levelOnMap(reached, GameMap::Jungle));
+    keys::raiseProgress(store, keys::levelReachedCity, levelOnMap(reached, GameMap::City));
 }
 
 }  // namespace
 
 void SceneController::awake() {
+    // Before anything of this level is set up: a level left while a rifle aimed, with figures
+    // or another kind in hand, must not carry that into this one.
+    levels::resetLevelStatics();
     const int level = DataHandler::levelNumber;
     const LevelRow* row = findLevelRow(level);
     if (!row) return;  // outside the table: the configuration stays as the last level left it
@@ -73,13 +77,7 @@ void SceneController::awake() {
 }
 
 void SceneController::start() {
-    score = 0;
-    reward = 0;
-    totalDamage = 0;
-    temporaryKills = 0;
     paid_ = false;
-    // A level left while a rifle aimed must not start the next one at the aiming pace.
-    Gun::clearAimStatics();
     startRoutine(SlowUpdate(), "SlowUpdate");
 }
 
@@ -199,11 +197,20 @@ void SceneController::HomeLoseFakeButtonHere() {
 
 void SceneController::CancelNotificationButton() {
     switch (changer) {
-        case 0: HomeButton(); break;
-        case 1: NextLevel(); break;
-        case 2: world().reloadScene(); break;
-        case 3: world().loadScene(kMainMenu); break;
-        default: break;
+        case 0:
+            HomeButton();
+            break;
+        case 1:
+            NextLevel();
+            break;
+        case 2:
+            world().reloadScene();
+            break;
+        case 3:
+            world().loadScene(kMainMenu);
+            break;
+        default:
+            break;
     }
 }
 

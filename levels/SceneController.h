@@ -2,6 +2,7 @@
 // end-of-level navigation.
 #pragma once
 
+#include "base/LevelState.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -18,47 +19,59 @@ namespace horde {
 // is reached, Die() may come every frame, and both displays can be up together.
 class SceneController : public Component {
 public:
-    Ref<GameObject> diePanel;       // the death display, shown by Die
-    Ref<GameObject> winPanel;       // the win display, shown by Win
-    Ref<GameObject> winPanelPanel;  // second part of the win display, shown 3 s after a win
-    Ref<GameObject> weapons;        // the player's weapons, hidden after a win or a death
-    Ref<GameObject> cameraUI;       // shown when the weapons are hidden
+    Ref<GameObject> diePanel{"diePanel"};  // the death display, shown by Die
+    Ref<GameObject> winPanel{"winPanel"};  // the win display, shown by Win
+    // Second part of the win display, shown 3 s after a win
+    Ref<GameObject> winPanelPanel{"winPanelPanel"};
+    // The player's weapons, hidden after a win or a death
+    Ref<GameObject> weapons{"weapons"};
+    Ref<GameObject> cameraUI{"cameraUI"};  // shown when the weapons are hidden
 
-    // Level figures of the level being played: zeroed at each level's set-up, kept after the
-    // scene is left. Zombie deaths add to temporaryKills and totalDamage.
-    static inline float temporaryKills = 0;
-    Ref<Text> killsText;  // the running kill count, refreshed once a second
+    // The statics below live in LevelState (base/LevelState.h says what each holds), where the
+    // zombies and the main menu reach them; these names are the same variables.
 
-    Ref<Text> scoreText;        // win display: the level's score
-    Ref<Text> enemyKilledText;  // win display: the level's kills
-    Ref<Text> rewardText;       // win display: the coins the level pays (myReward)
-    Ref<Text> totalDamageText;  // win display: the damage total
+    // Level figures of the level being played: zeroed when each level is set up (with the rest
+    // of the level state, levels::resetLevelStatics), kept after the scene is left. Zombie
+    // deaths add to temporaryKills and totalDamage.
+    static inline float& temporaryKills = LevelState::temporaryKills;
+    Ref<Text> killsText{"killsText"};  // the running kill count, refreshed once a second
 
-    static inline float score = 0;        // damage + 20 per kill
-    static inline float reward = 0;       // score / 15 - 0.4, before rounding
-    static inline float totalDamage = 0;  // sum of the damage shares of the zombies killed
+    Ref<Text> scoreText{"scoreText"};              // win display: the level's score
+    Ref<Text> enemyKilledText{"enemyKilledText"};  // win display: the level's kills
+    Ref<Text> rewardText{"rewardText"};  // win display: the coins the level pays (myReward)
+    Ref<Text> totalDamageText{"totalDamageText"};  // win display: the damage total
+
+    static inline float& score = LevelState::score;    // damage + 20 per kill
+    static inline float& reward = LevelState::reward;  // score / 15 - 0.4, unrounded
+    // The sum of the damage shares of the zombies killed.
+    static inline float& totalDamage = LevelState::totalDamage;
 
     int myReward = 0;  // coins to pay: the reward with its fraction dropped, set by Win
     // End action remembered while the notification panel is up: 0 home after a win, 1 next
     // level, 2 restart, 3 home after a loss.
     int changer = 0;
-    Ref<GameObject> NotificationPanel;
+    Ref<GameObject> NotificationPanel{"NotificationPanel"};
 
     // The level reached, handed to the main menu by HomeButton and NextLevel: the level number
     // itself, and its position on the Jungle (- 30) and City (- 50) maps.
-    static inline int dustLevelToUnlock = 0;
-    static inline int jungleLevelToUnlock = 0;
-    static inline int cityLevelToUnlock = 0;
+    static inline int& dustLevelToUnlock = LevelState::dustLevelToUnlock;
+    static inline int& jungleLevelToUnlock = LevelState::jungleLevelToUnlock;
+    static inline int& cityLevelToUnlock = LevelState::cityLevelToUnlock;
 
     // Level configuration, written from the level table by the creation step and read by the
     // spawners and the Dust area chooser in their set-up. Kept across loads until a row
     // overwrites it; a level outside the table leaves it as it was.
-    static inline int zombie1number = 0, zombie1time = 0;
-    static inline int zombie2number = 0, zombie2time = 0;
-    static inline int zombie3number = 0, zombie3time = 0;
-    static inline int zombie4number = 0, zombie4time = 0;
-    static inline int zombie5number = 0, zombie5time = 0;
-    static inline int dustAreaNumber = 0;
+    static inline int& zombie1number = LevelState::zombie1number;
+    static inline int& zombie1time = LevelState::zombie1time;
+    static inline int& zombie2number = LevelState::zombie2number;
+    static inline int& zombie2time = LevelState::zombie2time;
+    static inline int& zombie3number = LevelState::zombie3number;
+    static inline int& zombie3time = LevelState::zombie3time;
+    static inline int& zombie4number = LevelState::zombie4number;
+    static inline int& zombie4time = LevelState::zombie4time;
+    static inline int& zombie5number = LevelState::zombie5number;
+    static inline int& zombie5time = LevelState::zombie5time;
+    static inline int& dustAreaNumber = LevelState::dustAreaNumber;
 
     // The death display now, the weapons hidden 1.2 s later. Safe to call every frame.
     void Die();
@@ -86,19 +99,21 @@ public:
     // The end-of-level buttons. While OnlineNotifications::ready is set each one remembers its
     // action in `changer` and shows NotificationPanel instead; CancelNotificationButton (the
     // panel's close button) then performs it.
-    void HomeFakeButtonHere();      // win display: home
-    void NextlevelFakeButtonHere(); // win display: next level
-    void RestartFakeButton();       // restart the level (level number unchanged)
-    void HomeLoseFakeButtonHere();  // death display: home (level number unchanged)
+    void HomeFakeButtonHere();       // win display: home
+    void NextlevelFakeButtonHere();  // win display: next level
+    void RestartFakeButton();        // restart the level (level number unchanged)
+    void HomeLoseFakeButtonHere();   // death display: home (level number unchanged)
     void CancelNotificationButton();
 
     // The level's kill target as the creation step set it (0 for a level outside the table).
     float killTarget() const { return targetKills; }
 
 protected:
-    // Creation step: the level configuration of DataHandler::levelNumber.
+    // Creation step: the level state reset (levels::resetLevelStatics: the figures, the kind
+    // spawners' counts, the weapon-kind flags, the aim statics), then the level configuration of
+    // DataHandler::levelNumber.
     void awake() override;
-    // Set-up: zeroes the level figures and starts the kill check.
+    // Set-up: starts the kill check.
     void start() override;
     // The level figures, the coins to pay and the remembered end action.
     void hashState(StateHasher& h) const override;

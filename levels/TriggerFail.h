@@ -11,7 +11,7 @@ namespace horde {
 // anything with a collider) calls Die of the level controller; what entered is not examined.
 class TriggerFail : public Component {
 public:
-    Ref<SceneController> sceneController;
+    Ref<SceneController> sceneController{"sceneController"};
 
 protected:
     void onTriggerEnter(Collider& other) override;

@@ -1,7 +1,7 @@
 // The music and sound switches.
 #include "menus/AudioController.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
 
@@ -14,8 +14,10 @@ constexpr float kOff = 1;  // saved value of a switch that is off
 
 // A saved switch value onto its state; values other than 0 and 1 leave `state` as it is.
 void apply(float saved, bool& state) {
-    if (saved == kOn) state = true;
-    else if (saved == kOff) state = false;
+    if (saved == kOn)
+        state = true;
+    else if (saved == kOff)
+        state = false;
 }
 
 }  // namespace

@@ -15,15 +15,15 @@ namespace horde {
 // a missing one ends the operation at the step that reaches it.
 class AudioController : public Component {
 public:
-    Ref<AudioSource> missionMusic;  // the music the music switch starts and stops
-    bool music = true;              // music on
-    bool audio = true;              // sound on
-    float musicFloat = 0;           // saved "musicFloat" as last read
-    float audioFloat = 0;           // saved "audioFloat" as last read
-    Ref<GameObject> musicButtonOn;   // shown while music is on
-    Ref<GameObject> musicButtonOff;  // shown while music is off
-    Ref<GameObject> audioButtonOn;   // shown while sound is on
-    Ref<GameObject> audioButtonOff;  // shown while sound is off
+    Ref<AudioSource> missionMusic{"missionMusic"};   // the music the music switch starts and stops
+    bool music = true;                               // music on
+    bool audio = true;                               // sound on
+    float musicFloat = 0;                            // saved "musicFloat" as last read
+    float audioFloat = 0;                            // saved "audioFloat" as last read
+    Ref<GameObject> musicButtonOn{"musicButtonOn"};  // shown while music is on
+    Ref<GameObject> musicButtonOff{"musicButtonOff"};  // shown while music is off
+    Ref<GameObject> audioButtonOn{"audioButtonOn"};    // shown while sound is on
+    Ref<GameObject> audioButtonOff{"audioButtonOff"};  // shown while sound is off
 
     // Toggles the music: its switch's look, the source playing or stopped, "musicFloat".
     void MusicButton();

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/SavedKeys.h"
 #include "menus/MoneySystem.h"
 #include "platform/core/World.h"
 
@@ -33,15 +33,13 @@ Ref<GameObject>& GunBuyer::overlay(int gun) {
 
 int GunBuyer::*GunBuyer::valueMember(int gun) {
     static constexpr int GunBuyer::*kValues[] = {
-        &GunBuyer::value2, &GunBuyer::value3, &GunBuyer::value4,  &GunBuyer::value5,
-        &GunBuyer::value6, &GunBuyer::value7, &GunBuyer::value8,  &GunBuyer::value9,
+        &GunBuyer::value2,  &GunBuyer::value3,  &GunBuyer::value4, &GunBuyer::value5,
+        &GunBuyer::value6,  &GunBuyer::value7,  &GunBuyer::value8, &GunBuyer::value9,
         &GunBuyer::value10, &GunBuyer::value11, &GunBuyer::value12};
     return kValues[gun - kFirstForSale];
 }
 
-int GunBuyer::ownershipValue(int gun) const {
-    return forSale(gun) ? this->*valueMember(gun) : 0;
-}
+int GunBuyer::ownershipValue(int gun) const { return forSale(gun) ? this->*valueMember(gun) : 0; }
 
 void GunBuyer::start() { Check(); }
 

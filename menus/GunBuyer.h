@@ -8,7 +8,7 @@
 
 namespace horde {
 
-// Gun N (2 to 12) is owned when its saved ownership key (levels/SavedKeys.h: "pistel2" ...
+// Gun N (2 to 12) is owned when its saved ownership key (base/SavedKeys.h: "pistel2" ...
 // "rocket") holds N; gun 1 is always owned. A key holding anything else (never written by the
 // game) counts as neither owned nor for sale: the slot's overlay stays and its button does
 // nothing.
@@ -23,18 +23,27 @@ namespace horde {
 // MoneySystem::mymymoney can be a frame old (or another wallet's) and is not consulted.
 class GunBuyer : public Component {
 public:
-    Ref<GameObject> buyPanel;             // the buy panel: price label and confirm button
-    Ref<GameObject> congratulationPanel;  // shown after a purchase
-    Ref<GameObject> notEnoughMoneyPanel;  // shown when the wallet refuses the price
-    int gunNumber = 0;                    // gun whose buy panel is open, 2 to 12; 0: none
-    Ref<Text> gunCostText;                // the open buy panel's price, decimal digits
-    Ref<GameObject> levelPanel;           // level selection, next for pistols, shotgun, launcher
-    Ref<GameObject> weaponPanel;          // this panel, hidden when leaving for level selection
-    Ref<GameObject> scopePanel;           // the attachment panel, next for rifle-class guns
+    // The buy panel: price label and confirm button
+    Ref<GameObject> buyPanel{"buyPanel"};
+    Ref<GameObject> congratulationPanel{"congratulationPanel"};  // shown after a purchase
+    // Shown when the wallet refuses the price
+    Ref<GameObject> notEnoughMoneyPanel{"notEnoughMoneyPanel"};
+    int gunNumber = 0;  // gun whose buy panel is open, 2 to 12; 0: none
+    // The open buy panel's price, decimal digits
+    Ref<Text> gunCostText{"gunCostText"};
+    // Level selection, next for pistols, shotgun, launcher
+    Ref<GameObject> levelPanel{"levelPanel"};
+    // This panel, hidden when leaving for level selection
+    Ref<GameObject> weaponPanel{"weaponPanel"};
+    // The attachment panel, next for rifle-class guns
+    Ref<GameObject> scopePanel{"scopePanel"};
     // The not-owned overlay on the slot of gun 2 ... 12.
-    Ref<GameObject> buyFakeImage2, buyFakeImage3, buyFakeImage4, buyFakeImage5, buyFakeImage6,
-        buyFakeImage7, buyFakeImage8, buyFakeImage9, buyFakeImage10, buyFakeImage11,
-        buyFakeImage12;
+    Ref<GameObject> buyFakeImage2{"buyFakeImage2"}, buyFakeImage3{"buyFakeImage3"},
+        buyFakeImage4{"buyFakeImage4"}, buyFakeImage5{"buyFakeImage5"},
+        buyFakeImage6{"buyFakeImage6"}, buyFakeImage7{"buyFakeImage7"},
+        buyFakeImage8{"buyFakeImage8"}, buyFakeImage9{"buyFakeImage9"},
+        buyFakeImage10{"buyFakeImage10"}, buyFakeImage11{"buyFakeImage11"},
+        buyFakeImage12{"buyFakeImage12"};
 
     // Reads the eleven ownership keys and hides the overlay of every owned gun. Never shows
     // an overlay.

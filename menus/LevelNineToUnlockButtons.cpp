@@ -1,7 +1,7 @@
 // The control that opens the Jungle and City maps.
 #include "menus/LevelNineToUnlockButtons.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 
 namespace horde {

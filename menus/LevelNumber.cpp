@@ -1,7 +1,7 @@
 // A level button's choice of the level to play.
 #include "menus/LevelNumber.h"
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 
 namespace horde {
 

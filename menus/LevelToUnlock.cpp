@@ -1,19 +1,19 @@
 // The raise of a map's saved progress.
 #include "menus/LevelToUnlock.h"
 
-#include "levels/SceneController.h"
+#include "base/LevelState.h"
 #include "platform/core/World.h"
 
 namespace horde {
 
 void LevelToUnlock::LevelToUnlockDust() {
-    raise(SceneController::dustLevelToUnlock, keys::levelReachedDust);
+    raise(LevelState::dustLevelToUnlock, keys::levelReachedDust);
 }
 void LevelToUnlock::LevelToUnlockJungle() {
-    raise(SceneController::jungleLevelToUnlock, keys::levelReachedJungle);
+    raise(LevelState::jungleLevelToUnlock, keys::levelReachedJungle);
 }
 void LevelToUnlock::LevelToUnlockCity() {
-    raise(SceneController::cityLevelToUnlock, keys::levelReachedCity);
+    raise(LevelState::cityLevelToUnlock, keys::levelReachedCity);
 }
 
 void LevelToUnlock::raise(int reached, const keys::IntKey& key) {

@@ -1,7 +1,7 @@
 // LevelToUnlock: raises a map's saved progress to the level reached in the last won level.
 #pragma once
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/Component.h"
 
 namespace horde {

@@ -10,8 +10,10 @@ namespace horde {
 
 class LightSpawner : public Component {
 public:
-    Template mainCobePrefab;      // what is copied (scene); empty: nothing is made
-    Ref<GameObject> transparent;  // where copies appear: its position and rotation (scene)
+    // What is copied (scene); empty: nothing is made
+    Template mainCobePrefab{"mainCobePrefab"};
+    // Where copies appear: its position and rotation (scene)
+    Ref<GameObject> transparent{"transparent"};
 
     // One copy of mainCobePrefab at the position and orientation of `transparent`.
     void SpawnPrefab();

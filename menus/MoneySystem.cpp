@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 
@@ -26,11 +26,12 @@ int held(int64_t v) {
 MoneySystem& MoneySystem::instance(World& world) {
     MoneySystem* w = _instance.get();
     if (!w || &w->world() != &world) {
-        if (GameObject* o = world.find(kWalletName)) {
-            w = o->getComponent<MoneySystem>();
-            if (!w) w = &o->addComponent<MoneySystem>();
-        } else {
-            w = &world.createObject(kWalletName).addComponent<MoneySystem>();
+        GameObject* o = world.find(kWalletName);
+        w = o ? o->getComponent<MoneySystem>() : nullptr;
+        if (!w) {
+            w = &(o ? *o : world.createObject(kWalletName)).addComponent<MoneySystem>();
+            // A wallet made on demand has no label: its per-frame step ends at the display.
+            w->moneytext.leaveEmpty();
         }
         _instance = w;
     }

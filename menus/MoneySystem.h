@@ -22,8 +22,8 @@ void resetStatics();
 // periodic save still runs every saveInterval seconds.
 class MoneySystem : public Component {
 public:
-    Ref<Text> moneytext;  // shows the balance
-    int money = 0;        // the balance in coins
+    Ref<Text> moneytext{"moneytext"};  // shows the balance
+    int money = 0;                     // the balance in coins
     // Copy of the balance of the wallet whose per-frame step ran last; the gun shop decides
     // purchases by it. Kept across scene loads.
     static inline int mymymoney = 0;
@@ -61,7 +61,7 @@ private:
     void loadSaved();
     void saveNow();
 
-    static inline Ref<MoneySystem> _instance;
+    static inline Ref<MoneySystem> _instance{"MoneySystem::_instance"};
     bool loaded_ = false;  // the saved balance has been added to `money`
 };
 

@@ -1,7 +1,7 @@
 // The rating prompt.
 #include "menus/RateScript.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 
 namespace horde {

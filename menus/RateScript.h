@@ -13,7 +13,7 @@ namespace horde {
 // opens nothing and RateUs does not touch "Rate".
 class RateScript : public Component {
 public:
-    Ref<GameObject> ratePanelThanks;  // the thank-you panel (scene)
+    Ref<GameObject> ratePanelThanks{"ratePanelThanks"};  // the thank-you panel (scene)
 
     // Saves "Rate" = 1 and shows the thank-you panel.
     void SetRate();

@@ -9,11 +9,16 @@ namespace horde {
 
 std::string_view Social::settingKey(Link link) {
     switch (link) {
-        case Link::RateUs: return "links.rate_us";
-        case Link::Youtube: return "links.youtube";
-        case Link::PrivacyPolicy: return "links.privacy_policy";
-        case Link::MoreGames: return "links.more_games";
-        case Link::Facebook: return "links.facebook";
+        case Link::RateUs:
+            return "links.rate_us";
+        case Link::Youtube:
+            return "links.youtube";
+        case Link::PrivacyPolicy:
+            return "links.privacy_policy";
+        case Link::MoreGames:
+            return "links.more_games";
+        case Link::Facebook:
+            return "links.facebook";
     }
     return {};
 }
@@ -22,9 +27,7 @@ std::string Social::address(const World& world, Link link) {
     return world.settings().text(settingKey(link));
 }
 
-bool Social::hasAddress(const World& world, Link link) {
-    return openAllowed(address(world, link));
-}
+bool Social::hasAddress(const World& world, Link link) { return openAllowed(address(world, link)); }
 
 void Social::open(Link link) {
     const std::string url = address(world(), link);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 #include "platform/text/NumberText.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 // Upper bound of ranks 1 to 24; rank 25 has none. From rank 10 on every range is 10000 wide.
 constexpr std::array<float, 24> kRankUpTo = {
-    100,    250,    500,    1000,   2000,   4000,   8000,   15000,  25000,  35000,  45000,  55000,
-    65000,  75000,  85000,  95000,  105000, 115000, 125000, 135000, 145000, 155000, 165000, 175000,
+    100,   250,   500,   1000,  2000,   4000,   8000,   15000,  25000,  35000,  45000,  55000,
+    65000, 75000, 85000, 95000, 105000, 115000, 125000, 135000, 145000, 155000, 165000, 175000,
 };
 
 }  // namespace

@@ -25,10 +25,10 @@ public:
     static inline bool totalsLoaded = false;
 
     float level = 0;  // the rank shown; totals without a rank leave it as it was
-    Ref<Text> totalScoreText;
-    Ref<Text> totalDamageText;
-    Ref<Text> totalKillsText;
-    Ref<Text> levelText;
+    Ref<Text> totalScoreText{"totalScoreText"};
+    Ref<Text> totalDamageText{"totalDamageText"};
+    Ref<Text> totalKillsText{"totalKillsText"};
+    Ref<Text> levelText{"levelText"};
 
     // Reads the three totals from "score", "damage" and "kills" (0 when absent).
     static void LoadTotals(const Store& store);

@@ -1,7 +1,7 @@
 // The Jungle and City map buttons, open or closed by the saved flag.
 #include "menus/UnlockLevelTenInDust.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 
 namespace horde {

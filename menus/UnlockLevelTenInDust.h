@@ -13,10 +13,10 @@ namespace horde {
 // interactable and shows the pictures. The scene sets the four Refs.
 class UnlockLevelTenInDust : public Component {
 public:
-    Ref<Button> jungleButton;
-    Ref<Button> cityButton;
-    Ref<GameObject> jungleImage;  // lock picture over the Jungle map button
-    Ref<GameObject> cityImage;    // lock picture over the City map button
+    Ref<Button> jungleButton{"jungleButton"};
+    Ref<Button> cityButton{"cityButton"};
+    Ref<GameObject> jungleImage{"jungleImage"};  // lock picture over the Jungle map button
+    Ref<GameObject> cityImage{"cityImage"};      // lock picture over the City map button
 
 protected:
     void onEnable() override;

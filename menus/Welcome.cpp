@@ -1,7 +1,7 @@
 // The welcome panel.
 #include "menus/Welcome.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 
 namespace horde {

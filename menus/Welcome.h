@@ -11,7 +11,7 @@ namespace horde {
 
 class Welcome : public Component {
 public:
-    Ref<GameObject> welcomePanel;  // set by the scene
+    Ref<GameObject> welcomePanel{"welcomePanel"};  // set by the scene
 
     // The panel's continue button: saves "welcome" = 1, hides the panel, and saves the first
     // look sensitivity "SensitivityValue" = 2 (the levels use it until a slider moves).

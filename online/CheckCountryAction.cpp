@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "menus/AudioController.h"
 #include "platform/core/World.h"
 

@@ -26,7 +26,7 @@ public:
     // Whether `country` is one of marchCountries, byte for byte.
     static bool IsMarchCountry(std::string_view country);
 
-    Ref<AudioSource> mainAudioSource;  // plays the menu music
+    Ref<AudioSource> mainAudioSource{"mainAudioSource"};  // plays the menu music
     // The saved "March" as last read (1: the march is playing); set to 0 by the lookup when it
     // finds a country outside the list.
     int marchSongint = 0;

@@ -1,7 +1,7 @@
 // The notification's link button.
 #include "online/ClickerLink.h"
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "online/OnlineNotifications.h"
 #include "platform/core/World.h"
 #include "platform/web/Web.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "online/Country.h"
 #include "platform/core/World.h"
 #include "platform/web/Json.h"

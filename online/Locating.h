@@ -23,7 +23,7 @@ namespace horde {
 // normal music comes with the next start.
 class Locating : public Component {
 public:
-    Ref<CheckCountryAction> checkCountryAction;  // set per scene
+    Ref<CheckCountryAction> checkCountryAction{"checkCountryAction"};  // set per scene
 
     Routine DetectCountry();
 

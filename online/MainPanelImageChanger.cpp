@@ -1,7 +1,7 @@
 // The national-day theme switch of the main menu.
 #include "online/MainPanelImageChanger.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 

@@ -20,13 +20,13 @@ namespace horde {
 // ends the call at that step (the picture is set before the song).
 class MainPanelImageChanger : public Component {
 public:
-    Ref<GameObject> MainPanel;  // the background panel; carries an Image
+    Ref<GameObject> MainPanel{"MainPanel"};  // the background panel; carries an Image
     PictureRef defaultImage;
     PictureRef pakistanDayImage;
-    Ref<AudioSource> mainAudio;    // the menu song's player
-    AudioClipRef tumHiSeMujahido;  // normal menu song
-    AudioClipRef PakistanDaySong;  // national-day song
-    int32_t PakDay = 0;            // the saved flag as last read
+    Ref<AudioSource> mainAudio{"mainAudio"};  // the menu song's player
+    AudioClipRef tumHiSeMujahido;             // normal menu song
+    AudioClipRef PakistanDaySong;             // national-day song
+    int32_t PakDay = 0;                       // the saved flag as last read
 
     // Applies the theme again from the saved flag.
     void check();

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "online/ClickerLink.h"
 #include "online/Ombrindata.h"
 #include "platform/core/World.h"

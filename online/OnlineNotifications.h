@@ -33,8 +33,8 @@ public:
 
     // Set per scene. The text and the picture go there; a missing one ends the routine at that
     // step (a missing uiNameText: no picture is fetched and clickUrl is not set).
-    Ref<Text> uiNameText;
-    Ref<RawImage> uiRawImage;
+    Ref<Text> uiNameText{"uiNameText"};
+    Ref<RawImage> uiRawImage{"uiRawImage"};
     // Address of the feed document. Left empty (as the scenes leave it: the game has no built-in
     // address), it is read from the setting "online.feed" at set-up; still empty, the feed stays
     // idle. Tests may set it directly.

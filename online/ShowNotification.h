@@ -10,7 +10,7 @@ namespace horde {
 // The scene sets notificationPanel (hidden until shown here).
 class ShowNotification : public Component {
 public:
-    Ref<GameObject> notificationPanel;  // the panel to open
+    Ref<GameObject> notificationPanel{"notificationPanel"};  // the panel to open
 
     // For a menu button: shows notificationPanel while OnlineNotifications::ready is true;
     // otherwise does nothing (the panel is not even reached).

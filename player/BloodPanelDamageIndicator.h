@@ -14,7 +14,7 @@ namespace horde {
 // flash to come back on the next blow.
 class BloodPanelDamageIndicator : public Component {
 public:
-    Ref<GameObject> image;
+    Ref<GameObject> image{"image"};
 
     static constexpr double kFlashSeconds = 0.4;
 

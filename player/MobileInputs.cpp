@@ -1,22 +1,28 @@
-// MobileInputs: per-frame forwarding, the button dispatch and the sensitivity start-up.
+// MobileInputs: per-frame forwarding, the button dispatch by the weapon-kind flags and the
+// sensitivity start-up.
 #include "player/MobileInputs.h"
 
-#include "levels/SavedKeys.h"
+#include <type_traits>
+#include <typeinfo>
+
+#include "base/SavedKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "player/FixedTouchField.h"
 #include "player/MouseLook.h"
 #include "player/PlayerMovement.h"
-#include "weapons/Gun.h"
-#include "weapons/Pistel.h"
-#include "weapons/Rocket.h"
-#include "weapons/Shotgun.h"
+#include "weapons/WeaponController.h"
 
 namespace horde {
 
 template <class T>
 T& MobileInputs::inHand() const {
-    return need(gameObject().getComponentInChildren<T>());
+    if (T* p = gameObject().getComponentInChildren<T>()) return *p;
+    // The weapons are put away after a win or a death while the buttons stay on screen, and a
+    // kind flag can be left over from another level: a weapon not in hand is no fault of the
+    // scene, so that miss is not reported. A missing body or look is.
+    throw MissingReference(MissingReference::Cause::NotFound, "", typeid(T), nullptr,
+                           std::is_base_of_v<WeaponController, T>);
 }
 
 void MobileInputs::start() {
@@ -34,55 +40,53 @@ void MobileInputs::update() {
     inHand<MouseLook>().RotateAxis = touchField->TouchDist;
 }
 
+WeaponController& MobileInputs::weaponInHand(WeaponKind kind) const {
+    WeaponController* found = nullptr;
+    for (WeaponController* w : gameObject().getComponentsInChildren<WeaponController>())
+        if (w->kind() == kind) {
+            found = w;
+            break;
+        }
+    if (found) return *found;
+    // Not reported, as in inHand: the weapons are put away after a win or a death while the
+    // buttons stay on screen.
+    throw MissingReference(MissingReference::Cause::NotFound, "", typeid(WeaponController), nullptr,
+                           true);
+}
+
+template <class Reaches, class Op>
+void MobileInputs::eachWeaponInHand(Reaches reaches, Op op) const {
+    for (WeaponKind k : kWeaponKinds)
+        if (weaponKindSelected(k) && reaches(k)) op(weaponInHand(k));
+}
+
+namespace {
+bool holdsFire(WeaponKind k) { return !firesByTap(k); }
+bool anyKind(WeaponKind) { return true; }
+}  // namespace
+
 void MobileInputs::FireDown() {
-    if (assultSelected) inHand<Gun>().fireAxis = true;
-    if (shotgunSelected) inHand<Shotgun>().fireAxis = true;
-    if (rocketSelected) inHand<Rocket>().fireAxis = true;
+    eachWeaponInHand(holdsFire, [](WeaponController& w) { w.fireAxis = true; });
 }
 
 void MobileInputs::FireUp() {
-    if (assultSelected) inHand<Gun>().fireAxis = false;
-    if (shotgunSelected) inHand<Shotgun>().fireAxis = false;
-    if (rocketSelected) inHand<Rocket>().fireAxis = false;
+    eachWeaponInHand(holdsFire, [](WeaponController& w) { w.fireAxis = false; });
 }
 
 void MobileInputs::HandgunFire() {
-    if (!handgunSelected) return;
-    Pistel& p = inHand<Pistel>();
-    if (!p.isReloading && !p.auto_) p.Shoot();
+    eachWeaponInHand(firesByTap, [](WeaponController& w) { w.FireTap(); });
 }
 
 void MobileInputs::Aim() {
-    if (assultSelected) {
-        Gun& g = inHand<Gun>();
-        g.aimAxis = !g.aimAxis;
-    }
-    if (shotgunSelected) {
-        Shotgun& g = inHand<Shotgun>();
-        g.aimAxis = !g.aimAxis;
-    }
-    if (handgunSelected) {
-        Pistel& g = inHand<Pistel>();
-        g.aimAxis = !g.aimAxis;
-    }
-    if (rocketSelected) {
-        Rocket& g = inHand<Rocket>();
-        g.aimAxis = !g.aimAxis;
-    }
+    eachWeaponInHand(anyKind, [](WeaponController& w) { w.aimAxis = !w.aimAxis; });
 }
 
 void MobileInputs::Reload() {
-    if (assultSelected) inHand<Gun>().Reload();
-    if (shotgunSelected) inHand<Shotgun>().Reload();
-    if (handgunSelected) inHand<Pistel>().Reload();
-    if (rocketSelected) inHand<Rocket>().Reload();
+    eachWeaponInHand(anyKind, [](WeaponController& w) { w.Reload(); });
 }
 
 void MobileInputs::Spectate() {
-    if (assultSelected) inHand<Gun>().Spectate();
-    if (shotgunSelected) inHand<Shotgun>().Spectate();
-    if (handgunSelected) inHand<Pistel>().Spectate();
-    if (rocketSelected) inHand<Rocket>().Spectate();
+    eachWeaponInHand(anyKind, [](WeaponController& w) { w.Spectate(); });
 }
 
 void MobileInputs::Jump() { inHand<PlayerMovement>().Jump(); }

@@ -2,27 +2,35 @@
 // weapon in hand, and the process-wide weapon-kind flags that choose that weapon.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Slider.h"
+#include "weapons/WeaponKind.h"
 
 namespace horde {
 
 class FixedTouchField;
+class WeaponController;
 
-// On the player rig, above the body and every weapon object. Every lookup (PlayerMovement,
-// MouseLook, the four weapon classes) is the first component of that class on this object or
-// an active descendant, searched afresh at each call, so a weapon lookup finds the weapon in
-// hand; a failed lookup stops the operation there.
+// On the player rig, above the body and every weapon object. Every lookup is the first
+// component of its class (PlayerMovement, MouseLook) or, for a weapon, the first
+// WeaponController of the kind a flag names, on this object or an active descendant, searched
+// afresh at each call, so a weapon lookup finds the weapon in hand; a failed lookup stops the
+// operation there (a weapon not in hand is not reported as a missing
+// reference: the weapons are put away after a win or a death).
 //
 // Every frame: PlayerMovement::MoveAxis <- the joystick's direction, then
-// MouseLook::RotateAxis <- the look field's TouchDist. Button operations test the flags in the
-// order assult, shotgun, handgun, rocket, each on its own (every raised flag gets the call):
-//   FireDown / FireUp  fireAxis true / false on Gun, Shotgun, Rocket (never a pistol)
-//   HandgunFire        Pistel::Shoot, unless it reloads or has `auto` set
-//   Aim                inverts aimAxis on any of the four (even while it reloads)
+// MouseLook::RotateAxis <- the look field's TouchDist. A button operation reaches the
+// controller of each raised flag, in the order assult, shotgun, handgun, rocket, each on its
+// own (every raised flag gets the call; selectWeaponKind leaves at most one raised):
+//   FireDown / FireUp  fireAxis true / false on every kind but the pistol, which is not looked up
+//   HandgunFire        the pistol's FireTap (Shoot, unless it reloads or has `auto` set); only
+//                      the handgun flag is looked at
+//   Aim                inverts aimAxis on any kind (even while it reloads)
 //   Reload, Spectate   the controller's Reload / Spectate
 //   Jump               PlayerMovement::Jump, whatever weapon is held
 // Before its first frame the sensitivity slider takes the saved "SensitivityValue" (absent:
@@ -31,16 +39,24 @@ class FixedTouchField;
 // sets the look sensitivity and saves the value.
 class MobileInputs : public Component {
 public:
-    Ref<Joystick> moveJoystick;
-    Ref<FixedTouchField> touchField;
-    Ref<Slider> slider;
+    Ref<Joystick> moveJoystick{"moveJoystick"};
+    Ref<FixedTouchField> touchField{"touchField"};
+    Ref<Slider> slider{"slider"};
 
-    // Raised by the weapon controllers when their object is enabled (each sets its own, clears
-    // the others); all false at process start, kept across scene loads. Nothing here writes them.
-    static inline bool assultSelected = false;   // a rifle-class gun (Gun)
-    static inline bool shotgunSelected = false;  // the shotgun (Shotgun)
-    static inline bool handgunSelected = false;  // a pistol (Pistel)
-    static inline bool rocketSelected = false;   // the rocket launcher (Rocket)
+    // The weapon-kind flags. They live in WeaponKindFlags (weapons/WeaponKind.h), where the
+    // weapon controllers raise them; these names are the same variables. The game writes them
+    // only through selectWeaponKind: each weapon controller when its object is enabled, and the
+    // level set-up, which lowers all four. All false at process start; kept across scene loads
+    // until the next level's set-up.
+    static inline bool& assultSelected = WeaponKindFlags::assultSelected;    // a rifle-class gun
+    static inline bool& shotgunSelected = WeaponKindFlags::shotgunSelected;  // the shotgun
+    static inline bool& handgunSelected = WeaponKindFlags::handgunSelected;  // a pistol
+    static inline bool& rocketSelected = WeaponKindFlags::rocketSelected;    // the launcher
+
+    // Raises the flag of `kind` and lowers the other three; no kind lowers all four.
+    static void selectWeaponKind(std::optional<WeaponKind> kind) { WeaponKindFlags::select(kind); }
+    // Whether the flag of `kind` is raised.
+    static bool weaponKindSelected(WeaponKind kind) { return WeaponKindFlags::selected(kind); }
 
     void FireDown();
     void FireUp();
@@ -61,11 +77,10 @@ private:
     Routine SetMySensitivity();
     template <class T>
     T& inHand() const;
+    WeaponController& weaponInHand(WeaponKind kind) const;
+    // `op` on the controller in hand of each raised flag whose kind `reaches`, in flag order.
+    template <class Reaches, class Op>
+    void eachWeaponInHand(Reaches reaches, Op op) const;
 };
-
-namespace player {
-// Puts the player layer's statics back to their process-start values (for tests).
-void resetStatics();
-}  // namespace player
 
 }  // namespace horde

@@ -11,17 +11,19 @@ namespace horde {
 // On the player's camera. Its parent is expected to be turned so that a local pitch of 90
 // degrees looks level: the pitch is kept in [0, 180], 90 up and 90 down. Each frame the camera's
 // local rotation becomes `xRotation` degrees about its x axis (no yaw, no roll), and
-// `playerBody` turns about its own up axis. Turn = pixels dragged x sensitivity x
-// kDegreesPerPixel, at half sensitivity while a rifle aims (Gun::scopeSensivityInt 1 or 2):
-// the same drag turns the same angle at any frame rate. Nothing turns while the game clock is
+// `playerBody` turns about its own up axis. Turn = (pixels dragged x kDegreesPerPixel + counts
+// of raw look motion x kDegreesPerCount) x sensitivity, at half sensitivity while a rifle aims
+// (Gun::scopeSensivityInt 1 or 2): the same drag or mouse move turns the same angle at any
+// frame rate. The raw motion is the frame's Input::lookMotion() (a captured mouse, a pad's
+// look stick); it never passes through the look field. Nothing turns while the game clock is
 // stopped.
 class MouseLook : public Component {
 public:
     // Degrees a 60-pixel drag turns (the turn a 60 fps frame gave when the turn still scaled
     // with the frame time), set by the touch controls.
     float myMouseSensivity = 0;
-    Ref<GameObject> playerBody;  // turned for yaw
-    Vec2 RotateAxis;             // pixels dragged this frame (x right, y up), set every frame
+    Ref<GameObject> playerBody{"playerBody"};  // turned for yaw
+    Vec2 RotateAxis;  // pixels dragged this frame (x right, y up), set every frame
 
     float pitch() const { return xRotation; }
     float sensitivity() const { return mouseSensivity; }
@@ -30,6 +32,10 @@ public:
     // Degrees per pixel dragged at a sensitivity of 1: the length of a 60 fps frame, so the
     // feel at 60 fps is what it was when the turn scaled with the frame time.
     static constexpr float kDegreesPerPixel = static_cast<float>(1.0 / 60);
+    // Degrees per count of raw look motion at a sensitivity of 1: the first-run sensitivity 2
+    // turns 90 degrees for a 1,000-count mouse move (2.5 inches of a 400-count-per-inch mouse),
+    // about what desktop shooters start at.
+    static constexpr float kDegreesPerCount = 0.045f;
 
 protected:
     void start() override;

@@ -32,21 +32,21 @@ namespace horde {
 // any other tag does nothing. Health is never raised here.
 class PlayerMovement : public Component {
 public:
-    Ref<Animator> anim;  // the bool "Walk"
-    Ref<CharacterController> controller;
-    float MySpeed = 0;         // m/s, normal walking speed
-    float gravity = -9.8f;     // m/s²
-    float jumpHeight = 2;      // m
-    Ref<GameObject> groundCheck;  // a point at the feet
-    float groundDistance = 0.4f;  // m
+    Ref<Animator> anim{"anim"};  // the bool "Walk"
+    Ref<CharacterController> controller{"controller"};
+    float MySpeed = 0;                           // m/s, normal walking speed
+    float gravity = -9.8f;                       // m/s²
+    float jumpHeight = 2;                        // m
+    Ref<GameObject> groundCheck{"groundCheck"};  // a point at the feet
+    float groundDistance = 0.4f;                 // m
     LayerMask groundMask = 0;
-    Ref<AudioSource> walkingsound;
-    Ref<Slider> slider;           // the health bar
+    Ref<AudioSource> walkingsound{"walkingsound"};
+    Ref<Slider> slider{"slider"};  // the health bar
     float health = 100;
-    Ref<Image> fill;              // the bar's fill, coloured by the gradient
-    Gradient gradientHealthbar;   // colour by the bar's fraction, 0 at its minimum, 1 at its max
-    Ref<GameObject> bloodPanelDamageIndicator;  // shown on every blow
-    Ref<SceneController> sceneController;
+    Ref<Image> fill{"fill"};     // the bar's fill, coloured by the gradient
+    Gradient gradientHealthbar;  // colour by the bar's fraction, 0 at its minimum, 1 at its max
+    Ref<GameObject> bloodPanelDamageIndicator{"bloodPanelDamageIndicator"};  // shown on every blow
+    Ref<SceneController> sceneController{"sceneController"};
     Vec2 MoveAxis;  // x right, y forward, length at most 1; written every frame by the controls
 
     // From the ground: vertical speed sqrt(jumpHeight x -2 x gravity), about 6.26 m/s by
@@ -57,8 +57,8 @@ public:
 
     // Health a blow of a volume with this tag takes; 0 for a tag that is no zombie's blow.
     static float blowFor(std::string_view tag);
-    static constexpr float kAimingSpeed = 3;   // m/s
-    static constexpr float kLandingSpeed = -2; // m/s, held while standing so the body stays down
+    static constexpr float kAimingSpeed = 3;    // m/s
+    static constexpr float kLandingSpeed = -2;  // m/s, held while standing so the body stays down
 
     bool grounded() const { return isGrounded; }
     Vec3 fallVelocity() const { return velocity; }

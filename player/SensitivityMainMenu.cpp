@@ -1,7 +1,7 @@
 // SensitivityMainMenu: reading and saving the look sensitivity.
 #include "player/SensitivityMainMenu.h"
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/core/World.h"
 
 namespace horde {

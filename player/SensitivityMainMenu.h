@@ -12,7 +12,7 @@ namespace horde {
 // The level reads the key when its scene starts, so a change here counts from the next level.
 class SensitivityMainMenu : public Component {
 public:
-    Ref<Slider> slider;
+    Ref<Slider> slider{"slider"};
 
     void SetSensitivity();
 

@@ -2,13 +2,8 @@
 #include "scenes/Scenes.h"
 
 #include "levels/Statics.h"
-#include "menus/MoneySystem.h"
-#include "online/OnlineNotifications.h"
-#include "player/MobileInputs.h"
 #include "scenes/maps/MapScene.h"
 #include "scenes/menu/MainMenu.h"
-#include "weapons/Gun.h"
-#include "zombies/Statics.h"
 
 namespace horde::scenes {
 
@@ -19,13 +14,6 @@ void registerGameScenes(SceneRegistry& r) {
     r.add("City", buildCityScene);
 }
 
-void resetGameStatics() {
-    levels::resetStatics();
-    menus::resetStatics();
-    player::resetStatics();
-    weapons::resetStatics();
-    online::resetStatics();
-    zombies::resetStatics();
-}
+void resetGameStatics() { levels::resetStatics(); }
 
 }  // namespace horde::scenes

@@ -9,7 +9,8 @@ namespace horde::scenes {
 void registerGameScenes(SceneRegistry& registry);
 
 // Puts every piece of the game's process-wide state (the statics that live across scene loads)
-// back to how a fresh process starts: tests and benchmarks that play several worlds in one
+// back to how a fresh process starts, by levels::resetStatics, which includes the level state
+// reset that each level's set-up makes: tests and benchmarks that play several worlds in one
 // process start each from it.
 void resetGameStatics();
 

@@ -66,7 +66,7 @@ HORDE_BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libsqlite3-dev libbullet-dev librecast-dev
     libpng-dev libjpeg62-turbo-dev
-    libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev
+    libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev libcli11-dev
     libsdl2-dev libstb-dev fonts-dejavu-core
 )
 # What the tests and benchmarks need on top (Xvfb and Mesa for the window tests; cpp-httplib
@@ -74,4 +74,4 @@ HORDE_BUILD_PACKAGES=(
 # certificate).
 HORDE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0
-    libcpp-httplib-dev openssl)
+    libcpp-httplib-dev openssl clang-format)

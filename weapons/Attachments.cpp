@@ -1,7 +1,7 @@
 // Attachments: the panel's reset and its four buttons.
 #include "weapons/Attachments.h"
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 
 namespace horde {
 

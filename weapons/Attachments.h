@@ -13,10 +13,10 @@ namespace horde {
 // suppressor alone; Supressor() toggles its mark, isSupressor and supressorInt (1 / 0).
 class Attachments : public Component {
 public:
-    Ref<GameObject> ironSightSelectedImage;
-    Ref<GameObject> redDotSelectedImage;
-    Ref<GameObject> threeXSelectedImage;
-    Ref<GameObject> suppressorSelectedImage;
+    Ref<GameObject> ironSightSelectedImage{"ironSightSelectedImage"};
+    Ref<GameObject> redDotSelectedImage{"redDotSelectedImage"};
+    Ref<GameObject> threeXSelectedImage{"threeXSelectedImage"};
+    Ref<GameObject> suppressorSelectedImage{"suppressorSelectedImage"};
     bool isSupressor = false;
 
     void IronSight();

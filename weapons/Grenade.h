@@ -14,7 +14,7 @@ class Grenade : public Component {
 public:
     float delay = 3;    // fuse, s
     float force = 700;  // explosion push at the centre, N
-    Template explosionEffect;
+    Template explosionEffect{"explosionEffect"};
 
     static constexpr float kRadius = 5;  // m
 

@@ -1,20 +1,12 @@
 // Gun: set-up, the per-frame step, shots and the reload cycle of the rifle-class controller.
 #include "weapons/Gun.h"
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "player/MobileInputs.h"
 #include "weapons/WeaponParts.h"
 
 namespace horde {
-
-void Gun::onEnable() {
-    MobileInputs::assultSelected = true;
-    MobileInputs::shotgunSelected = false;
-    MobileInputs::handgunSelected = false;
-    MobileInputs::rocketSelected = false;
-}
 
 void Gun::onDisable() { clearAimStatics(); }
 
@@ -48,18 +40,8 @@ void Gun::start() {
 }
 
 void Gun::update() {
-    if (currentAmmo <= 0) {
-        waitForReload();
-        return;
-    }
-
-    if (!isAiming) scopeSensivityInt = 0;
-    else if (ironSight || redDot) scopeSensivityInt = 1;
-    else if (threeXScope) scopeSensivityInt = 2;
-    else scopeSensivityInt = 0;
-    isAimingInt = isAiming ? 1 : 0;
-
-    fireWhenDue();
+    const weapons::FittedSights sights{ironSight, redDot, threeXScope};
+    if (!openFrame(isAimingInt, &scopeSensivityInt, weapons::aimedScopeSensivity(sights))) return;
 
     applyAim(aimAxis && !isReloading);
 

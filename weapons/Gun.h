@@ -11,7 +11,7 @@
 namespace horde {
 
 // On each of the eight rifle-class weapon objects. Enabling it raises
-// MobileInputs::assultSelected (and clears the other three kind flags). Set-up fills the
+// MobileInputs::assultSelected (and lowers the other three kind flags). Set-up fills the
 // magazine and fits the sight of DataHandler::scopeInt (1 iron, 2 red dot, 3 3x scope) and the
 // suppressor of DataHandler::supressorInt; a flag the scene already set stays set.
 //
@@ -32,10 +32,10 @@ namespace horde {
 // missing one stops the operation at the step that needs it.
 class Gun : public WeaponController {
 public:
-    Gun() : WeaponController(kEmptyWaitSeconds, "Reload Out Of Ammo") {}
+    Gun() : WeaponController(WeaponKind::Assult, kEmptyWaitSeconds, "Reload Out Of Ammo") {}
 
-    Template impectEffect;       // left on scenery
-    Template bloodImpectEffect;  // left on a zombie
+    Template impectEffect{"impectEffect"};            // left on scenery
+    Template bloodImpectEffect{"bloodImpectEffect"};  // left on a zombie
     AudioClipRef supressedShootSound;
 
     static inline int isAimingInt = 0;        // 1 while the rifle aims, else 0 (walking speed)
@@ -44,20 +44,19 @@ public:
     static void clearAimStatics();
 
     bool redDot = false;
-    Ref<GameObject> redDotOuter;
-    Ref<GameObject> redDotInner;  // reticle, shown only while aimed
+    Ref<GameObject> redDotOuter{"redDotOuter"};
+    Ref<GameObject> redDotInner{"redDotInner"};  // reticle, shown only while aimed
     bool threeXScope = false;
-    Ref<GameObject> threeXScopeOuter;
-    Ref<GameObject> threeXScopeInner;  // scope overlay, shown only while aimed
+    Ref<GameObject> threeXScopeOuter{"threeXScopeOuter"};
+    Ref<GameObject> threeXScopeInner{"threeXScopeInner"};  // scope overlay, shown only while aimed
     bool Supresser = false;
-    Ref<GameObject> supresser;
+    Ref<GameObject> supresser{"supresser"};
 
     void Shoot() override;
 
     static constexpr double kEmptyWaitSeconds = 1;
 
 protected:
-    void onEnable() override;
     void onDisable() override;
     void start() override;
     void update() override;
@@ -65,10 +64,5 @@ protected:
 private:
     void applyAim(bool aimed);
 };
-
-namespace weapons {
-// Puts the weapons layer's statics back to their process-start values (for tests).
-void resetStatics();
-}  // namespace weapons
 
 }  // namespace horde

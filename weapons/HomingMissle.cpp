@@ -19,8 +19,8 @@ void HomingMissle::update() {
     // an impulse. A force added once a frame would act for one physics step whatever the frame
     // lasted, and so push twice as hard at 60 frames a second as at 30.
     const float dt = world().time().deltaTime();
-    need(getComponent<RigidBody>()).addForce(gameObject().forward() * (constantForceSpeed * dt),
-                                             ForceMode::Impulse);
+    need(getComponent<RigidBody>())
+        .addForce(gameObject().forward() * (constantForceSpeed * dt), ForceMode::Impulse);
 }
 
 void HomingMissle::onCollisionEnter(const Collision&) {

@@ -25,13 +25,13 @@ struct Collision;
 class HomingMissle : public Component {
 public:
     float constantForceSpeed = 0;  // N, the steady forward push
-    Ref<ParticleEffect> flameParticles;
-    Ref<ParticleEffect> smokeParticles;
+    Ref<ParticleEffect> flameParticles{"flameParticles"};
+    Ref<ParticleEffect> smokeParticles{"smokeParticles"};
     float damage = 0;  // health taken from each zombie in the blast
-    Template explosionEffect;
+    Template explosionEffect{"explosionEffect"};
     float force = 700;  // explosion push at the centre, N
 
-    static constexpr float kRadius = 5;          // m
+    static constexpr float kRadius = 5;  // m
     static constexpr double kLifeSeconds = 4;
 
     bool exploded() const { return exploded_; }

@@ -2,17 +2,9 @@
 #include "weapons/Pistel.h"
 
 #include "platform/core/World.h"
-#include "player/MobileInputs.h"
 #include "weapons/WeaponParts.h"
 
 namespace horde {
-
-void Pistel::onEnable() {
-    MobileInputs::handgunSelected = true;
-    MobileInputs::assultSelected = false;
-    MobileInputs::shotgunSelected = false;
-    MobileInputs::rocketSelected = false;
-}
 
 void Pistel::start() {
     currentAmmo = maxAmmo;
@@ -22,20 +14,13 @@ void Pistel::start() {
 }
 
 void Pistel::update() {
-    if (currentAmmo <= 0) {
-        waitForReload();
+    // Aimed, the pistol publishes 1 for its iron sight or red dot, else 2.
+    if (!openFrame(isAimingInt, &scopeSensivityInt, ironSight || redDot ? 1 : 2)) {
         anim->setBool("Out Of Ammo Slider", true);
         anim->setLayerWeight(kSlideLayer, 1);
         startRoutine(SlideBack(), "SlideBack");
         return;
     }
-
-    if (!isAiming) scopeSensivityInt = 0;
-    else if (ironSight || redDot) scopeSensivityInt = 1;
-    else scopeSensivityInt = 2;
-    isAimingInt = isAiming ? 1 : 0;
-
-    fireWhenDue();
 
     bool aimed = aimAxis && !isReloading;
     using namespace weapons;
@@ -43,6 +28,10 @@ void Pistel::update() {
     if (!sights.any()) return;
     isAiming = aimed;
     applySights(sights, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner, nullptr);
+}
+
+void Pistel::FireTap() {
+    if (!isReloading && !auto_) Shoot();
 }
 
 void Pistel::Shoot() {

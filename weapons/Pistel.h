@@ -23,11 +23,11 @@ namespace horde {
 // true, layer 1 at weight 1). Refill 2.8 s after running dry. No aim sound.
 class Pistel : public WeaponController {
 public:
-    Pistel() : WeaponController(kEmptyWaitSeconds, "Reload Out Of Ammo") {}
+    Pistel() : WeaponController(WeaponKind::Handgun, kEmptyWaitSeconds, "Reload Out Of Ammo") {}
 
     bool auto_ = false;  // `auto` (a C++ keyword): the handgun fire button ignores this pistol
-    Template impectEffect;
-    Template bloodImpectEffect;
+    Template impectEffect{"impectEffect"};
+    Template bloodImpectEffect{"bloodImpectEffect"};
     AudioClipRef supressedShootSound;
     // aimInSound: declared; never played
 
@@ -37,19 +37,20 @@ public:
 
     using WeaponController::isReloading;  // read by the touch controls
     bool redDot = false;
-    Ref<GameObject> redDotOuter;
-    Ref<GameObject> redDotInner;
+    Ref<GameObject> redDotOuter{"redDotOuter"};
+    Ref<GameObject> redDotInner{"redDotInner"};
     bool Supresser = false;
-    Ref<GameObject> supresser;
+    Ref<GameObject> supresser{"supresser"};
 
     void Shoot() override;
+    // A tap of the handgun fire button: Shoot(), unless a reload runs or `auto` is set.
+    void FireTap() override;
 
     static constexpr double kEmptyWaitSeconds = 0.1;
     static constexpr double kSlideBackSeconds = 2;
     static constexpr int kSlideLayer = 1;
 
 protected:
-    void onEnable() override;
     void start() override;
     void update() override;
 

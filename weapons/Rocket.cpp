@@ -3,17 +3,9 @@
 
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
-#include "player/MobileInputs.h"
 #include "weapons/WeaponParts.h"
 
 namespace horde {
-
-void Rocket::onEnable() {
-    MobileInputs::rocketSelected = true;
-    MobileInputs::assultSelected = false;
-    MobileInputs::shotgunSelected = false;
-    MobileInputs::handgunSelected = false;
-}
 
 void Rocket::start() {
     currentAmmo = maxAmmo;
@@ -21,14 +13,7 @@ void Rocket::start() {
 }
 
 void Rocket::update() {
-    if (currentAmmo <= 0) {
-        waitForReload();
-        return;
-    }
-
-    isAimingInt = isAiming ? 1 : 0;
-
-    fireWhenDue();
+    if (!openFrame(isAimingInt)) return;
 
     if (ironSight) {
         bool aimed = aimAxis && !isReloading;
@@ -38,7 +23,9 @@ void Rocket::update() {
     }
 }
 
-void Rocket::showRocket(bool on) { need(meshRenderer->getComponent<MeshRenderer>()).setEnabled(on); }
+void Rocket::showRocket(bool on) {
+    need(meshRenderer->getComponent<MeshRenderer>()).setEnabled(on);
+}
 
 void Rocket::Shoot() {
     currentAmmo -= 1;

@@ -18,12 +18,13 @@ namespace horde {
 // missile carries its own damage and force: damage, range and impectForce are not read here.
 class Rocket : public WeaponController {
 public:
-    Rocket() : WeaponController(kEmptyWaitSeconds, "Reload") {}
+    Rocket() : WeaponController(WeaponKind::Rocket, kEmptyWaitSeconds, "Reload") {}
 
     // damage, range and impectForce: not read (the missile carries its own)
-    Template HomingMissile;        // the missile, copied at every shot
-    Ref<GameObject> transform;     // the launch point
-    Ref<GameObject> meshRenderer;  // the loaded rocket model, its MeshRenderer switched
+    Template HomingMissile{"HomingMissile"};  // the missile, copied at every shot
+    Ref<GameObject> transform{"transform"};   // the launch point
+    // The loaded rocket model, its MeshRenderer switched
+    Ref<GameObject> meshRenderer{"meshRenderer"};
     // aimInSound: declared; never played
 
     // The launcher's own aim static, apart from the rifle's; nothing else reads it.
@@ -35,7 +36,6 @@ public:
     static constexpr double kEmptyWaitSeconds = 1;
 
 protected:
-    void onEnable() override;
     void start() override;
     void update() override;
 

@@ -2,17 +2,9 @@
 #include "weapons/Shotgun.h"
 
 #include "platform/core/World.h"
-#include "player/MobileInputs.h"
 #include "weapons/WeaponParts.h"
 
 namespace horde {
-
-void Shotgun::onEnable() {
-    MobileInputs::shotgunSelected = true;
-    MobileInputs::assultSelected = false;
-    MobileInputs::handgunSelected = false;
-    MobileInputs::rocketSelected = false;
-}
 
 void Shotgun::start() {
     currentAmmo = maxAmmo;
@@ -22,22 +14,11 @@ void Shotgun::start() {
 }
 
 void Shotgun::update() {
-    if (currentAmmo <= 0) {
-        waitForReload();
-        return;
-    }
-
-    if (!isAiming) scopeSensivityInt = 0;
-    else if (ironSight || redDot) scopeSensivityInt = 1;
-    else if (threeXScope) scopeSensivityInt = 2;
-    else scopeSensivityInt = 0;
-    isAimingInt = isAiming ? 1 : 0;
-
-    fireWhenDue();
-
-    bool aimed = aimAxis && !isReloading;
     using namespace weapons;
     const FittedSights sights{ironSight, redDot, threeXScope};
+    if (!openFrame(isAimingInt, &scopeSensivityInt, aimedScopeSensivity(sights))) return;
+
+    bool aimed = aimAxis && !isReloading;
     if (!sights.any()) return;
     isAiming = aimed;
     applySights(sights, aimed, *anim, *fpsCam, *gunCam, crossHair, &redDotInner, &threeXScopeInner);

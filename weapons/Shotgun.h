@@ -20,10 +20,10 @@ namespace horde {
 // "Reload Open", and the "G" button does nothing.
 class Shotgun : public WeaponController {
 public:
-    Shotgun() : WeaponController(kEmptyWaitSeconds, "Reload Open") {}
+    Shotgun() : WeaponController(WeaponKind::Shotgun, kEmptyWaitSeconds, "Reload Open") {}
 
-    Template impectEffect;
-    Template bloodImpectEffect;
+    Template impectEffect{"impectEffect"};
+    Template bloodImpectEffect{"bloodImpectEffect"};
     AudioClipRef shotgunfirereload;  // the pump, 0.3 s after each shot
     // aimInSound: declared; never played
 
@@ -32,11 +32,11 @@ public:
     static inline int scopeSensivityInt = 0;
 
     bool redDot = false;
-    Ref<GameObject> redDotOuter;
-    Ref<GameObject> redDotInner;
+    Ref<GameObject> redDotOuter{"redDotOuter"};
+    Ref<GameObject> redDotInner{"redDotInner"};
     bool threeXScope = false;
-    Ref<GameObject> threeXScopeOuter;
-    Ref<GameObject> threeXScopeInner;
+    Ref<GameObject> threeXScopeOuter{"threeXScopeOuter"};
+    Ref<GameObject> threeXScopeInner{"threeXScopeInner"};
 
     void Shoot() override;
 
@@ -46,7 +46,6 @@ public:
     static constexpr float kSpreadMax = 0.6f;
 
 protected:
-    void onEnable() override;
     void start() override;
     void update() override;
 

@@ -1,10 +1,24 @@
-// WeaponController: the reload cycle and the fire step every weapon controller shares.
+// WeaponController: the kind flag, the reload cycle and the frame opening every weapon
+// controller shares.
 #include "weapons/WeaponController.h"
 
 #include "platform/core/World.h"
 #include "weapons/WeaponParts.h"
 
 namespace horde {
+
+void WeaponController::onEnable() { WeaponKindFlags::select(kind_); }
+
+bool WeaponController::openFrame(int& isAimingInt, int* scopeSensivityInt, int aimedScope) {
+    if (currentAmmo <= 0) {
+        waitForReload();
+        return false;
+    }
+    if (scopeSensivityInt) *scopeSensivityInt = isAiming ? aimedScope : 0;
+    isAimingInt = isAiming ? 1 : 0;
+    fireWhenDue();
+    return true;
+}
 
 void WeaponController::Reload() {
     if (isReloading) return;
@@ -39,7 +53,8 @@ void WeaponController::fireWhenDue() {
     // leaves it beyond the clock). One not after this frame's start means the fire had stopped
     // (released, reloading, empty, put away, or never fired): the cadence starts again now,
     // with no catching up.
-    if (weapons::shotFromBeforeFrame(clock, time.deltaTime(), nextTimeToFire)) nextTimeToFire = clock;
+    if (weapons::shotFromBeforeFrame(clock, time.deltaTime(), nextTimeToFire))
+        nextTimeToFire = clock;
     // Every shot due by now fires in this frame and the next is due one interval after the one
     // before, so the remainder carries over and the rate holds at any frame rate.
     while (currentAmmo > 0 && weapons::shotDue(clock, nextTimeToFire)) {

@@ -1,6 +1,6 @@
 // WeaponController: what the four weapon controllers (Gun, Pistel, Shotgun, Rocket) have in
-// common: the scene references every weapon object carries, the touch axes, the magazine and
-// its reload cycle, and the per-frame fire step.
+// common: the scene references every weapon object carries, the touch axes, the kind flag it
+// raises, the magazine and its reload cycle, and the opening of every frame.
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/particles/ParticleEffect.h"
+#include "weapons/WeaponKind.h"
 
 namespace horde {
 
@@ -22,33 +23,40 @@ namespace horde {
 // state on layer 0 from its start and reloadSoundOutOfAmmo, and starts ReloadingTime, which
 // refills the magazine kReloadSeconds later. The scene references are not tested: a missing
 // one stops the operation at the step that needs it.
+//
+// This is how the touch controls reach the weapon in hand, whatever its kind: enabling the
+// object raises the weapon-kind flag of its kind (WeaponKindFlags::select, which lowers
+// the other three), and the buttons act on these fields and operations.
 class WeaponController : public Component {
 public:
-    Ref<Animator> anim;
+    Ref<Animator> anim{"anim"};
     float damage = 10;       // health per hit
     float range = 100;       // m
     float fireRate = 15;     // shots per second while fire is held
     float impectForce = 30;  // N into a hit body
     int maxAmmo = 0;         // magazine size, set per weapon
-    Ref<GameObject> crossHair;
-    Ref<ParticleEffect> muzzleFlash;
-    Ref<Camera> gunCam;  // draws the weapon model
-    Ref<Camera> fpsCam;  // draws the world; shots start here
-    Ref<AudioSource> mainAudioSource;  // every sound replaces the one playing
+    Ref<GameObject> crossHair{"crossHair"};
+    Ref<ParticleEffect> muzzleFlash{"muzzleFlash"};
+    Ref<Camera> gunCam{"gunCam"};                         // draws the weapon model
+    Ref<Camera> fpsCam{"fpsCam"};                         // draws the world; shots start here
+    Ref<AudioSource> mainAudioSource{"mainAudioSource"};  // every sound replaces the one playing
     AudioClipRef shootSound;
     AudioClipRef reloadSoundOutOfAmmo;
     AudioClipRef aimInSound;
 
     bool ironSight = false;
-    Ref<GameObject> ironSoghtOuter;
+    Ref<GameObject> ironSoghtOuter{"ironSoghtOuter"};
 
-    bool fireAxis = false;     // fire button held (touch controls)
-    bool reloadAxis = false;   // declared; never read (the reload button calls Reload)
-    bool spectateAxis = false; // declared; never read (the inspect button calls Spectate)
-    bool aimAxis = false;      // aim wanted; the aim button toggles it
+    bool fireAxis = false;      // fire button held (touch controls)
+    bool reloadAxis = false;    // declared; never read (the reload button calls Reload)
+    bool spectateAxis = false;  // declared; never read (the inspect button calls Spectate)
+    bool aimAxis = false;       // aim wanted; the aim button toggles it
 
     // One shot; the per-frame step calls it only with cartridges left.
     virtual void Shoot() = 0;
+    // One tap of the handgun fire button. Only the pistol fires by taps (Pistel); the other
+    // kinds fire while fireAxis is held and ignore it.
+    virtual void FireTap() {}
     // Starts a reload unless one runs.
     virtual void Reload();
     // The inspect animation; changes nothing else.
@@ -61,18 +69,22 @@ public:
     int ammo() const { return currentAmmo; }
     bool reloading() const { return isReloading; }
     bool aiming() const { return isAiming; }
+    WeaponKind kind() const { return kind_; }
 
 protected:
-    WeaponController(double emptyWaitSeconds, std::string_view reloadState)
-        : emptyWaitSeconds_(emptyWaitSeconds), reloadState_(reloadState) {}
+    WeaponController(WeaponKind kind, double emptyWaitSeconds, std::string_view reloadState)
+        : kind_(kind), emptyWaitSeconds_(emptyWaitSeconds), reloadState_(reloadState) {}
 
-    // Starts a WaitingForReload (every frame the magazine is empty starts one more).
-    void waitForReload();
-    // With fireAxis held and no reload: every shot due by the game clock, each 1 / fireRate s
-    // after the one before, so a frame longer than the interval fires several and the rate is
-    // fireRate at any frame rate; never more than the magazine holds. Fire taken up again
-    // after a pause starts at once and does not catch up the shots it missed.
-    void fireWhenDue();
+    // Raises this kind's flag and lowers the other three, each time the object is enabled.
+    void onEnable() override;
+
+    // The opening of every controller's frame. With the magazine empty (currentAmmo <= 0): a
+    // new WaitingForReload and false, and nothing else runs this frame, so the aim view stays
+    // frozen. Otherwise the aim state of the previous frame goes into the class's own statics
+    // (they lag the view by one frame): `isAimingInt` 1 while aimed, else 0; when given,
+    // `scopeSensivityInt` `aimedScope` while aimed, else 0. Then every shot due is fired
+    // (fireWhenDue) and it returns true.
+    bool openFrame(int& isAimingInt, int* scopeSensivityInt = nullptr, int aimedScope = 0);
 
     int currentAmmo = 0;
     double nextTimeToFire = 0;  // game clock, s
@@ -81,9 +93,17 @@ protected:
     bool isReloading = false;
 
 private:
+    // Starts a WaitingForReload (every frame the magazine is empty starts one more).
+    void waitForReload();
+    // With fireAxis held and no reload: every shot due by the game clock, each 1 / fireRate s
+    // after the one before, so a frame longer than the interval fires several and the rate is
+    // fireRate at any frame rate; never more than the magazine holds. Fire taken up again
+    // after a pause starts at once and does not catch up the shots it missed.
+    void fireWhenDue();
     Routine WaitingForReload();
     Routine ReloadingTime();
 
+    WeaponKind kind_;
     double emptyWaitSeconds_;
     std::string_view reloadState_;
 };

@@ -20,7 +20,8 @@ void applyAimRow(const AimRow& row, bool aimed, Animator& anim, Camera& fpsCam, 
 void applySights(const FittedSights& sights, bool aimed, Animator& anim, Camera& fpsCam,
                  Camera& gunCam, const Ref<GameObject>& crossHair,
                  const Ref<GameObject>* redDotInner, const Ref<GameObject>* threeXScopeInner) {
-    if (sights.ironSight) applyAimRow(kIronSightRow, aimed, anim, fpsCam, gunCam, crossHair, nullptr);
+    if (sights.ironSight)
+        applyAimRow(kIronSightRow, aimed, anim, fpsCam, gunCam, crossHair, nullptr);
     if (sights.redDot) applyAimRow(kRedDotRow, aimed, anim, fpsCam, gunCam, crossHair, redDotInner);
     if (sights.threeXScope)
         applyAimRow(kThreeXScopeRow, aimed, anim, fpsCam, gunCam, crossHair, threeXScopeInner);

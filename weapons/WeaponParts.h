@@ -41,6 +41,12 @@ struct FittedSights {
     bool any() const { return ironSight || redDot || threeXScope; }
 };
 
+// The scope number Gun and Shotgun publish in scopeSensivityInt while aimed: 1 for the iron
+// sight or red dot, else 2 for the 3x scope, else 0.
+inline int aimedScopeSensivity(const FittedSights& s) {
+    return s.ironSight || s.redDot ? 1 : s.threeXScope ? 2 : 0;
+}
+
 // Applies the row of every fitted sight: the iron sight's, the red dot's with its reticle, the
 // 3x scope's with its overlay. The caller sets its aiming flag first, when any is fitted.
 void applySights(const FittedSights& sights, bool aimed, Animator& anim, Camera& fpsCam,

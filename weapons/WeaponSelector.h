@@ -15,15 +15,17 @@ namespace horde {
 // nothing. It never hides anything.
 class WeaponSelector : public Component {
 public:
-    Ref<GameObject> pistel1, pistel2, agram, uzi, vector, mp5, p90, shotgun, scarl, m416, akm, rocket;
+    Ref<GameObject> pistel1{"pistel1"}, pistel2{"pistel2"}, agram{"agram"}, uzi{"uzi"},
+        vector{"vector"}, mp5{"mp5"}, p90{"p90"}, shotgun{"shotgun"}, scarl{"scarl"}, m416{"m416"},
+        akm{"akm"}, rocket{"rocket"};
 
     // The weapon object of gun number 1 to 12 (an empty handle for any other number).
     Ref<GameObject> weaponFor(int gunNumber) const;
 
     // The weapon objects' names by gun number (index 0 is gun 1).
     static constexpr std::array<std::string_view, 12> kNames = {
-        "pistel1", "pistel2", "agram", "uzi",   "vector", "mp5",
-        "p90",     "shotgun", "scarl", "m416",  "akm",    "rocket"};
+        "pistel1", "pistel2", "agram", "uzi",  "vector", "mp5",
+        "p90",     "shotgun", "scarl", "m416", "akm",    "rocket"};
 
 protected:
     void start() override;

@@ -11,7 +11,7 @@ namespace horde {
 // "activateAttack" and "deactivateAttack" of the attack state to these two operations.
 class AnimAttack : public Component {
 public:
-    Ref<EnemyController> enemyController;
+    Ref<EnemyController> enemyController{"enemyController"};
 
     void activateAttack() { enemyController->activateAttack(); }
     void deactivateAttack() { enemyController->deactivateAttack(); }

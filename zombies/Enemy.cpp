@@ -1,7 +1,7 @@
 // Enemy: hits and the death sequence.
 #include "zombies/Enemy.h"
 
-#include "levels/SceneController.h"
+#include "base/LevelState.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
@@ -25,8 +25,8 @@ void Enemy::hashState(StateHasher& h) const {
 }
 
 void Enemy::Die() {
-    SceneController::temporaryKills += 1;
-    SceneController::totalDamage += damageToCountWhenWin;
+    LevelState::temporaryKills += 1;
+    LevelState::totalDamage += damageToCountWhenWin;
     world().destroy(gameObject(), kRemoveAfterSeconds);
     anim->play("Z_FallingBack", 0, 0);
     need(getComponent<NavAgent>()).stop();

@@ -20,7 +20,7 @@ class Enemy : public Component {
 public:
     float health = 50;
     float damageToCountWhenWin = 0;  // added to SceneController::totalDamage at death
-    Ref<Animator> anim;              // the model's state machine
+    Ref<Animator> anim{"anim"};      // the model's state machine
 
     // Takes `amount` from health; at 0 or below (exactly 0 included) the zombie dies. Never
     // throws into the weapon that calls it.

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "base/PlayerManager.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "player/PlayerManager.h"
 
 namespace horde {
 

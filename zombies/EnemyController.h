@@ -25,16 +25,16 @@ namespace horde {
 // the agent; the ticks go on until the zombie is removed.
 class EnemyController : public Component {
 public:
-    float lookRadius = 10;  // m
-    Ref<Animator> anim;     // the model's state machine
+    float lookRadius = 10;       // m
+    Ref<Animator> anim{"anim"};  // the model's state machine
     bool rotateTowardsPlayer = true;
-    bool makeSounds = false;         // the cry may play
-    Ref<GameObject> attackColiderHand;  // its collider is the attack volume
-    bool makeMovementSound = false;  // the running loop may play
+    bool makeSounds = false;                                 // the cry may play
+    Ref<GameObject> attackColiderHand{"attackColiderHand"};  // its collider is the attack volume
+    bool makeMovementSound = false;                          // the running loop may play
     static inline float damagePower = 0;  // carried for the scenes; nothing reads it
     float mydamagePower = 0;              // carried for the scenes; nothing reads it
-    Ref<AudioSource> shortsoundsAudioSoiurce;  // plays the cry
-    Ref<AudioSource> movementAudioSource;      // plays the running loop
+    Ref<AudioSource> shortsoundsAudioSoiurce{"shortsoundsAudioSoiurce"};  // plays the cry
+    Ref<AudioSource> movementAudioSource{"movementAudioSource"};          // plays the running loop
     AudioClipRef zombieRunningSound;
     AudioClipRef seeingThePlayer;
     bool zombie2 = false, zombie3 = false, zombie4 = false, zombie5 = false;  // carried; unread
@@ -57,8 +57,8 @@ private:
     void MakeMovementSound();
     void sound1();
 
-    Ref<GameObject> target;
-    Ref<NavAgent> agent;
+    Ref<GameObject> target{"target"};
+    Ref<NavAgent> agent{"agent"};
     bool makingMovementSoundActiveBool = false;
     bool seeingthePlayer = false;
 };

@@ -15,7 +15,7 @@ namespace horde {
 class EnemyHealth : public Component {
 public:
     float enemyHealth = 100;
-    Ref<GameObject> explosion;  // hidden in the scene until the health runs out
+    Ref<GameObject> explosion{"explosion"};  // hidden in the scene until the health runs out
 
     void DeductHealth(float deductHealth);
 

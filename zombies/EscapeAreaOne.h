@@ -13,7 +13,7 @@ namespace horde {
 // still about do not hold it, and the area leaves its spawners running.
 class EscapeAreaOne : public SurvivalCountdown {
 public:
-    Ref<GameObject> gate;
+    Ref<GameObject> gate{"gate"};
 
     static constexpr const char* kGateOpened = "Great! Gate Opened";
 

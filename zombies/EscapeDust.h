@@ -15,14 +15,14 @@ namespace horde {
 class EscapeDust : public Component {
 public:
     // Carried for the scene; the countdown reads none of them.
-    Ref<GameObject> Gate1, Gate2, Gate3, Gate4;
+    Ref<GameObject> Gate1{"Gate1"}, Gate2{"Gate2"}, Gate3{"Gate3"}, Gate4{"Gate4"};
     bool area1Clear = false, area2Clear = false, area3Clear = false, area4Clear = false,
          area5Clear = false;
     float area1Timer = 0, area2Timer = 0, area3Timer = 0, area4Timer = 0, area5Timer = 0;
 
-    Ref<Text> timerText;
-    Ref<Text> informerText;  // carried for the scene; nothing writes it
-    float startingTime = 0;  // s, length of the first countdown
+    Ref<Text> timerText{"timerText"};
+    Ref<Text> informerText{"informerText"};  // carried for the scene; nothing writes it
+    float startingTime = 0;                  // s, length of the first countdown
 
     float remaining() const { return currentTime; }
 

@@ -1,4 +1,5 @@
-// ObjectsChangerForDust: switches on the Dust map's area for this level and brings the weapons there.
+// ObjectsChangerForDust: switches on the Dust map's area for this level and brings the weapons
+// there.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -13,9 +14,11 @@ namespace horde {
 // set-up where it is needed: the area may be on with the weapons left where they were.
 class ObjectsChangerForDust : public Component {
 public:
-    Ref<GameObject> Area1, Area2, Area3;  // switched off in the scene until chosen
-    Ref<GameObject> Weapons;
-    Ref<GameObject> weaponPoint1, weaponPoint2, weaponPoint3;
+    // Switched off in the scene until chosen
+    Ref<GameObject> Area1{"Area1"}, Area2{"Area2"}, Area3{"Area3"};
+    Ref<GameObject> Weapons{"Weapons"};
+    Ref<GameObject> weaponPoint1{"weaponPoint1"}, weaponPoint2{"weaponPoint2"},
+        weaponPoint3{"weaponPoint3"};
     int areaNumber = 0;  // the level's area number, copied at set-up
 
 protected:

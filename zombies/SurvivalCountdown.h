@@ -25,18 +25,18 @@ class SurvivalCountdown : public Component {
 public:
     float startingTime = 0;  // s, the lead-in
     float surviveTime = 0;   // s, the survival countdown
-    Ref<Text> timerText;
-    Ref<Text> informerText;
-    Ref<GameObject> nextArea;  // switched on once survived
+    Ref<Text> timerText{"timerText"};
+    Ref<Text> informerText{"informerText"};
+    Ref<GameObject> nextArea{"nextArea"};  // switched on once survived
     bool Spawner1 = false;
-    Ref<GameObject> spawner1;  // switched off in the scene until the lead-in ends
+    Ref<GameObject> spawner1{"spawner1"};  // switched off in the scene until the lead-in ends
     bool Spawner2 = false;
-    Ref<GameObject> spawner2;
+    Ref<GameObject> spawner2{"spawner2"};
     bool Spawner3 = false;
-    Ref<GameObject> spawner3;
+    Ref<GameObject> spawner3{"spawner3"};
     bool Spawner4 = false;
-    Ref<GameObject> spawner4;
-    Ref<AudioSource> soundsAudioSource;
+    Ref<GameObject> spawner4{"spawner4"};
+    Ref<AudioSource> soundsAudioSource{"soundsAudioSource"};
     AudioClipRef gateOpenSound;
     AudioClipRef zombiesFallSound;
 

@@ -12,19 +12,19 @@ namespace horde {
 // fields are kept for the scene and read by nothing: kill waves have no behaviour yet.
 class WavesByKills : public Component {
 public:
-    Ref<GameObject> spawner1;
+    Ref<GameObject> spawner1{"spawner1"};
     bool spawnArea1 = false;
-    Ref<GameObject> spawner2;
+    Ref<GameObject> spawner2{"spawner2"};
     bool spawnArea2 = false;
-    Ref<GameObject> spawner3;
+    Ref<GameObject> spawner3{"spawner3"};
     bool spawnArea3 = false;
-    Ref<GameObject> spawner4;
+    Ref<GameObject> spawner4{"spawner4"};
     bool spawnArea4 = false;
-    Ref<Text> timerText;
-    Ref<Text> informerText;
+    Ref<Text> timerText{"timerText"};
+    Ref<Text> informerText{"informerText"};
     int startTime = 0;
     int killsForThisWave = 0;
-    Ref<GameObject> nextWave;
+    Ref<GameObject> nextWave{"nextWave"};
 
 protected:
     void start() override;

@@ -1,7 +1,7 @@
 // The five kind spawners ZombieOne to ZombieFive: count and interval from the level configuration.
 #pragma once
 
-#include "levels/SceneController.h"
+#include "base/LevelState.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -13,15 +13,16 @@
 namespace horde {
 
 // The behaviour of every kind spawner. Kind supplies the two class statics (shared by all its
-// objects, process-wide, kept across loads) and copyLevelConfig(), which fills them from the
-// level configuration; the set-up of each object copies them again, then spawns the class
-// count, each zombie one interval (plus a frame) after the one before. The level configuration
-// must be filled before any set-up runs (the level controller does it on creation).
+// objects, process-wide, zeroed when a level is set up) and copyLevelConfig(), which fills them
+// from the level configuration; the set-up of each object copies them again, then spawns the
+// class count, each zombie one interval (plus a frame) after the one before. The level
+// configuration must be filled before any set-up runs (the level controller does it on
+// creation, right after the zeroing).
 template <class Kind>
 class KindSpawner : public Component {
 public:
-    Template zombiesPrefab;
-    Ref<GameObject> spawnPoint;
+    Template zombiesPrefab{"zombiesPrefab"};
+    Ref<GameObject> spawnPoint{"spawnPoint"};
 
 protected:
     void start() override {
@@ -46,8 +47,8 @@ public:
     static inline float nextZombieSpawnTime = 0;  // s
     static inline int totalZombies = 0;
     static void copyLevelConfig() {
-        totalZombies = SceneController::zombie1number;
-        nextZombieSpawnTime = static_cast<float>(SceneController::zombie1time);
+        totalZombies = LevelState::zombie1number;
+        nextZombieSpawnTime = static_cast<float>(LevelState::zombie1time);
     }
 };
 
@@ -56,8 +57,8 @@ public:
     static inline float nextZombieSpawnTime = 0;  // s
     static inline int totalZombies = 0;
     static void copyLevelConfig() {
-        totalZombies = SceneController::zombie2number;
-        nextZombieSpawnTime = static_cast<float>(SceneController::zombie2time);
+        totalZombies = LevelState::zombie2number;
+        nextZombieSpawnTime = static_cast<float>(LevelState::zombie2time);
     }
 };
 
@@ -66,8 +67,8 @@ public:
     static inline float nextZombieSpawnTime = 0;  // s
     static inline int totalZombies = 0;
     static void copyLevelConfig() {
-        totalZombies = SceneController::zombie3number;
-        nextZombieSpawnTime = static_cast<float>(SceneController::zombie3time);
+        totalZombies = LevelState::zombie3number;
+        nextZombieSpawnTime = static_cast<float>(LevelState::zombie3time);
     }
 };
 
@@ -76,8 +77,8 @@ public:
     static inline float nextZombieSpawnTime = 0;  // s
     static inline int totalZombies = 0;
     static void copyLevelConfig() {
-        totalZombies = SceneController::zombie4number;
-        nextZombieSpawnTime = static_cast<float>(SceneController::zombie4time);
+        totalZombies = LevelState::zombie4number;
+        nextZombieSpawnTime = static_cast<float>(LevelState::zombie4time);
     }
 };
 
@@ -86,8 +87,8 @@ public:
     static inline float nextZombieSpawnTime = 0;  // s
     static inline int totalZombies = 0;
     static void copyLevelConfig() {
-        totalZombies = SceneController::zombie5number;
-        nextZombieSpawnTime = static_cast<float>(SceneController::zombie5time);
+        totalZombies = LevelState::zombie5number;
+        nextZombieSpawnTime = static_cast<float>(LevelState::zombie5time);
     }
 };
 

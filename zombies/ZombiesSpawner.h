@@ -23,10 +23,10 @@ class ZombiesSpawner : public Component {
 public:
     float nextZombieSpawnTime = 0;  // s of game time waited before each zombie
     int totalZombies = 0;           // read again before each zombie
-    Template zombiesPrefab;
-    Ref<GameObject> spawnPoint;
-    bool secondWave = false;     // carried for the scene; nothing reads it
-    int secondWaveZombies = 0;   // carried for the scene; nothing reads it
+    Template zombiesPrefab{"zombiesPrefab"};
+    Ref<GameObject> spawnPoint{"spawnPoint"};
+    bool secondWave = false;    // carried for the scene; nothing reads it
+    int secondWaveZombies = 0;  // carried for the scene; nothing reads it
 
 protected:
     void start() override;

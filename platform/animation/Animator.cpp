@@ -230,7 +230,7 @@ void Animator::advance(float dt) {
         auto it = bindings_.find(*e.function);
         if (it == bindings_.end()) continue;
         std::vector<std::function<void()>> fns = it->second;
-        for (auto& f : fns) guarded("animation event", f);
+        for (auto& f : fns) guarded(world(), this, *e.function, f);
         if (!self) return;
     }
 }

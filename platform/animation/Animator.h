@@ -62,12 +62,15 @@ public:
     uint64_t stateSerial(int layer) const;
 
     // The operation an animation event named `function` calls. Several may share a name; they
-    // run in the order bound. Bound to a component, the call holds it by a weak handle.
+    // run in the order bound. Bound to a component, the call holds it by a weak handle and does
+    // nothing once the component is destroyed.
     void bindEvent(std::string function, std::function<void()> fn);
     template <class C>
     void bindEvent(std::string function, C& target, void (C::*method)()) {
         Ref<C> r(target);
-        bindEvent(std::move(function), [r, method] { ((*r).*method)(); });
+        bindEvent(std::move(function), [r, method] {
+            if (C* t = r.get()) (t->*method)();
+        });
     }
 
     // Moves the machine by dt seconds of game time (the Animation service calls it).

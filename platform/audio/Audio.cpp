@@ -30,7 +30,8 @@ void Audio::record(PlayedSound p) {
 
 void Audio::add(AudioSource& s) {
     // Sources come in creation order but for the odd late one: placed among the live ones.
-    if (!sources_.empty() && (!sources_.back() || sources_.back()->creationOrder() > s.creationOrder()))
+    if (!sources_.empty() &&
+        (!sources_.back() || sources_.back()->creationOrder() > s.creationOrder()))
         std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
     auto at = std::upper_bound(
         sources_.begin(), sources_.end(), s.creationOrder(),

@@ -1,6 +1,7 @@
 // The component base class and the whole calling contract between the engine and game code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,7 +45,8 @@ class StateHasher;
 // Deactivating an object ends the routines of its components and of its descendants'; activating
 // it again does not restart them. Disabling a component alone does not end its routines.
 // Every call the engine makes into game code (hook, routine step, button handler, animation event)
-// is guarded: a MissingReference thrown inside ends only that call (a routine that meets one ends).
+// is guarded: a MissingReference thrown inside ends only that call (a routine that meets one ends)
+// and is reported on behalf of the component as platform/core/ReferenceMisses.h describes.
 // Raw pointers to engine objects are good for one call only: never keep them across frames or a
 // co_await; keep a Ref<T>.
 class Component : public Anchored {
@@ -73,6 +75,10 @@ public:
     template <class T>
     T* getComponent() const;
 
+    // Whether `address` lies inside this component's own storage (one of its fields): how a
+    // missing-reference report finds the component that declares the empty handle.
+    bool holdsField(const void* address) const;
+
 protected:
     virtual void awake() {}
     virtual void onEnable() {}
@@ -99,9 +105,10 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableDelivered_ = false;  // onEnable() ran and onDisable() has not since
-    bool destroyed_ = false;        // marked, or already through onDestroy()
-    bool noUpdate_ = false;         // its class keeps the base update(): off the world's list
+    bool enableDelivered_ = false;          // onEnable() ran and onDisable() has not since
+    bool destroyed_ = false;                // marked, or already through onDestroy()
+    size_t footprint_ = sizeof(Component);  // sizeof the most derived class (addComponent)
+    bool noUpdate_ = false;  // its class keeps the base update(): off the world's list
 };
 
 // How platform services (physics, animation, UI) call component hooks and game callbacks

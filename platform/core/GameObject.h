@@ -91,6 +91,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        ref.footprint_ = sizeof(T);
         attach(std::move(c));
         return ref;
     }

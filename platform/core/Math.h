@@ -87,7 +87,8 @@ struct Quat {
         return {n.x * s, n.y * s, n.z * s, std::cos(h)};
     }
 
-    // Rotation by z degrees about z, then x about x, then y about y (the usual yaw-pitch-roll order).
+    // Rotation by z degrees about z, then x about x, then y about y (the usual yaw-pitch-roll
+    // order).
     static Quat euler(float xDeg, float yDeg, float zDeg) {
         return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) *
                angleAxis(zDeg, Vec3::forward());

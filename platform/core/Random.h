@@ -11,7 +11,9 @@ namespace horde {
 class Random {
 public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
-    void reseed(uint64_t seed) { gen_.seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32))); }
+    void reseed(uint64_t seed) {
+        gen_.seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
+    }
 
     // Uniform float in [a, b]; both ends can come out (24-bit resolution).
     float range(float a, float b) { return mapUnit(static_cast<uint32_t>(gen_() >> 8), a, b); }
@@ -21,7 +23,8 @@ public:
     // each standard library chooses: a seed must give the same ints with every compiler.
     int rangeInt(int minInclusive, int maxExclusive) {
         if (maxExclusive <= minInclusive) return minInclusive;
-        const uint64_t span = uint64_t(int64_t(maxExclusive) - int64_t(minInclusive));  // 1 .. 2^32-1
+        const uint64_t span =
+            uint64_t(int64_t(maxExclusive) - int64_t(minInclusive));  // 1 .. 2^32-1
         uint64_t m = uint64_t(gen_()) * span;
         if (uint32_t(m) < span) {
             const uint32_t threshold = uint32_t((uint64_t(1) << 32) % span);

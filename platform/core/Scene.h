@@ -1,6 +1,7 @@
 // Scene builders by name and index, and object templates as recipes.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,18 +38,34 @@ private:
 // wiring the tree's own references. World::instantiate places the root and then delivers the
 // creation calls to the whole tree. A default-constructed template is empty: instantiating it
 // throws MissingReference.
+//
+// A component's template field is declared with its name, as a Ref is
+// (`Template zombiesPrefab{"zombiesPrefab"};`), so that an empty one can be named; assigning a
+// template keeps the field's name.
 class Template {
 public:
     using Recipe = std::function<GameObject&(World&)>;
     Template() = default;
-    Template(std::string name, Recipe recipe) : name_(std::move(name)), recipe_(std::move(recipe)) {}
+    template <size_t N>
+    explicit Template(const char (&field)[N]) : field_(field) {}
+    Template(std::string name, Recipe recipe)
+        : name_(std::move(name)), recipe_(std::move(recipe)) {}
+    Template(const Template&) = default;
+    Template& operator=(const Template& o) {
+        name_ = o.name_;
+        recipe_ = o.recipe_;
+        if (!*field_) field_ = o.field_;
+        return *this;
+    }
     explicit operator bool() const { return static_cast<bool>(recipe_); }
     const std::string& name() const { return name_; }
     const Recipe& recipe() const { return recipe_; }
+    const char* field() const { return field_; }
 
 private:
     std::string name_;
     Recipe recipe_;
+    const char* field_ = "";
 };
 
 }  // namespace horde

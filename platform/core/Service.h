@@ -18,11 +18,11 @@ public:
     World& world() const { return world_; }
     virtual int phase() const { return 0; }
 
-    virtual void deliverInput() {}               // step 2
-    virtual void physicsStep(float /*dt*/) {}   // step 4, once per frame; fixed sub-steps inside
-    virtual void advance(float /*dt*/) {}       // step 7
-    virtual void sceneBuilt() {}                 // after a scene's objects got their creation calls
-    virtual void beforeSceneUnload() {}          // before the old scene's objects are destroyed
+    virtual void deliverInput() {}             // step 2
+    virtual void physicsStep(float /*dt*/) {}  // step 4, once per frame; fixed sub-steps inside
+    virtual void advance(float /*dt*/) {}      // step 7
+    virtual void sceneBuilt() {}               // after a scene's objects got their creation calls
+    virtual void beforeSceneUnload() {}        // before the old scene's objects are destroyed
 
 private:
     World& world_;

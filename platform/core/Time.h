@@ -9,14 +9,16 @@ namespace horde {
 // long sessions do not lose precision; waits compare against it.
 class Time {
 public:
-    float deltaTime() const { return deltaTime_; }            // scaled duration of this frame, s
+    float deltaTime() const { return deltaTime_; }  // scaled duration of this frame, s
     float unscaledDeltaTime() const { return unscaledDelta_; }
-    double time() const { return time_; }                     // scaled game seconds since start
+    double time() const { return time_; }  // scaled game seconds since start
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     uint64_t frameCount() const { return frame_; }
-    float fixedDeltaTime() const { return fixedDelta_; }      // physics step length, s
-    void setFixedDeltaTime(float s) { if (s > 0) fixedDelta_ = s; }
+    float fixedDeltaTime() const { return fixedDelta_; }  // physics step length, s
+    void setFixedDeltaTime(float s) {
+        if (s > 0) fixedDelta_ = s;
+    }
 
 private:
     friend class World;

@@ -54,7 +54,8 @@ World::World(const SceneRegistry& scenes, Store& store, WorldOptions options)
       store_(store),
       options_(options),
       settings_(options.settings ? options.settings : std::make_shared<const Settings>()),
-      random_(options.seed) {}
+      random_(options.seed),
+      referenceMisses_(options.strictReferences, options.onReferenceMiss) {}
 
 World::~World() {
     for (size_t i = 0; i < objects_.size(); ++i)
@@ -74,13 +75,16 @@ World::~World() {
 void World::addService(std::type_index key, std::unique_ptr<Service> s) {
     Service* raw = s.get();
     int ph = raw->phase();
-    auto pos = std::upper_bound(services_.begin(), services_.end(), ph,
-                                [](int p, const std::unique_ptr<Service>& x) { return p < x->phase(); });
+    auto pos =
+        std::upper_bound(services_.begin(), services_.end(), ph,
+                         [](int p, const std::unique_ptr<Service>& x) { return p < x->phase(); });
     services_.insert(pos, std::move(s));
     serviceIndex_[key] = raw;
 }
 
-bool World::guard(const char* what, const std::function<void()>& f) { return guarded(what, f); }
+bool World::guard(const char* what, const std::function<void()>& f) {
+    return guarded(*this, nullptr, what, f);
+}
 
 // --- objects ---------------------------------------------------------------------------------
 
@@ -97,8 +101,11 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject& World::instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
-    if (!t) throw MissingReference("empty template");
+GameObject& World::instantiate(const Template& t, Vec3 position, Quat rotation,
+                               GameObject* parent) {
+    if (!t)
+        throw MissingReference(MissingReference::Cause::EmptyTemplate, t.field(), typeid(Template),
+                               &t);
     BuildBatch batch(*this);
     GameObject& root = t.recipe()(*this);
     if (parent) root.setParent(parent, false);
@@ -248,19 +255,19 @@ void World::activeChanged(GameObject& o, bool nowActive) {
 void World::callAwake(Component& c) {
     c.awoken_ = true;
     pendingStart_.push_back(&c);
-    guarded("awake", [&] { c.awake(); });
+    guarded(*this, &c, "awake", [&] { c.awake(); });
 }
 
 void World::callEnable(Component& c) {
     if (c.enableDelivered_) return;
     c.enableDelivered_ = true;
-    guarded("onEnable", [&] { c.onEnable(); });
+    guarded(*this, &c, "onEnable", [&] { c.onEnable(); });
 }
 
 void World::callDisable(Component& c) {
     if (!c.enableDelivered_) return;
     c.enableDelivered_ = false;
-    guarded("onDisable", [&] { c.onDisable(); });
+    guarded(*this, &c, "onDisable", [&] { c.onDisable(); });
 }
 
 // --- routines ---------------------------------------------------------------------------------
@@ -292,7 +299,8 @@ void World::resume(RoutineEntry& e) {
     e.running = false;
     if (p.error) {
         std::exception_ptr err = std::exchange(p.error, nullptr);
-        guarded("routine", [&] { std::rethrow_exception(err); });
+        guarded(*this, e.ownerAnchor->alive ? e.owner : nullptr, "routine",
+                [&] { std::rethrow_exception(err); });
         finishRoutine(e);
         return;
     }
@@ -358,7 +366,8 @@ void World::runRoutines() {
                 ready = now + kWaitSlack >= e.resumeAt;
                 break;
             case Routine::WaitKind::Until:
-                if (!guarded("routine wait", [&] { ready = !p.until || p.until(); })) {
+                if (!guarded(*this, e.owner, "routine wait",
+                             [&] { ready = !p.until || p.until(); })) {
                     finishRoutine(e);
                     continue;
                 }
@@ -380,13 +389,15 @@ void World::runFor(double seconds) {
 void World::step(double frameSeconds) {
     inFrame_ = true;
     time_.advance(std::max(0.0, frameSeconds));
-    for (Service* s : snapshot(services_)) guarded("input", [&] { s->deliverInput(); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "input", [&] { s->deliverInput(); });
     runStarts();
     for (Service* s : snapshot(services_))
-        guarded("physics", [&] { s->physicsStep(time_.deltaTime()); });
+        guarded(*this, nullptr, "physics", [&] { s->physicsStep(time_.deltaTime()); });
     runUpdates();
     runRoutines();
-    for (Service* s : snapshot(services_)) guarded("advance", [&] { s->advance(time_.deltaTime()); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "advance", [&] { s->advance(time_.deltaTime()); });
     endOfFrame();
     inFrame_ = false;
     // Saved values that met a locked or full file are tried again every second or so.
@@ -404,7 +415,7 @@ void World::runStarts() {
         if (c->destroyed_ || c->started_) continue;
         if (c->enabled_ && c->object_->activeInHierarchy_) {
             c->started_ = true;
-            guarded("start", [&] { c->start(); });
+            guarded(*this, c, "start", [&] { c->start(); });
         } else {
             waiting.push_back(c);
         }
@@ -420,7 +431,7 @@ void World::runUpdates() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
         if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) {
-            guarded("update", [c] { c->update(); });
+            guarded(*this, c, "update", [c] { c->update(); });
             idle = idle || c->noUpdate_;
         }
     }
@@ -446,7 +457,7 @@ void World::endOfFrame() {
             ++c->routineEpoch_;
             if (c->object_->activeInHierarchy_) callDisable(*c);
             c->destroyed_ = true;
-            if (c->awoken_) guarded("onDestroy", [c] { c->onDestroy(); });
+            if (c->awoken_) guarded(*this, c, "onDestroy", [c] { c->onDestroy(); });
             c->markDead();
             components_[c->slot_] = nullptr;
             componentsFreed_ = true;
@@ -486,7 +497,7 @@ void World::destroyNow(GameObject& root) {
             if (c->destroyed_) continue;
             callDisable(*c);
             c->destroyed_ = true;
-            if (c->awoken_) guarded("onDestroy", [&] { c->onDestroy(); });
+            if (c->awoken_) guarded(*this, c, "onDestroy", [&] { c->onDestroy(); });
         }
     }
     if (root.parent_) {
@@ -597,7 +608,8 @@ bool World::openScene(std::string_view name) {
 }
 
 void World::buildScene(const SceneRegistry::Entry& e) {
-    for (Service* s : snapshot(services_)) guarded("scene unload", [&] { s->beforeSceneUnload(); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "scene unload", [&] { s->beforeSceneUnload(); });
     for (size_t i = 0; i < objects_.size(); ++i)
         if (GameObject* o = objects_[i].get();
             o && !o->destroyed_ && !o->parent_ && !o->keepAcrossLoads_)
@@ -610,9 +622,10 @@ void World::buildScene(const SceneRegistry::Entry& e) {
     sceneIndex_ = e.index;
     {
         BuildBatch batch(*this);
-        guarded("scene build", [&] { e.build(*this); });
+        guarded(*this, nullptr, "scene build", [&] { e.build(*this); });
     }
-    for (Service* s : snapshot(services_)) guarded("scene built", [&] { s->sceneBuilt(); });
+    for (Service* s : snapshot(services_))
+        guarded(*this, nullptr, "scene built", [&] { s->sceneBuilt(); });
 }
 
 // --- diagnostics ------------------------------------------------------------------------------

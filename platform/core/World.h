@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/ReferenceMisses.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Service.h"
@@ -27,8 +28,12 @@ class Store;
 
 struct WorldOptions {
     uint64_t seed = 1;
-    double fixedFrameTime = 1.0 / 60.0;  // frame time of step() without an argument
+    double fixedFrameTime = 1.0 / 60.0;        // frame time of step() without an argument
     std::shared_ptr<const Settings> settings;  // outside addresses, display; defaults when null
+    // A strict world (tests, scenario scripts) keeps every missing reference and tells the
+    // listener of each new one, so that the run can fail on it (ReferenceMisses.h).
+    bool strictReferences = false;
+    ReferenceMisses::Listener onReferenceMiss;
 };
 
 // Everything runs on the thread that calls step(). Two worlds share nothing but the scene
@@ -94,8 +99,8 @@ public:
     // --- frame ---------------------------------------------------------------------------
     // One frame in the order of Component.h; after its end, saved values that could not be
     // written yet are tried again (Store::retryPending).
-    void step();                    // fixed frame time
-    void step(double frameSeconds); // measured frame time (the window clamps it)
+    void step();                     // fixed frame time
+    void step(double frameSeconds);  // measured frame time (the window clamps it)
     void run(int frames) {
         for (int i = 0; i < frames; ++i) step();
     }
@@ -106,9 +111,12 @@ public:
     Store& store() { return store_; }
     const Settings& settings() const { return *settings_; }
 
-    // Runs `f` as an engine-to-game call: a MissingReference ends it silently, any other
-    // exception is reported on stderr and ends it. Returns whether it completed.
+    // Runs `f` as an engine-to-game call: a MissingReference ends it and is reported as
+    // referenceMisses() says, any other exception is reported on stderr and ends it. Returns
+    // whether it completed.
     bool guard(const char* what, const std::function<void()>& f);
+    ReferenceMisses& referenceMisses() { return referenceMisses_; }
+    const ReferenceMisses& referenceMisses() const { return referenceMisses_; }
 
     // Hash of positions, rotations, active flags, names and component state (hashState).
     uint64_t stateHash() const;
@@ -180,7 +188,7 @@ private:
 
     void addService(std::type_index key, std::unique_ptr<Service> s);
     void componentAttached(GameObject& o, Component& c);
-    void deliverCreation(GameObject& o);          // awake + onEnable for one object
+    void deliverCreation(GameObject& o);  // awake + onEnable for one object
     void activeChanged(GameObject& o, bool nowActive);
     void callAwake(Component& c);
     void callEnable(Component& c);
@@ -207,13 +215,14 @@ private:
     std::shared_ptr<const Settings> settings_;
     Time time_;
     Random random_;
+    ReferenceMisses referenceMisses_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
     std::vector<Component*> components_;                // creation order; null once freed
     // The components that may have an update() of their own, in creation order: every new one
     // until the base update() has answered for it.
     std::vector<Component*> updaters_;
-    std::vector<Component*> pendingStart_;  // awoken, start() not yet run
+    std::vector<Component*> pendingStart_;                 // awoken, start() not yet run
     std::vector<std::unique_ptr<RoutineEntry>> routines_;  // start order; pointer-stable
     std::vector<std::unique_ptr<GameObject>> graveyard_;   // destroyed, freed at compaction
     std::vector<std::unique_ptr<Component>> graveyardComponents_;

@@ -24,6 +24,7 @@ void Input::pushMouseMove(Vec2 p) {
 void Input::pushButton(std::string_view name, bool down) {
     queuedButtons_.push_back({std::string(name), down});
 }
+void Input::pushLookMotion(Vec2 counts) { queuedLook_ = queuedLook_ + counts; }
 
 void Input::releaseAll() {
     // Pointers that will still be held once the queue is applied get an up at their position.
@@ -76,6 +77,8 @@ void Input::deliverInput() {
         t.deltaPosition = {};
     }
 
+    look_ = queuedLook_;
+    queuedLook_ = {};
     frameEvents_.clear();
     std::vector<Queued> events;
     events.swap(queued_);

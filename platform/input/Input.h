@@ -54,6 +54,9 @@ public:
     void pushMouseMove(Vec2 position);
     // A named button ("G", "Q", "Jump", ...) went down or up.
     void pushButton(std::string_view name, bool down);
+    // Raw look motion, in counts of a captured mouse (x right, y up): what a relative mouse or a
+    // pad's look stick gives, apart from any pointer. Everything fed before a frame adds up.
+    void pushLookMotion(Vec2 counts);
     // Ends every held pointer and button (the window lost focus): ups are queued for them.
     void releaseAll();
 
@@ -70,6 +73,8 @@ public:
     bool getButtonUp(std::string_view name) const;
     // This frame's pointer events in the order fed (what the UI event system dispatches).
     const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
+    // The look motion fed for this frame, summed; (0, 0) when none came.
+    Vec2 lookMotion() const { return look_; }
 
     void deliverInput() override;
 
@@ -91,6 +96,7 @@ private:
     std::set<std::string, std::less<>> held_, wentDown_, wentUp_;
     Vec2 mouse_;
     bool mouseHeld_ = false;
+    Vec2 queuedLook_, look_;
 };
 
 }  // namespace horde

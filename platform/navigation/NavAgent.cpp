@@ -47,9 +47,7 @@ float NavAgent::remainingDistance() const {
     return world().service<Navigation>().impl().remaining(*this);
 }
 
-bool NavAgent::hasPath() const {
-    return crowdIndex_ >= 0 && hasDestination_ && !arrived_;
-}
+bool NavAgent::hasPath() const { return crowdIndex_ >= 0 && hasDestination_ && !arrived_; }
 
 Vec3 NavAgent::velocity() const {
     if (crowdIndex_ < 0) return {};

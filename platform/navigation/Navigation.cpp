@@ -1,9 +1,10 @@
-// The navigation service: Recast builds the mesh from static colliders, DetourCrowd moves the agents.
+// The navigation service: Recast builds the mesh from static colliders, DetourCrowd moves the
+// agents.
 #include "platform/navigation/Navigation.h"
 
-#include <Recast.h>
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
+#include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +70,8 @@ navcache::Key meshKey(const NavMeshSettings& s, const std::vector<float>& verts,
     navcache::Hasher h;
     h.add(kRecipe);
     h.add(DT_NAVMESH_VERSION);
-    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize,
-                    s.cellHeight})
+    for (float f :
+         {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight})
         h.add(f);
     h.add(s.sourceLayers);
     h.add(verts.size());
@@ -111,13 +112,16 @@ std::optional<std::vector<unsigned char>> buildTile(const NavMeshSettings& s,
         const float* a = &verts[tris[i * 3] * 3];
         const float* b = &verts[tris[i * 3 + 1] * 3];
         const float* c = &verts[tris[i * 3 + 2] * 3];
-        Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+        Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                       Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
         float len = n.magnitude();
         if (len > 0 && std::fabs(n.y) / len > cosSlope) areas[i] = RC_WALKABLE_AREA;
     }
     Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
-    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
-        !rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb)) {
+    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                             cfg.ch) ||
+        !rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf,
+                              cfg.walkableClimb)) {
         logError("navigation mesh: the level geometry could not be rasterised");
         return std::nullopt;
     }
@@ -134,7 +138,8 @@ std::optional<std::vector<unsigned char>> buildTile(const NavMeshSettings& s,
               rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
               rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
               rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-              rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+              rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                    cfg.detailSampleMaxError, *dmesh);
     if (!ok || pmesh->npolys == 0) {
         if (!ok) logError("navigation mesh: the build failed");
         return std::nullopt;
@@ -176,10 +181,14 @@ std::optional<std::vector<unsigned char>> buildTile(const NavMeshSettings& s,
 
 Navigation::MeshSource sourceOf(navcache::Source s) {
     switch (s) {
-        case navcache::Source::Built: return Navigation::MeshSource::Built;
-        case navcache::Source::Memory: return Navigation::MeshSource::Memory;
-        case navcache::Source::Disk: return Navigation::MeshSource::Disk;
-        case navcache::Source::None: break;
+        case navcache::Source::Built:
+            return Navigation::MeshSource::Built;
+        case navcache::Source::Memory:
+            return Navigation::MeshSource::Memory;
+        case navcache::Source::Disk:
+            return Navigation::MeshSource::Disk;
+        case navcache::Source::None:
+            break;
     }
     return Navigation::MeshSource::None;
 }
@@ -298,7 +307,8 @@ void Navigation::Impl::params(const NavAgent& a, dtCrowdAgentParams& p) const {
 }
 
 bool Navigation::Impl::join(NavAgent& a) {
-    if (!crowd || NavAccess::index(a) >= 0 || NavAccess::stopped(a)) return NavAccess::index(a) >= 0;
+    if (!crowd || NavAccess::index(a) >= 0 || NavAccess::stopped(a))
+        return NavAccess::index(a) >= 0;
     dtPolyRef ref;
     Vec3 at;
     Vec3 p = a.gameObject().position();
@@ -309,11 +319,13 @@ bool Navigation::Impl::join(NavAgent& a) {
     int idx = crowd->addAgent(pos, &prm);
     if (idx < 0 && grow()) idx = crowd->addAgent(pos, &prm);
     if (idx < 0) {  // every place is taken
-        if (auto it = agents.find(a.creationOrder()); it != agents.end()) setRefused(it->second, true);
+        if (auto it = agents.find(a.creationOrder()); it != agents.end())
+            setRefused(it->second, true);
         if (!refusalSaid) {
             refusalSaid = true;
-            logError("navigation: the crowd is full (" + std::to_string(kMaxAgents) + " agents); \"" +
-                     a.gameObject().name + "\" and any later ones stand still until agents leave");
+            logError("navigation: the crowd is full (" + std::to_string(kMaxAgents) +
+                     " agents); \"" + a.gameObject().name +
+                     "\" and any later ones stand still until agents leave");
         }
         return false;
     }
@@ -401,7 +413,8 @@ float Navigation::Impl::remaining(const NavAgent& a) const {
         sum += distance(prev, c);
         prev = c;
     }
-    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) sum += distance(prev, v(ag->targetPos));
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        sum += distance(prev, v(ag->targetPos));
     return sum;
 }
 
@@ -458,7 +471,9 @@ bool Navigation::build() {
     return true;
 }
 
-void Navigation::setCacheFolder(std::filesystem::path folder) { navcache::setFolder(std::move(folder)); }
+void Navigation::setCacheFolder(std::filesystem::path folder) {
+    navcache::setFolder(std::move(folder));
+}
 std::filesystem::path Navigation::cacheFolder() { return navcache::folder(); }
 void Navigation::forgetKeptMeshes() { navcache::forgetInMemory(); }
 int Navigation::crowdSize() const { return impl_->inCrowd; }
@@ -481,7 +496,8 @@ std::optional<float> Navigation::pathLength(Vec3 from, Vec3 to) const {
     dtPolyRef path[kMax];
     int n = 0;
     float s[3] = {pa.x, pa.y, pa.z}, e[3] = {pb.x, pb.y, pb.z};
-    if (dtStatusFailed(m.query->findPath(a, b, s, e, &m.filter, path, &n, kMax)) || n == 0 || path[n - 1] != b)
+    if (dtStatusFailed(m.query->findPath(a, b, s, e, &m.filter, path, &n, kMax)) || n == 0 ||
+        path[n - 1] != b)
         return std::nullopt;
     float straight[kMax * 3];
     int ns = 0;
@@ -597,7 +613,8 @@ void Navigation::advance(float dt) {
         bool dueFar = false;
         for (auto& [id, e] : m.agents) dueFar = dueFar || (e.far && e.turn % every == due);
         if (dueFar)
-            m.updateOnly(dueLag, [&](const Impl::Entry& e) { return e.far && e.turn % every == due; });
+            m.updateOnly(dueLag,
+                         [&](const Impl::Entry& e) { return e.far && e.turn % every == due; });
     } else {
         m.crowd->update(dt, nullptr);
         for (auto& [id, e] : m.agents) e.steered = true;
@@ -614,7 +631,8 @@ void Navigation::advance(float dt) {
         if (!e.steered) at += Vec3{ag->vel[0], 0, ag->vel[2]} * m.groupLag[e.turn % every];
         o.setPosition(at);
         if (a.updateRotation)
-            o.setRotation(turnTowards(o.rotation(), {ag->vel[0], ag->vel[1], ag->vel[2]}, a.angularSpeed * dt));
+            o.setRotation(turnTowards(o.rotation(), {ag->vel[0], ag->vel[1], ag->vel[2]},
+                                      a.angularSpeed * dt));
         NavAccess::written(a) = o.position();
         if (!e.steered) continue;
         if (NavAccess::hasDestination(a) && !NavAccess::arrived(a) &&

@@ -1,4 +1,5 @@
-// The navigation service: a navigation mesh built from the scene's static colliders, and the crowd on it.
+// The navigation service: a navigation mesh built from the scene's static colliders, and the crowd
+// on it.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +18,12 @@ class NavAgent;
 // Per-scene build values. The scene's builder sets them (they stay until set again); the mesh
 // is rebuilt when a scene has been built.
 struct NavMeshSettings {
-    float agentRadius = 0.5f;   // m: walls are kept this far from the walkable area
-    float agentHeight = 2.0f;   // m: lower gaps are not walkable
-    float agentMaxClimb = 0.4f; // m: highest step between walkable spans
-    float agentMaxSlope = 45;   // degrees
-    float cellSize = 0.3f;      // m, horizontal resolution
-    float cellHeight = 0.2f;    // m, vertical resolution
+    float agentRadius = 0.5f;             // m: walls are kept this far from the walkable area
+    float agentHeight = 2.0f;             // m: lower gaps are not walkable
+    float agentMaxClimb = 0.4f;           // m: highest step between walkable spans
+    float agentMaxSlope = 45;             // degrees
+    float cellSize = 0.3f;                // m, horizontal resolution
+    float cellHeight = 0.2f;              // m, vertical resolution
     LayerMask sourceLayers = kAllLayers;  // static colliders on these layers shape the mesh
 };
 
@@ -63,7 +64,7 @@ public:
     static constexpr int kPhase = 200;
     static constexpr int kMaxAgents = 2048;
     static constexpr float kFarSteeringDistance = 10;  // m
-    static constexpr int kFarSteeringEvery = 4;         // frames
+    static constexpr int kFarSteeringEvery = 4;        // frames
 
     // Where meshes are kept across runs, one file each (navmesh-<key>.bin); empty (the
     // default) keeps them in memory for the process only. The game sets it once at start-up.

@@ -7,7 +7,8 @@ namespace horde {
 
 class BoxCollider : public Collider {
 public:
-    explicit BoxCollider(Vec3 size_ = Vec3::one(), Vec3 center_ = {}) : Collider(Shape::Box), size(size_) {
+    explicit BoxCollider(Vec3 size_ = Vec3::one(), Vec3 center_ = {})
+        : Collider(Shape::Box), size(size_) {
         center = center_;
     }
     Vec3 size;  // m

@@ -8,7 +8,8 @@ namespace horde {
 class CapsuleCollider : public Collider {
 public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
-    CapsuleCollider(float radius_ = 0.5f, float height_ = 2.0f, Vec3 center_ = {}, Axis axis_ = Axis::Y)
+    CapsuleCollider(float radius_ = 0.5f, float height_ = 2.0f, Vec3 center_ = {},
+                    Axis axis_ = Axis::Y)
         : Collider(Shape::Capsule), radius(radius_), height(height_), axis(axis_) {
         center = center_;
     }

@@ -103,7 +103,8 @@ uint32_t CharacterController::move(Vec3 motion) {
             if (n.y < cosLimit) {
                 Vec3 toAxis{pos.x - h.point.x, 0, pos.z - h.point.z};
                 Vec3 probeAt = h.point + toAxis.normalized() * 0.01f + Vec3::up() * 0.05f;
-                if (auto ground = impl.surfaceBelow(probeAt, 0.1f, *rec); ground && ground->y >= cosLimit)
+                if (auto ground = impl.surfaceBelow(probeAt, 0.1f, *rec);
+                    ground && ground->y >= cosLimit)
                     n = *ground;
             }
             classify(n);

@@ -1,4 +1,5 @@
-// The collider base: a solid or trigger volume of an object, seen by the physics world while enabled.
+// The collider base: a solid or trigger volume of an object, seen by the physics world while
+// enabled.
 #pragma once
 
 #include <cstdint>

@@ -35,22 +35,22 @@ enum class QueryTriggers { UseGlobal, Ignore, Collide };
 // The first thing a ray met. The pointers are good for the current call only (keep a Ref<T>).
 struct RaycastHit {
     Vec3 point;
-    Vec3 normal;           // unit surface normal at `point`, facing the ray's origin
-    float distance = 0;    // metres from the ray's origin
+    Vec3 normal;         // unit surface normal at `point`, facing the ray's origin
+    float distance = 0;  // metres from the ray's origin
     Collider* collider = nullptr;
-    RigidBody* rigidbody = nullptr;  // the body the collider belongs to, or nullptr
+    RigidBody* rigidbody = nullptr;    // the body the collider belongs to, or nullptr
     GameObject* gameObject = nullptr;  // the body's object if there is a body, else the collider's
 };
 
 // What onCollisionEnter receives: the other side of a new contact between two solid colliders.
 // Good for the call only.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    RigidBody* rigidbody = nullptr;  // the other collider's body, or nullptr
+    Collider* collider = nullptr;      // the other collider
+    RigidBody* rigidbody = nullptr;    // the other collider's body, or nullptr
     GameObject* gameObject = nullptr;  // the other collider's object
-    Vec3 point;                      // a contact point, world space
-    Vec3 normal;                     // unit, pointing from the other collider towards this one
-    Vec3 relativeVelocity;           // this side's velocity minus the other's, m/s
+    Vec3 point;                        // a contact point, world space
+    Vec3 normal;                       // unit, pointing from the other collider towards this one
+    Vec3 relativeVelocity;             // this side's velocity minus the other's, m/s
 };
 
 // One per world, reached by world.service<Physics>(). Step 4 of the frame: the frame time is

@@ -25,8 +25,10 @@ btTransform Physics::Impl::pose(const GameObject& o) {
 }
 
 btTransform Physics::Impl::placement(const ColliderRec& r, Vec3 p, Quat q) {
-    if (r.controller) return btTransform(btQuaternion::getIdentity(), bt(p + q * r.collider->center));
-    return btTransform(bt(q), bt(p)) * btTransform(btQuaternion::getIdentity(), bt(r.collider->center));
+    if (r.controller)
+        return btTransform(btQuaternion::getIdentity(), bt(p + q * r.collider->center));
+    return btTransform(bt(q), bt(p)) *
+           btTransform(btQuaternion::getIdentity(), bt(r.collider->center));
 }
 
 void Physics::Impl::refreshProxy(ColliderRec& r) {

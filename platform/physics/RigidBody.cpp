@@ -66,7 +66,8 @@ Vec3 RigidBody::velocity() const {
 
 void RigidBody::setVelocity(Vec3 v) {
     lastVelocity_ = v;
-    if (handle_ && !kinematic_ && !isDriven()) static_cast<BodyRec*>(handle_)->body->setLinearVelocity(bt(v));
+    if (handle_ && !kinematic_ && !isDriven())
+        static_cast<BodyRec*>(handle_)->body->setLinearVelocity(bt(v));
 }
 
 Vec3 RigidBody::angularVelocity() const {
@@ -75,16 +76,25 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
-    if (handle_ && !kinematic_ && !isDriven()) static_cast<BodyRec*>(handle_)->body->setAngularVelocity(bt(w));
+    if (handle_ && !kinematic_ && !isDriven())
+        static_cast<BodyRec*>(handle_)->body->setAngularVelocity(bt(w));
 }
 
 void RigidBody::addForce(Vec3 f, ForceMode mode) {
     if (kinematic_ || isDriven()) return;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += f; break;
-        case ForceMode::Acceleration: pendingForce_ += f * mass_; break;
-        case ForceMode::Impulse: pendingImpulse_ += f; break;
-        case ForceMode::VelocityChange: pendingImpulse_ += f * mass_; break;
+        case ForceMode::Force:
+            pendingForce_ += f;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce_ += f * mass_;
+            break;
+        case ForceMode::Impulse:
+            pendingImpulse_ += f;
+            break;
+        case ForceMode::VelocityChange:
+            pendingImpulse_ += f * mass_;
+            break;
     }
 }
 

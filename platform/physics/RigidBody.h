@@ -26,26 +26,26 @@ public:
     ~RigidBody() override;
 
     float mass() const { return mass_; }
-    void setMass(float kg);            // > 0
+    void setMass(float kg);  // > 0
     float drag() const { return drag_; }
-    void setDrag(float perSecond);     // velocity loses drag * dt of itself per step
+    void setDrag(float perSecond);  // velocity loses drag * dt of itself per step
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float perSecond);
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool on);
     bool freezeRotation() const { return freezeRotation_; }
-    void setFreezeRotation(bool on);   // no turning from contacts or forces
+    void setFreezeRotation(bool on);  // no turning from contacts or forces
 
     bool isKinematic() const { return kinematic_; }
-    void setKinematic(bool on);        // forces pending when it turns kinematic are dropped
+    void setKinematic(bool on);  // forces pending when it turns kinematic are dropped
     // While something else (a navigation agent) drives the object, the body behaves as a
     // kinematic one without changing isKinematic(). Counted: each driver sets and clears once.
     void setDriven(bool on);
     bool isDriven() const { return drivenBy_ > 0; }
 
-    Vec3 velocity() const;             // m/s, as of the last step
+    Vec3 velocity() const;  // m/s, as of the last step
     void setVelocity(Vec3 v);
-    Vec3 angularVelocity() const;      // rad/s
+    Vec3 angularVelocity() const;  // rad/s
     void setAngularVelocity(Vec3 w);
 
     // Acts in the next physics step, then is used up. Ignored while kinematic or driven.

@@ -35,9 +35,9 @@ public:
 
     Shape shape = Shape::Box;
     Vec3 size{1, 1, 1};
-    Vec3 offset;                 // centre of the shape in the object's frame
+    Vec3 offset;  // centre of the shape in the object's frame
     Color color = Color::white();
-    std::string material;        // palette entry of the map ("ground", "wall", "zombie3", ...)
+    std::string material;  // palette entry of the map ("ground", "wall", "zombie3", ...)
     std::shared_ptr<const TriangleMesh> mesh;
     bool castShadows = true;
 };

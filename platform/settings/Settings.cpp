@@ -1,11 +1,11 @@
 // Reading the settings file (TOML, on toml++) over the built-in defaults.
 #include "platform/settings/Settings.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <optional>
 #include <set>
-
-#include <toml++/toml.h>
 
 #include "platform/core/TextFile.h"
 #include "platform/web/Address.h"
@@ -40,8 +40,12 @@ const std::vector<Settings::Known>& Settings::known() {
         {"display.height", 720LL, "window height in pixels", {}, 240, 16384},
         {"display.vsync", true, "wait for the display's refresh before showing a frame"},
         {"display.frame_cap", 0LL, "frames a second at most: 0 (no cap), 30 or 60", {0, 30, 60}},
-        {"display.resolution_scale", 100LL,
-         "percent of the window's pixels the 3D view renders at (the UI stays sharp)", {}, 50, 100},
+        {"display.resolution_scale",
+         100LL,
+         "percent of the window's pixels the 3D view renders at (the UI stays sharp)",
+         {},
+         50,
+         100},
         {"display.frame_time_overlay", false, "show the frame time and rate at the top-left"},
     };
     return k;
@@ -121,9 +125,12 @@ std::string where(const std::filesystem::path& file, const toml::source_region& 
 
 const char* typeName(const Settings::Value& v) {
     switch (v.index()) {
-        case 0: return "true or false";
-        case 1: return "a whole number";
-        default: return "a quoted text";
+        case 0:
+            return "true or false";
+        case 1:
+            return "a whole number";
+        default:
+            return "a quoted text";
     }
 }
 
@@ -238,8 +245,9 @@ Settings Settings::load(const std::filesystem::path& file, std::vector<std::stri
             for (auto& [key, value] : *table)
                 if (key.str() == "country_lookup") {
                     lookupOff = true;
-                    report(value, "'country_lookup' is under a header that cannot be read; the "
-                                  "country lookup is off");
+                    report(value,
+                           "'country_lookup' is under a header that cannot be read; the "
+                           "country lookup is off");
                 }
             continue;
         }
@@ -267,16 +275,16 @@ Settings Settings::load(const std::filesystem::path& file, std::vector<std::stri
                 lookupOff = true;
                 report(value, "'" + full + "' must be true or false; the country lookup is off");
             } else if (!read) {
-                report(value, "'" + full + "' must be " + typeName(it->second) +
-                                  "; using its default");
+                report(value,
+                       "'" + full + "' must be " + typeName(it->second) + "; using its default");
             } else if (entry.link && !entry.allows(*read)) {
                 std::string why;
                 openAllowed(std::get<std::string>(*read), &why);
                 report(value, "'" + full + "' must be " + entry.allowedText() + " (" + why +
                                   "); its button is hidden");
             } else if (!entry.allows(*read)) {
-                report(value, "'" + full + "' must be " + entry.allowedText() +
-                                  "; using its default");
+                report(value,
+                       "'" + full + "' must be " + entry.allowedText() + "; using its default");
             } else {
                 it->second = std::move(*read);
             }

@@ -14,7 +14,7 @@ void Button::onPointerDown(const PointerEventData& e) {
         heldMask_ |= bitOf(e.pointerId);
         ++holders_;
     }
-    onPress.invoke(e);
+    onPress.invokeFrom(*this, "onPress", e);
 }
 
 void Button::onPointerUp(const PointerEventData& e) {
@@ -22,11 +22,11 @@ void Button::onPointerUp(const PointerEventData& e) {
     if (!releaseWasOurs_) return;  // pressed while not interactable
     heldMask_ &= ~bitOf(e.pointerId);
     if (holders_ > 0) --holders_;
-    onRelease.invoke(e);
+    onRelease.invokeFrom(*this, "onRelease", e);
 }
 
 void Button::onPointerClick(const PointerEventData&) {
-    if (interactable && std::exchange(releaseWasOurs_, false)) onClick.invoke();
+    if (interactable && std::exchange(releaseWasOurs_, false)) onClick.invokeFrom(*this, "onClick");
 }
 
 }  // namespace horde

@@ -95,7 +95,8 @@ void EventSystem::deliverInput() {
             Ref<GameObject> keep(target);
             for (PointerHandler* h : handlersOn(target)) {
                 if (!keep) return;
-                guarded("pointer event", [&] { (h->*hook)(data); });
+                guarded(world(), dynamic_cast<const Component*>(h), "pointer event",
+                        [&] { (h->*hook)(data); });
             }
         };
         switch (e.action) {

@@ -32,7 +32,7 @@ void Slider::set(float v, bool notify) {
     float nv = constrain(v);
     if (nv == value_) return;
     value_ = nv;
-    if (notify) onValueChanged.invoke(value_);
+    if (notify) onValueChanged.invokeFrom(*this, "onValueChanged", value_);
 }
 
 void Slider::setRange(float lo, float hi) {

@@ -6,6 +6,7 @@
 #include "online/OnlineNotifications.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
+#include "scenes/level/HudReadouts.h"
 #include "scenes/level/LevelUi.h"
 
 namespace horde::scenes {
@@ -36,20 +37,42 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     cv.addComponent<Canvas>().sortingOrder = kLevelCanvasOrder;
     h.canvas = cv;
 
-    // Always on: the kill count, the mission labels and the wallet.
-    label(w, "KillsCaption", cv, at({0.5f, 1}, {-98, -50}, {180, 60}), "Kills", 40,
+    // Always on: the kill count against the level's target, the mission labels, each with a
+    // caption saying what it counts, and the wallet. Top left holds the health bar (player
+    // rig) with the mission timer below it; top centre the kills, the area countdown and the
+    // messages; top right the coins.
+    label(w, "KillsCaption", cv, at({0.5f, 1}, {-65, -50}, {120, 60}), "Kills", 40,
           TextAnchor::MiddleRight);
-    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {68, -50}, {120, 60}), "0", 48,
+    h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {35, -50}, {80, 60}), "0", 48,
+                        TextAnchor::MiddleRight);
+    h.killsTargetText = label(w, "KillsTargetText", cv, at({0.5f, 1}, {165, -50}, {150, 60}), "",
+                              48, TextAnchor::MiddleLeft);
+    h.timerCaption = label(w, "TimerCaption", cv, at({0.5f, 1}, {-135, -120}, {250, 60}),
+                           kSurviveCaption, 36, TextAnchor::MiddleRight)
+                         .gameObject();
+    h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {80, -120}, {160, 60}), "", 48,
                         TextAnchor::MiddleLeft);
-    h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {0, -120}, {300, 60}), "", 48);
-    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1200, 60}), "", 40);
-    h.missionTimerText = label(w, "MissionTimerText", cv, at({0, 1}, {160, -50}, {260, 60}), "", 44,
-                               TextAnchor::MiddleLeft);
+    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1000, 60}), "", 40);
+    h.missionTimerCaption = label(w, "MissionTimerCaption", cv, at({0, 1}, {165, -120}, {250, 56}),
+                                  "Mission timer", 36, TextAnchor::MiddleLeft)
+                                .gameObject();
+    h.missionTimerText = label(w, "MissionTimerText", cv, at({0, 1}, {360, -120}, {120, 56}), "",
+                               44, TextAnchor::MiddleLeft);
+    label(w, "WalletCaption", cv, at({1, 1}, {-345, -50}, {170, 60}), "Coins", 40,
+          TextAnchor::MiddleRight);
     GameObject& walletObj = w.createObject("MoneySystem");
     auto& wallet = walletObj.addComponent<MoneySystem>();
     wallet.saveInterval = kLevelWalletSaveInterval;
-    wallet.moneytext = label(w, "WalletText", cv, at({1, 1}, {-160, -50}, {260, 60}), "0", 44,
-                             TextAnchor::MiddleRight);
+    wallet.moneytext = label(w, "WalletText", cv, at({1, 1}, {-140, -50}, {220, 60}), "0", 44,
+                             TextAnchor::MiddleLeft);
+    auto& readout = cv.addComponent<LevelReadout>();
+    readout.controller = sc;
+    readout.killsTarget = h.killsTargetText;
+    readout.timerText = h.timerText;
+    readout.timerCaption = h.timerCaption;
+    readout.missionTimerText = h.missionTimerText;
+    readout.missionTimerCaption = h.missionTimerCaption;
+    h.readout = readout;
 
     // Shown when the weapons are put away: a dimming over the world that lets pointers through.
     GameObject& cam = panel(w, "CameraUI", cv, RectTransform::stretch(), {0, 0, 0, 0.35f}, false);

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "scenes/level/HudReadouts.h"
 
 namespace horde::scenes {
 
@@ -20,10 +21,13 @@ inline constexpr int kLevelCanvasOrder = 10;
 
 // Object names are stable: scripts and the autopilot find them (listed in the README).
 struct LevelHud {
-    Ref<GameObject> canvas;             // "LevelCanvas"
-    Ref<Text> killsText;                // "KillsText", the running kill count
-    Ref<Text> timerText;                // "TimerText", mission countdowns (Dust)
-    Ref<Text> informerText;             // "InformerText", mission messages (Dust)
+    Ref<GameObject> canvas;               // "LevelCanvas"
+    Ref<Text> killsText;                  // "KillsText", the running kill count
+    Ref<Text> killsTargetText;            // "KillsTargetText", "/ 10": the level's kill target
+    Ref<GameObject> timerCaption;         // "TimerCaption", what "TimerText" counts
+    Ref<GameObject> missionTimerCaption;  // "MissionTimerCaption", "Mission timer"
+    Ref<Text> timerText;                  // "TimerText", mission countdowns (Dust)
+    Ref<Text> informerText;               // "InformerText", mission messages (Dust)
     Ref<Text> missionTimerText;         // "MissionTimerText", the Dust mission's looping countdown
     Ref<GameObject> cameraUI;           // "CameraUI", shown once the weapons are put away
     Ref<GameObject> winPanel;           // "WinPanel": figures of the won level
@@ -33,6 +37,7 @@ struct LevelHud {
     Ref<Button> homeButton, nextLevelButton;    // "HomeButton", "NextLevelButton"
     Ref<Button> homeLoseButton, restartButton;  // "HomeLoseButton", "RestartButton"
     Ref<Button> closeNotificationButton;        // "CloseNotificationButton"
+    Ref<LevelReadout> readout;                  // on "LevelCanvas"
 };
 
 // Builds the level canvas with its labels and displays (displays hidden), a wallet

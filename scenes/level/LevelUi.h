@@ -39,8 +39,8 @@ inline GameObject& panel(World& w, std::string name, GameObject& parent, const L
     return o;
 }
 
-inline Text& label(World& w, std::string name, GameObject& parent, const Layout& l, std::string text,
-                   int size = 40, TextAnchor align = TextAnchor::MiddleCenter) {
+inline Text& label(World& w, std::string name, GameObject& parent, const Layout& l,
+                   std::string text, int size = 40, TextAnchor align = TextAnchor::MiddleCenter) {
     GameObject& o = widget(w, std::move(name), parent, l);
     return o.addComponent<Text>(std::move(text), size, align);
 }

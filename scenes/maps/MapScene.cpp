@@ -129,6 +129,7 @@ void survivalChain(World& w, Level& l, GameObject& area, const maps::Area& a) {
     ws.gateOpenSound = gateOpen;
     ws.zombiesFallSound = zombiesFall;
     wave.setActive(false);
+    l.hud.readout->countdowns.push_back(ws);
 
     GameObject& surv = w.createObject(std::string(a.name) + "Survival", &area);
     auto& es = surv.addComponent<EscapeAreaOne>();
@@ -147,6 +148,7 @@ void survivalChain(World& w, Level& l, GameObject& area, const maps::Area& a) {
     es.soundsAudioSource = sounds;
     es.gateOpenSound = gateOpen;
     es.zombiesFallSound = zombiesFall;
+    l.hud.readout->countdowns.push_back(es);
 }
 
 void buildSingleAreaScene(World& w, const maps::MapData& m) {

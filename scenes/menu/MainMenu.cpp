@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "levels/DataHandler.h"
-#include "levels/DontDestroy.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/DontDestroy.h"
+#include "base/SavedKeys.h"
 #include "menus/AudioController.h"
 #include "menus/MoneySystem.h"
 #include "menus/Statistics.h"
@@ -29,14 +29,16 @@ using namespace level;
 
 namespace menu {
 
-GameObject& screenPanel(World& w, const std::string& name, GameObject& canvas, const std::string& title) {
+GameObject& screenPanel(World& w, const std::string& name, GameObject& canvas,
+                        const std::string& title) {
     GameObject& p = panel(w, name, canvas, RectTransform::stretch(), kScreen);
     label(w, name + "Title", p, at({0.5f, 1}, {0, -70}, {1200, 100}), title, 64);
     p.setActive(false);
     return p;
 }
 
-GameObject& dialog(World& w, const std::string& name, GameObject& parent, Vec2 size, const std::string& title) {
+GameObject& dialog(World& w, const std::string& name, GameObject& parent, Vec2 size,
+                   const std::string& title) {
     // A dimming behind the dialog takes the pointers, so nothing below can be pressed.
     GameObject& p = panel(w, name, parent, RectTransform::stretch(), {0, 0, 0, 0.55f});
     GameObject& box = panel(w, name + "Box", p, at({0.5f, 0.5f}, {0, 0}, size), kDialog);
@@ -141,7 +143,8 @@ Ref<Text> statRow(World& w, GameObject& p, const char* caption, const char* name
 // The statistics panel, shown on the main screen from the start, so that the career totals are
 // loaded from the save before any level is played.
 void statisticsPanel(World& w, GameObject& screen) {
-    GameObject& p = panel(w, "StatisticsPanel", screen, at({0, 0.5f}, {340, 60}, {580, 520}), kCard);
+    GameObject& p =
+        panel(w, "StatisticsPanel", screen, at({0, 0.5f}, {340, 60}, {580, 520}), kCard);
     label(w, "StatisticsTitle", p, at({0.5f, 1}, {0, -55}, {540, 80}), "Career", 52);
     auto& st = p.addComponent<Statistics>();
     st.level = kStartingRank;
@@ -162,11 +165,12 @@ void linksBar(World& w, GameObject& screen, MenuRefs& m) {
         Social::Link link;
         void (Social::*open)();
     };
-    const L all[] = {{"RateUsButton", "Rate Us", Social::Link::RateUs, &Social::RateUs},
-                     {"YoutubeButton", "YouTube", Social::Link::Youtube, &Social::Youtube},
-                     {"PrivacyPolicyButton", "Privacy", Social::Link::PrivacyPolicy, &Social::PrivacyPolicy},
-                     {"MoreGamesButton", "More Games", Social::Link::MoreGames, &Social::MoreGames},
-                     {"FacebookButton", "Facebook", Social::Link::Facebook, &Social::Facebook}};
+    const L all[] = {
+        {"RateUsButton", "Rate Us", Social::Link::RateUs, &Social::RateUs},
+        {"YoutubeButton", "YouTube", Social::Link::Youtube, &Social::Youtube},
+        {"PrivacyPolicyButton", "Privacy", Social::Link::PrivacyPolicy, &Social::PrivacyPolicy},
+        {"MoreGamesButton", "More Games", Social::Link::MoreGames, &Social::MoreGames},
+        {"FacebookButton", "Facebook", Social::Link::Facebook, &Social::Facebook}};
     float x = -620;
     for (const L& l : all) {
         Button& b = button(w, l.name, bar, at({0.5f, 0.5f}, {x, 0}, {280, 100}), l.caption);
@@ -263,7 +267,8 @@ void buildMainMenu(World& w) {
     auto& canvas = cv.addComponent<Canvas>();
     canvas.referenceResolution = {1920, 1080};
     m.canvas = cv;
-    GameObject& background = panel(w, "MainPanel", cv, RectTransform::stretch(), kBackground, false);
+    GameObject& background =
+        panel(w, "MainPanel", cv, RectTransform::stretch(), kBackground, false);
     music(w, background);
 
     GameObject& walletObj = w.createObject("MoneySystem");
@@ -278,8 +283,10 @@ void buildMainMenu(World& w) {
     buildRatePanel(w, m);
 
     // The wallet stays in sight above the panels (the shop needs it); it takes no pointers.
-    GameObject& bar = panel(w, "WalletBar", cv, at({1, 1}, {-230, -55}, {420, 90}), {0, 0, 0, 0.5f}, false);
-    label(w, "CoinsCaption", bar, at({0, 0.5f}, {95, 0}, {170, 80}), "Coins", 40, TextAnchor::MiddleLeft);
+    GameObject& bar =
+        panel(w, "WalletBar", cv, at({1, 1}, {-230, -55}, {420, 90}), {0, 0, 0, 0.5f}, false);
+    label(w, "CoinsCaption", bar, at({0, 0.5f}, {95, 0}, {170, 80}), "Coins", 40,
+          TextAnchor::MiddleLeft);
     wallet.moneytext = label(w, "MoneyText", bar, at({1, 0.5f}, {-120, 0}, {220, 80}), "0", 46,
                              TextAnchor::MiddleRight);
 

@@ -18,9 +18,9 @@ using namespace level;
 namespace {
 
 struct MapLevels {
-    const char* map;      // scene name and name prefix ("Dust", "Jungle", "City")
-    int firstLevel;       // the level number of button 1
-    int buttons;          // 30, 20, 20
+    const char* map;  // scene name and name prefix ("Dust", "Jungle", "City")
+    int firstLevel;   // the level number of button 1
+    int buttons;      // 30, 20, 20
     int columns;
 };
 
@@ -37,8 +37,8 @@ GameObject& levelPanel(World& w, MenuRefs& m, const MapLevels& d) {
     for (int k = 1; k <= d.buttons; ++k) {
         int col = (k - 1) % d.columns, row = (k - 1) / d.columns;
         Vec2 pos{(col - (d.columns - 1) / 2.0f) * dx, ((rows - 1) / 2.0f - row) * dy - 40};
-        Button& b = button(w, map + "Level" + std::to_string(k), p, at({0.5f, 0.5f}, pos, {200, 125}),
-                           std::to_string(k), kCard);
+        Button& b = button(w, map + "Level" + std::to_string(k), p,
+                           at({0.5f, 0.5f}, pos, {200, 125}), std::to_string(k), kCard);
         b.onClick.add([r = m.levelChoice, n = d.firstLevel - 1 + k] { r->MyLevelNumber(n); });
         b.onClick.add([r = m.navigation, map] { r->LoadScene(map); });
         sel.levelButtons.emplace_back(b);
@@ -50,11 +50,13 @@ GameObject& levelPanel(World& w, MenuRefs& m, const MapLevels& d) {
 }
 
 // A map button on the map choice; with a lock picture over it for the maps that open later.
-Button& mapButton(World& w, GameObject& p, const char* name, const char* caption, float x, const char* lock) {
+Button& mapButton(World& w, GameObject& p, const char* name, const char* caption, float x,
+                  const char* lock) {
     Button& b = button(w, name, p, at({0.5f, 0.5f}, {x, 0}, {500, 420}), caption, kCard);
     if (lock) {
         GameObject& img = panel(w, lock, b.gameObject(), RectTransform::stretch(10), kLock);
-        label(w, std::string(lock) + "Text", img, RectTransform::stretch(), "Locked: play Dust level 10", 36);
+        label(w, std::string(lock) + "Text", img, RectTransform::stretch(),
+              "Locked: play Dust level 10", 36);
     }
     return b;
 }
@@ -86,7 +88,8 @@ void buildLevelChoice(World& w, MenuRefs& m) {
     jungle.onClick.add(*m.unlock, &LevelToUnlock::LevelToUnlockJungle);
     city.onClick.add(*m.unlock, &LevelToUnlock::LevelToUnlockCity);
     for (auto [b, levels] : {std::pair<Button*, GameObject*>{&dust, &dustLevels},
-                             {&jungle, &jungleLevels}, {&city, &cityLevels}}) {
+                             {&jungle, &jungleLevels},
+                             {&city, &cityLevels}}) {
         hideOnClick(*b, p);
         showOnClick(*b, *levels);
     }

@@ -18,19 +18,19 @@ namespace horde::scenes::menu {
 
 // What the panel builders wire to one another. Panels are built hidden unless noted.
 struct MenuRefs {
-    Ref<GameObject> canvas;           // "MenuCanvas"
-    Ref<GameObject> mainScreen;       // "MainScreen", shown at start
-    Ref<GameObject> weaponPanel;      // "WeaponPanel"
-    Ref<GunBuyer> shop;               // on the weapon panel
-    Ref<GameObject> attachmentPanel;  // "AttachmentPanel"
-    Ref<GameObject> levelPanel;       // "LevelPanel": the map choice
-    Ref<GameObject> settingsPanel;    // "SettingsPanel"
-    Ref<GameObject> ratePanel;        // "RatePanel"
+    Ref<GameObject> canvas;             // "MenuCanvas"
+    Ref<GameObject> mainScreen;         // "MainScreen", shown at start
+    Ref<GameObject> weaponPanel;        // "WeaponPanel"
+    Ref<GunBuyer> shop;                 // on the weapon panel
+    Ref<GameObject> attachmentPanel;    // "AttachmentPanel"
+    Ref<GameObject> levelPanel;         // "LevelPanel": the map choice
+    Ref<GameObject> settingsPanel;      // "SettingsPanel"
+    Ref<GameObject> ratePanel;          // "RatePanel"
     Ref<GameObject> notificationPanel;  // "NotificationPanel"
-    Ref<LoadOnClick> navigation;      // "MenuNavigation": scene loads and quitting
-    Ref<LevelNumber> levelChoice;     // "LevelChoice": the level buttons' record writer
-    Ref<LevelToUnlock> unlock;        // "LevelProgress": raises the saved map progress
-    Ref<Social> links;                // "LinksBar": the five outbound links
+    Ref<LoadOnClick> navigation;        // "MenuNavigation": scene loads and quitting
+    Ref<LevelNumber> levelChoice;       // "LevelChoice": the level buttons' record writer
+    Ref<LevelToUnlock> unlock;          // "LevelProgress": raises the saved map progress
+    Ref<Social> links;                  // "LinksBar": the five outbound links
 };
 
 // The weapon panel with its twelve slots and the buy, congratulation and not-enough panels.
@@ -58,9 +58,11 @@ inline void hideOnClick(Button& b, GameObject& target) {
     b.onClick.add([r = Ref<GameObject>(target)] { r->setActive(false); });
 }
 // A full-screen panel below the menu canvas, hidden, with a title along its top.
-GameObject& screenPanel(World& w, const std::string& name, GameObject& canvas, const std::string& title);
+GameObject& screenPanel(World& w, const std::string& name, GameObject& canvas,
+                        const std::string& title);
 // A small centred modal panel below `parent`, hidden, with a title along its top.
-GameObject& dialog(World& w, const std::string& name, GameObject& parent, Vec2 size, const std::string& title);
+GameObject& dialog(World& w, const std::string& name, GameObject& parent, Vec2 size,
+                   const std::string& title);
 // A "Back" button at the top-left of a full-screen panel.
 Button& backButton(World& w, const std::string& name, GameObject& panel);
 

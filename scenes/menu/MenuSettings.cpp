@@ -20,15 +20,18 @@ void buildSettings(World& w, MenuRefs& m) {
     m.settingsPanel = p;
     // The on and off look of each switch sit in one place; the controller shows one of them.
     AudioController& ac = *w.find("AudioSettings")->getComponent<AudioController>();
-    auto toggle = [&](const char* name, const char* caption, float y, Color c, void (AudioController::*op)()) {
+    auto toggle = [&](const char* name, const char* caption, float y, Color c,
+                      void (AudioController::*op)()) {
         Button& b = button(w, name, p, at({0.5f, 0.5f}, {150, y}, {420, 130}), caption, c);
         b.onClick.add(ac, op);
         return Ref<GameObject>(b.gameObject());
     };
-    label(w, "MusicCaption", p, at({0.5f, 0.5f}, {-250, 220}, {340, 100}), "Music", 52, TextAnchor::MiddleRight);
+    label(w, "MusicCaption", p, at({0.5f, 0.5f}, {-250, 220}, {340, 100}), "Music", 52,
+          TextAnchor::MiddleRight);
     ac.musicButtonOn = toggle("MusicOnButton", "On", 220, kGo, &AudioController::MusicButton);
     ac.musicButtonOff = toggle("MusicOffButton", "Off", 220, kBack, &AudioController::MusicButton);
-    label(w, "SoundCaption", p, at({0.5f, 0.5f}, {-250, 60}, {340, 100}), "Sound", 52, TextAnchor::MiddleRight);
+    label(w, "SoundCaption", p, at({0.5f, 0.5f}, {-250, 60}, {340, 100}), "Sound", 52,
+          TextAnchor::MiddleRight);
     ac.audioButtonOn = toggle("SoundOnButton", "On", 60, kGo, &AudioController::AudioButton);
     ac.audioButtonOff = toggle("SoundOffButton", "Off", 60, kBack, &AudioController::AudioButton);
 
@@ -37,7 +40,8 @@ void buildSettings(World& w, MenuRefs& m) {
           TextAnchor::MiddleRight);
     GameObject& s = widget(w, "MenuSensitivitySlider", p, at({0.5f, 0.5f}, {200, -110}, {600, 60}));
     s.addComponent<Image>().color = {1, 1, 1, 0.3f};
-    auto& slider = s.addComponent<Slider>(Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});
+    auto& slider = s.addComponent<Slider>(
+        Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});
     auto& sens = s.addComponent<SensitivityMainMenu>();
     sens.slider = slider;
     slider.onValueChanged.add(sens, &SensitivityMainMenu::SetSensitivity);
@@ -50,15 +54,22 @@ void buildRatePanel(World& w, MenuRefs& m) {
     GameObject& p = *box.parent();
     m.ratePanel = p;
     auto& rate = p.addComponent<RateScript>();
-    label(w, "RateText", box, at({0.5f, 0.5f}, {0, 40}, {900, 80}), "Rate the game in the store.", 40);
+    label(w, "RateText", box, at({0.5f, 0.5f}, {0, 40}, {900, 80}), "Rate the game in the store.",
+          40);
     // Rating opens the store page (when its address is set) and records that the player rated.
-    Button& now = button(w, "RateNowButton", box, at({0.5f, 0}, {-220, 100}, {380, 120}), "Rate Now", kGo);
+    Button& now =
+        button(w, "RateNowButton", box, at({0.5f, 0}, {-220, 100}, {380, 120}), "Rate Now", kGo);
     now.onClick.add(rate, &RateScript::SetRate);
     now.onClick.add(*m.links, &Social::RateUs);
-    hideOnClick(button(w, "CloseRateButton", box, at({0.5f, 0}, {220, 100}, {380, 120}), "Later", kBack), p);
+    hideOnClick(
+        button(w, "CloseRateButton", box, at({0.5f, 0}, {220, 100}, {380, 120}), "Later", kBack),
+        p);
     GameObject& thanks = panel(w, "RatePanelThanks", box, RectTransform::stretch(), kDialog);
-    label(w, "RateThanksText", thanks, at({0.5f, 0.5f}, {0, 60}, {900, 100}), "Thank you for rating!", 52);
-    hideOnClick(button(w, "CloseRateThanksButton", thanks, at({0.5f, 0}, {0, 100}, {380, 120}), "OK", kGo), p);
+    label(w, "RateThanksText", thanks, at({0.5f, 0.5f}, {0, 60}, {900, 100}),
+          "Thank you for rating!", 52);
+    hideOnClick(
+        button(w, "CloseRateThanksButton", thanks, at({0.5f, 0}, {0, 100}, {380, 120}), "OK", kGo),
+        p);
     thanks.setActive(false);
     rate.ratePanelThanks = thanks;
 }
@@ -66,13 +77,16 @@ void buildRatePanel(World& w, MenuRefs& m) {
 void buildNotification(World& w, MenuRefs& m) {
     GameObject& p = screenPanel(w, "NotificationPanel", *m.canvas, "");
     m.notificationPanel = p;
-    Ref<Text> title = label(w, "NotificationTitle", p, at({0.5f, 1}, {0, -160}, {1600, 100}), "", 56);
+    Ref<Text> title =
+        label(w, "NotificationTitle", p, at({0.5f, 1}, {0, -160}, {1600, 100}), "", 56);
     // A tap on the picture follows the notification's link (when the feed allows it).
     GameObject& pic = widget(w, "NotificationImage", p, at({0.5f, 0.5f}, {0, -40}, {1200, 640}));
     auto& raw = pic.addComponent<RawImage>();
     auto& link = pic.addComponent<ClickerLink>();
     pic.addComponent<Button>().onClick.add(link, &ClickerLink::ClickButton);
-    hideOnClick(button(w, "CloseNotificationButton", p, at({1, 1}, {-110, -90}, {140, 140}), "X", kBack), p);
+    hideOnClick(
+        button(w, "CloseNotificationButton", p, at({1, 1}, {-110, -90}, {140, 140}), "X", kBack),
+        p);
     GameObject& feed = w.createObject("NotificationFeed");
     auto& on = feed.addComponent<OnlineNotifications>();
     on.uiNameText = title;

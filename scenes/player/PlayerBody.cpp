@@ -1,6 +1,7 @@
 // The player's body recipe.
 #include "scenes/player/PlayerBody.h"
 
+#include "base/PlayerManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "player/BloodPanelDamageIndicator.h"
-#include "player/PlayerManager.h"
 #include "scenes/player/PlayerTuning.h"
 
 namespace horde::scenes {
@@ -75,10 +75,14 @@ PlayerBody buildPlayerBody(World& w, GameObject* parent, GameObject& hud,
     look.playerBody = body;
     look.myMouseSensivity = kDefaultLookSensitivity;
 
-    // Health bar: top left, the fill stretched over it.
+    // Health bar: top left, on a dark ground; the fill is cut to the health's share of the bar
+    // (the rig's read-out sets it) and the health number stands right of it.
     GameObject& bar = w.createObject("HealthBar", &hud);
     bar.addComponent<RectTransform>(
         RectTransform::Layout{{0, 1}, {0, 1}, {0, 1}, {40, -40}, {420, 36}});
+    auto& ground = bar.addComponent<Image>();
+    ground.color = kHealthGround;
+    ground.raycastTarget = false;
     auto& slider = bar.addComponent<Slider>(
         Slider::Settings{kHealthBarMin, kHealthBarMax, false, kPlayerHealth});
     slider.interactable = false;
@@ -86,6 +90,8 @@ PlayerBody buildPlayerBody(World& w, GameObject* parent, GameObject& hud,
     fillObject.addComponent<RectTransform>(RectTransform::stretch(3));
     auto& fill = fillObject.addComponent<Image>();
     fill.raycastTarget = false;
+    fill.type = Image::Type::Filled;
+    fill.fillMethod = Image::FillMethod::Horizontal;
     m.slider = slider;
     m.fill = fill;
     m.gradientHealthbar = Gradient({{0, kHealthLow}, {0.5f, kHealthHalf}, {1, kHealthFull}});

@@ -11,9 +11,9 @@ namespace horde::tuning {
 inline constexpr int kGroundLayer = 0;
 inline constexpr int kPlayerLayer = 8;
 
-inline constexpr float kPlayerRadius = 0.4f;   // m, capsule
-inline constexpr float kPlayerHeight = 1.8f;   // m, capsule end to end
-inline constexpr float kEyeHeight = 1.6f;      // m above the feet
+inline constexpr float kPlayerRadius = 0.4f;  // m, capsule
+inline constexpr float kPlayerHeight = 1.8f;  // m, capsule end to end
+inline constexpr float kEyeHeight = 1.6f;     // m above the feet
 // 6 m/s outruns every zombie kind (the fastest, kind 4, runs 4.5), so a player who stops aiming
 // can always break away; aiming slows the body to 3 m/s whatever this is.
 inline constexpr float kPlayerWalkSpeed = 6;
@@ -21,7 +21,7 @@ inline constexpr float kPlayerGravity = -9.8f;     // m/s²
 inline constexpr float kPlayerJumpHeight = 2;      // m: over a zombie's reach, onto low crates
 inline constexpr float kGroundCheckRadius = 0.4f;  // m, around the feet
 inline constexpr float kPlayerHealth = 100;
-inline constexpr float kFootstepSeconds = 0.5f;    // the footstep loop's length
+inline constexpr float kFootstepSeconds = 0.5f;  // the footstep loop's length
 
 // The health bar runs over the whole health, so its fraction is health / 100; green when
 // whole, yellow at half, red when nearly gone.
@@ -29,6 +29,7 @@ inline constexpr float kHealthBarMin = 0, kHealthBarMax = 100;
 inline constexpr Color kHealthFull{0.1f, 0.85f, 0.2f, 1};
 inline constexpr Color kHealthHalf{1, 0.85f, 0.1f, 1};
 inline constexpr Color kHealthLow{0.9f, 0.1f, 0.1f, 1};
+inline constexpr Color kHealthGround{0.05f, 0.05f, 0.06f, 0.7f};  // the bar behind the fill
 inline constexpr Color kBloodTint{0.6f, 0, 0, 0.45f};
 
 // The look's sensitivity before the touch controls set theirs from the saved slider value,

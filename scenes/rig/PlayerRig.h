@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 #include "player/MobileInputs.h"
+#include "scenes/level/HudReadouts.h"
 #include "scenes/player/PlayerBody.h"
 #include "scenes/weapons/WeaponTemplates.h"
 
@@ -15,9 +16,12 @@ namespace horde::scenes {
 
 // Stable names (scripts and the autopilot find the controls by them): "PlayerRig", "HUD",
 // "MoveJoystick", "TouchField", "FireButton" (press: FireDown, release: FireUp),
-// "HandgunFireButton", "AimButton", "ReloadButton", "InspectButton", "JumpButton",
+// "HandgunFireButton" (press: HandgunFire; in the fire button's place, shown instead of it while
+// a pistol is in hand), "AimButton", "ReloadButton", "InspectButton", "JumpButton",
 // "CrossHair", "RedDotReticle", "ScopeOverlay" (its children "ScopeLens", "ScopeBarLeft",
-// "ScopeBarRight", "ScopeBarTop", "ScopeBarBottom"), "SensitivitySlider", and the body's and the
+// "ScopeBarRight", "ScopeBarTop", "ScopeBarBottom"), "SensitivitySlider" (with its
+// "SensitivityCaption"), the read-outs "AmmoText", "AmmoPromptText", "ReloadRing",
+// "HealthText", and the body's and the
 // weapons' names ("Player", "PlayerCamera", "GunCamera", "Weapons", "pistel1" ... "rocket").
 struct PlayerRig {
     Ref<GameObject> root;
@@ -25,6 +29,7 @@ struct PlayerRig {
     PlayerBody body;
     Weapons weapons;
     Ref<MobileInputs> controls;
+    Ref<RigReadout> readout;  // on "HUD"
 };
 
 // Builds the rig at `position` facing `yawDegrees`. The level controller's `weapons` should be

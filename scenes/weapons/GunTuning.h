@@ -17,8 +17,8 @@ inline constexpr int kWeaponLayer = 12;
 enum class GunKind { Pistol, Rifle, Shotgun, Launcher };
 
 struct GunTuning {
-    int number;         // gun number 1 to 12 (DataHandler::selectedGun)
-    const char* name;   // the weapon object's name
+    int number;        // gun number 1 to 12 (DataHandler::selectedGun)
+    const char* name;  // the weapon object's name
     GunKind kind;
     int price;          // coins in the shop; 0: always owned
     int maxAmmo;        // magazine
@@ -80,8 +80,8 @@ inline const GunTuning* gunTuning(int number) {
 // rate: it covers about 20 m in its first second and some 300 m within its 4 s life, straight
 // ahead of the launcher.
 inline constexpr float kMissileMass = 1;
-inline constexpr float kMissilePush = 40;       // HomingMissle::constantForceSpeed, N
-inline constexpr float kExplosionForce = 700;   // N at the centre, as the default
+inline constexpr float kMissilePush = 40;         // HomingMissle::constantForceSpeed, N
+inline constexpr float kExplosionForce = 700;     // N at the centre, as the default
 inline constexpr float kExplosionSeconds = 1.2f;  // the burst's own length (the object lives 2 s)
 inline constexpr float kMuzzleFlashSeconds = 0.05f;
 

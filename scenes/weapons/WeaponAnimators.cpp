@@ -43,8 +43,9 @@ AnimatorControllerDef weaponDef(const char* name, const char* reload, std::vecto
         // Weight 0 until the pistol runs dry; the controller raises it to 1 and sets the bool.
         AnimatorLayerDef slide{"Slide", 0, "Slide Forward"};
         slide.states = {{"Slide Forward", 1, true}, {"Out Of Ammo Slider", 1, true}};
-        slide.transitions = {{"Slide Forward", "Out Of Ammo Slider", {{"Out Of Ammo Slider", true}}},
-                             {"Out Of Ammo Slider", "Slide Forward", {{"Out Of Ammo Slider", false}}}};
+        slide.transitions = {
+            {"Slide Forward", "Out Of Ammo Slider", {{"Out Of Ammo Slider", true}}},
+            {"Out Of Ammo Slider", "Slide Forward", {{"Out Of Ammo Slider", false}}}};
         d.layers.push_back(slide);
     }
     return d;
@@ -58,8 +59,8 @@ AnimatorControllerRef rifleAnimator() {
     return c;
 }
 AnimatorControllerRef pistolAnimator() {
-    static const AnimatorControllerRef c =
-        AnimatorController::make(weaponDef("Pistol", "Reload Out Of Ammo", {"Aim", "Aim Scope 2"}, true));
+    static const AnimatorControllerRef c = AnimatorController::make(
+        weaponDef("Pistol", "Reload Out Of Ammo", {"Aim", "Aim Scope 2"}, true));
     return c;
 }
 AnimatorControllerRef shotgunAnimator() {

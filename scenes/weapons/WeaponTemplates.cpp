@@ -82,7 +82,7 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     c.fpsCam = view;
     c.mainAudioSource = src;
     c.shootSound = t.kind == tuning::GunKind::Launcher ? clip("rocketLaunch", 0.4f)
-                                                         : gunClip("gunShot", t, 0.4f);
+                                                       : gunClip("gunShot", t, 0.4f);
     c.reloadSoundOutOfAmmo = clip("reload", 2.5f);
     c.aimInSound = clip("aimIn", 0.3f);
     c.ironSoghtOuter = model(w, o.name + "IronSight", o, {0, 0.12f, 0.1f}, {0.02f, 0.04f, 0.02f},
@@ -113,7 +113,8 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
         c.supressedShootSound = gunClip("supressedShot", t, 0.3f);
         c.Supresser = t.supresser;
     }
-    if constexpr (requires { c.shotgunfirereload; }) c.shotgunfirereload = clip("shotgunPump", 0.6f);
+    if constexpr (requires { c.shotgunfirereload; })
+        c.shotgunfirereload = clip("shotgunPump", 0.6f);
     return c;
 }
 
@@ -121,8 +122,8 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
 
 Template explosionEffectTemplate() {
     return {"Explosion", [](World& w) -> GameObject& {
-                ParticleEffect& p = effect(w, "Explosion", nullptr, "explosion", {1, 0.55f, 0.1f, 1},
-                                           tuning::kExplosionSeconds, false);
+                ParticleEffect& p = effect(w, "Explosion", nullptr, "explosion",
+                                           {1, 0.55f, 0.1f, 1}, tuning::kExplosionSeconds, false);
                 p.playOnAwake = true;
                 p.size = 0.6f;
                 p.rate = 400;
@@ -131,38 +132,44 @@ Template explosionEffectTemplate() {
             }};
 }
 
-Template impactEffectTemplate() { return oneShot("BulletImpact", "sparks", {0.8f, 0.8f, 0.7f, 1}, 0.2f); }
+Template impactEffectTemplate() {
+    return oneShot("BulletImpact", "sparks", {0.8f, 0.8f, 0.7f, 1}, 0.2f);
+}
 Template bloodEffectTemplate() { return oneShot("BloodImpact", "blood", {0.6f, 0, 0, 1}, 0.25f); }
 
 Template missileTemplate() {
-    return {"Missile", [](World& w) -> GameObject& {
-                w.service<Physics>().setLayerName(tuning::kMissileLayer, "Missile");
-                w.service<Physics>().setLayerCollision(tuning::kMissileLayer, tuning::kPlayerLayer, false);
-                w.service<Physics>().setLayerCollision(tuning::kMissileLayer, tuning::kMissileLayer, false);
-                GameObject& o = w.createObject("Missile");
-                o.layer = tuning::kMissileLayer;
-                auto& body = o.addComponent<RigidBody>();
-                body.setMass(tuning::kMissileMass);
-                body.setUseGravity(false);
-                body.setDrag(0);
-                o.addComponent<BoxCollider>(Vec3{0.12f, 0.12f, 0.5f});
-                auto& mesh = o.addComponent<MeshRenderer>();
-                mesh.shape = MeshRenderer::Shape::Cylinder;
-                mesh.size = {0.12f, 0.5f, 0.12f};
-                mesh.color = {0.3f, 0.35f, 0.3f, 1};
-                ParticleEffect& flame = effect(w, "Flame", &o, "flame", {1, 0.6f, 0.1f, 1}, 1, true);
-                ParticleEffect& smoke = effect(w, "Smoke", &o, "smoke", {0.6f, 0.6f, 0.6f, 0.7f}, 1, true);
-                flame.gameObject().setLocalPosition({0, 0, -0.3f});
-                smoke.gameObject().setLocalPosition({0, 0, -0.35f});
-                auto& m = o.addComponent<HomingMissle>();
-                m.constantForceSpeed = tuning::kMissilePush;
-                m.flameParticles = flame;
-                m.smokeParticles = smoke;
-                m.damage = tuning::kGuns[11].damage;
-                m.explosionEffect = explosionEffectTemplate();
-                m.force = tuning::kExplosionForce;
-                return o;
-            }};
+    return {
+        "Missile", [](World& w) -> GameObject& {
+            w.service<Physics>().setLayerName(tuning::kMissileLayer, "Missile");
+            w.service<Physics>().setLayerCollision(tuning::kMissileLayer, tuning::kPlayerLayer,
+                                                   false);
+            w.service<Physics>().setLayerCollision(tuning::kMissileLayer, tuning::kMissileLayer,
+                                                   false);
+            GameObject& o = w.createObject("Missile");
+            o.layer = tuning::kMissileLayer;
+            auto& body = o.addComponent<RigidBody>();
+            body.setMass(tuning::kMissileMass);
+            body.setUseGravity(false);
+            body.setDrag(0);
+            o.addComponent<BoxCollider>(Vec3{0.12f, 0.12f, 0.5f});
+            auto& mesh = o.addComponent<MeshRenderer>();
+            mesh.shape = MeshRenderer::Shape::Cylinder;
+            mesh.size = {0.12f, 0.5f, 0.12f};
+            mesh.color = {0.3f, 0.35f, 0.3f, 1};
+            ParticleEffect& flame = effect(w, "Flame", &o, "flame", {1, 0.6f, 0.1f, 1}, 1, true);
+            ParticleEffect& smoke =
+                effect(w, "Smoke", &o, "smoke", {0.6f, 0.6f, 0.6f, 0.7f}, 1, true);
+            flame.gameObject().setLocalPosition({0, 0, -0.3f});
+            smoke.gameObject().setLocalPosition({0, 0, -0.35f});
+            auto& m = o.addComponent<HomingMissle>();
+            m.constantForceSpeed = tuning::kMissilePush;
+            m.flameParticles = flame;
+            m.smokeParticles = smoke;
+            m.damage = tuning::kGuns[11].damage;
+            m.explosionEffect = explosionEffectTemplate();
+            m.force = tuning::kExplosionForce;
+            return o;
+        }};
 }
 
 Weapons buildWeapons(World& w, Camera& viewCamera, const WeaponHud& hud) {
@@ -219,8 +226,9 @@ Weapons buildWeapons(World& w, Camera& viewCamera, const WeaponHud& hud) {
     gunCam.cullingMask = 1u << tuning::kWeaponLayer;
     viewCamera.cullingMask &= ~(1u << tuning::kWeaponLayer);
     auto& sel = holder.addComponent<WeaponSelector>();
-    Ref<GameObject>* slots[12] = {&sel.pistel1, &sel.pistel2, &sel.agram, &sel.uzi, &sel.vector, &sel.mp5,
-                                  &sel.p90,     &sel.shotgun, &sel.scarl, &sel.m416, &sel.akm,   &sel.rocket};
+    Ref<GameObject>* slots[12] = {&sel.pistel1, &sel.pistel2, &sel.agram, &sel.uzi,
+                                  &sel.vector,  &sel.mp5,     &sel.p90,   &sel.shotgun,
+                                  &sel.scarl,   &sel.m416,    &sel.akm,   &sel.rocket};
     for (int i = 0; i < 12; ++i) *slots[i] = out.guns[i];
     out.selector = sel;
     return out;

@@ -32,7 +32,7 @@ struct WeaponHud {
 };
 
 struct Weapons {
-    Ref<GameObject> holder;  // "Weapons": parent of the twelve, hidden by the level controller
+    Ref<GameObject> holder;     // "Weapons": parent of the twelve, hidden by the level controller
     Ref<GameObject> gunCamera;  // "GunCamera": the weapon camera (child of the view camera)
     std::array<Ref<GameObject>, 12> guns;  // by gun number - 1, named as WeaponSelector::kNames
     Ref<WeaponSelector> selector;

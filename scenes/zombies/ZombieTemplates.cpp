@@ -36,7 +36,10 @@ AnimatorControllerRef zombieAnimations(const ZombieKind& k) {
         // Leaving the swing by any way switches the hand off: a swing cut short (the player
         // out of reach, or out of sight) ends before its closing event, and a hand left on
         // would strike from a running zombie.
-        {"AttackPlayer", swing, true, 1,
+        {"AttackPlayer",
+         swing,
+         true,
+         1,
          {{swing * tuning::kAttackOnAt, "activateAttack"},
           {swing * tuning::kAttackOffAt, "deactivateAttack"}},
          {"deactivateAttack"}},

@@ -11,17 +11,17 @@ inline constexpr int kZombieLayer = 9;
 // One kind of zombie. The blow itself is not here: the player's body takes it by `blowTag`
 // ("zombie1" 2, "zombie2" 4, "zombie3" 6, "zombie4" 12, "zombie5" 40 of 100 health).
 struct ZombieKind {
-    int kind;                    // 1 to 5, the level table's kind column
-    const char* templateName;    // "Zombie1" ...
-    const char* blowTag;         // tag of the attack volume
-    float health;                // Enemy::health
-    float damageToCountWhenWin;  // Enemy share of the level's damage figure at death
-    float speed;                 // NavAgent, m/s
-    float stoppingDistance;      // NavAgent, m; the attack starts within this + 0.6
-    float lookRadius;            // EnemyController, m
-    float swingSeconds;          // one attack animation loop: one blow at most per loop
+    int kind;                      // 1 to 5, the level table's kind column
+    const char* templateName;      // "Zombie1" ...
+    const char* blowTag;           // tag of the attack volume
+    float health;                  // Enemy::health
+    float damageToCountWhenWin;    // Enemy share of the level's damage figure at death
+    float speed;                   // NavAgent, m/s
+    float stoppingDistance;        // NavAgent, m; the attack starts within this + 0.6
+    float lookRadius;              // EnemyController, m
+    float swingSeconds;            // one attack animation loop: one blow at most per loop
     float bodyRadius, bodyHeight;  // capsule, m
-    const char* material;        // the renderer's palette entry
+    const char* material;          // the renderer's palette entry
 };
 
 // The player walks at 6 m/s, 3 m/s while aiming a rifle, and has 100 health. Rifles do about
@@ -49,7 +49,8 @@ inline constexpr std::array<ZombieKind, 5> kZombieKinds = {{
     // swing keeps one of them at about 9 health a second: ten seconds to deal with it.
     {4, "Zombie4", "zombie4", 150, 150, 4.5f, 1.1f, 35, 1.3f, 0.45f, 1.9f, "zombie4"},
     // Kind 5, from level 16: the brute. 40 a blow (three kill), so it is slow (2.4 m/s) and
-    // swings slowly (2 s, the first blow 0.8 s into it) to leave time to shoot or step away; 400 health is a magazine or a
+    // swings slowly (2 s, the first blow 0.8 s into it) to leave time to shoot or step away; 400
+    // health is a magazine or a
     // rocket. A wider body stops farther off, and it notices the player from far away so that
     // none is left idle in a corner of the larger maps.
     {5, "Zombie5", "zombie5", 400, 400, 2.4f, 1.3f, 40, 2.0f, 0.55f, 2.3f, "zombie5"},
@@ -61,13 +62,13 @@ inline const ZombieKind* zombieKind(int kind) {
 }
 
 // Shared by every kind.
-inline constexpr float kZombieAcceleration = 8;      // m/s²
-inline constexpr float kZombieAngularSpeed = 360;    // degrees/s: turns to its path at once
-inline constexpr float kZombieMass = 70;             // kg, for shots' pushes
-inline constexpr float kAttackHandRadius = 0.35f;    // m, the attack volume
+inline constexpr float kZombieAcceleration = 8;    // m/s²
+inline constexpr float kZombieAngularSpeed = 360;  // degrees/s: turns to its path at once
+inline constexpr float kZombieMass = 70;           // kg, for shots' pushes
+inline constexpr float kAttackHandRadius = 0.35f;  // m, the attack volume
 // The hand sits this far short of the stopping distance, in front of the body: at rest it is
 // inside the player's 0.4 m capsule, and the strike lands.
-inline constexpr float kAttackHandInset = 0.3f;      // m
+inline constexpr float kAttackHandInset = 0.3f;         // m
 inline constexpr float kAttackHandHeightShare = 0.65f;  // of the body height
 // The attack volume is on between these fractions of the swing.
 inline constexpr float kAttackOnAt = 0.4f, kAttackOffAt = 0.65f;

@@ -46,7 +46,8 @@ TEST_F(PrefsTool, SetIsTypedByTheKeyTableAndReachesTheFile) {
     };
     {
         Store s(dir);
-        for (auto& c : cases) EXPECT_EQ(run(s, c.args), c.status) << c.args[0] << " " << c.args.back();
+        for (auto& c : cases)
+            EXPECT_EQ(run(s, c.args), c.status) << c.args[0] << " " << c.args.back();
     }
     Store again(dir);
     EXPECT_EQ(again.getInt("MoneySave", -1), 5000);

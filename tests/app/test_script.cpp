@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/Script.h"
+#include "levels/SceneController.h"
+#include "platform/core/World.h"
 #include "platform/store/Store.h"
 
 using namespace horde;
@@ -16,6 +18,7 @@ struct ScriptRun : ::testing::Test {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("horde-script-" + std::to_string(::getpid()));
     std::ostringstream out, err;
+    const SceneRegistry* scenes = nullptr;  // the game's when null
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
     int run(const std::string& text) {
@@ -24,6 +27,7 @@ struct ScriptRun : ::testing::Test {
         app::ScriptOptions o;
         o.file = f;
         o.dataDir = dir / "data";
+        o.scenes = scenes;
         out.str({});
         err.str({});
         return app::runScript(o, out, err);
@@ -56,6 +60,29 @@ TEST_F(ScriptRun, ScenesLoadAndObjectsAreSeen) {
                   "expect key MoneySave 1\n"),
               0)
         << err.str();
+}
+
+// A script's world is strict: a missing reference in a scene fails the run, named with the line
+// that was running, even when every expectation held.
+TEST_F(ScriptRun, AMissingReferenceFailsTheRunAndNamesItsLine) {
+    SceneRegistry broken;
+    broken.add("Level", [](World& w) {
+        auto& sc = w.createObject("LevelController").addComponent<SceneController>();
+        sc.winPanel = w.createObject("WinPanel");  // but no kill count label
+    });
+    broken.add("Fine", [](World& w) { w.createObject("Nothing"); });
+    scenes = &broken;
+    EXPECT_EQ(run("scene Level\n"
+                  "wait 0.5\n"
+                  "expect shown WinPanel\n"
+                  "wait 1\n"
+                  "wait 3\n"),
+              1);
+    EXPECT_EQ(err.str(), dir.string() +
+                             "/s.hs:4: missing reference: SceneController.killsText is "
+                             "not set (in SceneController routine on \"LevelController\")\n");
+    EXPECT_EQ(out.str(), "script: all 1 expectations held\nscript: 1 missing reference met\n");
+    EXPECT_EQ(run("scene Fine\nwait 2\n"), 0) << err.str();
 }
 
 TEST_F(ScriptRun, ABrokenScriptStopsWithStatusTwo) {
@@ -110,10 +137,18 @@ TEST_F(ScriptRun, TheScriptFileIsReadWithABoundAndAFolderIsRefused) {
 
 // A script saved with a UTF-8 byte-order mark runs as written; one anywhere else is no command.
 TEST_F(ScriptRun, AByteOrderMarkBeforeTheFirstLineIsAccepted) {
-    EXPECT_EQ(run("\xEF\xBB\xBF" "set key MoneySave 7\nexpect key MoneySave 7\n"), 0) << err.str();
+    EXPECT_EQ(run("\xEF\xBB\xBF"
+                  "set key MoneySave 7\nexpect key MoneySave 7\n"),
+              0)
+        << err.str();
     EXPECT_EQ(Store(dir / "data").getInt("MoneySave", 0), 7);
-    EXPECT_EQ(run("\xEF\xBB\xBF" "# a comment first\nexpect key MoneySave 7\n"), 0) << err.str();
-    EXPECT_EQ(run("expect key MoneySave 7\n\xEF\xBB\xBF" "expect key MoneySave 7\n"), 2);
+    EXPECT_EQ(run("\xEF\xBB\xBF"
+                  "# a comment first\nexpect key MoneySave 7\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(run("expect key MoneySave 7\n\xEF\xBB\xBF"
+                  "expect key MoneySave 7\n"),
+              2);
     EXPECT_NE(err.str().find("s.hs:2: not a command"), std::string::npos) << err.str();
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/Sim.h"
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/SavedKeys.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
 #include "scenes/weapons/GunTuning.h"

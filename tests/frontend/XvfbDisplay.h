@@ -82,7 +82,8 @@ private:
         }
         close(fds[0]);
         if (digits.empty()) {
-            why_ = pid_ < 0 ? "Xvfb is not installed or exited at once" : "Xvfb named no display in 10 s";
+            why_ = pid_ < 0 ? "Xvfb is not installed or exited at once"
+                            : "Xvfb named no display in 10 s";
             stop();
             return;
         }
@@ -98,9 +99,9 @@ private:
     // name the library a leak came from (and the suppressions cannot match it): loading the
     // driver libraries once more with RTLD_NODELETE keeps them mapped until exit.
     static void keepDriversLoaded() {
-        for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "libGLdispatch.so.0",
-                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libLLVM-15.so.1",
-                                "libdbus-1.so.3"})
+        for (const char* lib :
+             {"libGL.so.1", "libGLX_mesa.so.0", "libGLdispatch.so.0",
+              "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libLLVM-15.so.1", "libdbus-1.so.3"})
             dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
 

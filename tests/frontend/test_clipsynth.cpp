@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/DataHandler.h"
 #include "frontend/ClipSynth.h"
-#include "levels/DataHandler.h"
 #include "online/CheckCountryAction.h"
 #include "online/MainPanelImageChanger.h"
 #include "platform/audio/AudioSource.h"
@@ -18,6 +18,7 @@
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
 #include "scenes/zombies/ZombieTemplates.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "weapons/Pistel.h"
 #include "weapons/Rocket.h"
@@ -89,7 +90,7 @@ std::map<std::string, float> sceneClips() {
     for (const char* scene : {"MainMenu", "Dust", "Jungle", "City"}) {
         DataHandler::levelNumber = std::string(scene) == "Dust" ? 1 : 31;
         DataHandler::selectedGun = 1;
-        World w(scenes, *store);
+        World w(scenes, *store, test::strictWorld());
         EXPECT_TRUE(w.openScene(scene)) << scene;
         if (std::string(scene) == "City")
             for (int k = 1; k <= 5; ++k)

@@ -26,8 +26,10 @@ float lowest(const std::vector<FigureBox>& f) {
     float y = 1e9f;
     for (const FigureBox& b : f)
         for (int k = 0; k < 8; ++k)
-            y = std::min(y, b.model.transformPoint({k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f,
-                                                     k & 4 ? 0.5f : -0.5f}).y);
+            y = std::min(y, b.model
+                                .transformPoint({k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f,
+                                                 k & 4 ? 0.5f : -0.5f})
+                                .y);
     return y;
 }
 

@@ -1,8 +1,7 @@
 // The game's own scenes in a real window under Xvfb: the main menu, a Dust level's first zombie,
 // the sights, and the on-screen controls that step aside for a keyboard.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,9 +11,9 @@
 
 #include "FrameProbe.h"
 #include "XvfbDisplay.h"
+#include "base/DataHandler.h"
+#include "base/SavedKeys.h"
 #include "frontend/Play.h"
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
 
@@ -67,7 +67,7 @@ struct GameWindowTest : ::testing::Test {
         DataHandler::levelNumber = level;
         DataHandler::selectedGun = gun;
         DataHandler::scopeInt = scope;
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(scene));
         PlayOptions o;
         o.window.vsync = false;
@@ -81,7 +81,9 @@ struct GameWindowTest : ::testing::Test {
     void runFor(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += kFrame) gw->frame(kFrame);
     }
-    Frame capture(const std::string& name = "") { return horde::testing::capture(*gw, kFrame, name); }
+    Frame capture(const std::string& name = "") {
+        return horde::testing::capture(*gw, kFrame, name);
+    }
     GameObject& named(const char* name) {
         GameObject* o = world->find(name);
         if (!o) throw std::runtime_error(std::string("no active object ") + name);
@@ -122,7 +124,9 @@ TEST_F(GameWindowTest, MainMenuIsDrawnAndPlayOpensTheWeaponPanel) {
     Rect ring{play.x - 30, play.y - 30, play.width + 60, play.height + 60};
     auto panelAt = menu.at(int(ring.x + 5), int(ring.center().y));
     auto unlike = [&](const uint8_t* p) {
-        return std::abs(p[0] - panelAt[0]) + std::abs(p[1] - panelAt[1]) + std::abs(p[2] - panelAt[2]) > 40;
+        return std::abs(p[0] - panelAt[0]) + std::abs(p[1] - panelAt[1]) +
+                   std::abs(p[2] - panelAt[2]) >
+               40;
     };
     EXPECT_GT(menu.count(unlike, int(play.x), int(play.y), int(play.x + play.width),
                          int(play.y + play.height)),
@@ -266,20 +270,24 @@ TEST_F(GameWindowTest, SightsAreDrawnAsTheGunShowsThem) {
         } else {
             EXPECT_EQ(dot, 0);
             // Black in the corners and beside the eyepiece; the glass clear off the reticle.
-            for (Vec2 p : {Vec2{10, 10}, Vec2{1270, 710}, Vec2{cx - 420.0f, cy}, Vec2{cx + 420.0f, cy}})
-                EXPECT_TRUE(horde::testing::blackish(aimed.at(int(p.x), int(p.y)))) << p.x << ", " << p.y;
-            int inGlass = aimed.count(horde::testing::blackish, cx - 200, cy - 200, cx - 20, cy - 20);
+            for (Vec2 p :
+                 {Vec2{10, 10}, Vec2{1270, 710}, Vec2{cx - 420.0f, cy}, Vec2{cx + 420.0f, cy}})
+                EXPECT_TRUE(horde::testing::blackish(aimed.at(int(p.x), int(p.y))))
+                    << p.x << ", " << p.y;
+            int inGlass =
+                aimed.count(horde::testing::blackish, cx - 200, cy - 200, cx - 20, cy - 20);
             EXPECT_LT(inGlass, 180 * 180 / 10) << "the view through the glass";
         }
     }
 }
 
 // With a keyboard in use the touch controls are not drawn, yet the keys drive them (W moves
-// the player through the joystick); the next touch brings them back.
+// the player through the joystick); the next touch brings them back. With the pistol in hand
+// its fire control is the handgun fire button.
 TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
     openLevel(1, 1, 1);
     runFor(0.5);
-    Rect fire = rectOf("FireButton"), stick = rectOf("MoveJoystick");
+    Rect fire = rectOf("HandgunFireButton"), stick = rectOf("MoveJoystick");
     Frame touch = capture("controls_shown");
     int fireCaption = countIn(touch, horde::testing::whiteish, fire);
     EXPECT_GT(fireCaption, 100);
@@ -291,7 +299,7 @@ TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
     sdl.key(SDL_SCANCODE_W, false);
     EXPECT_GT(distance(named("Player").position(), from), 0.5f) << "W walked through the joystick";
     EXPECT_EQ(countIn(keys, horde::testing::whiteish, fire), 0);
-    EXPECT_NE(world->find("FireButton"), nullptr) << "hidden, not deactivated";
+    EXPECT_NE(world->find("HandgunFireButton"), nullptr) << "hidden, not deactivated";
     // Where the joystick was drawn the map shows through: it differs from the touch frame's.
     EXPECT_GT(keys.differing(touch, int(stick.x), int(stick.y), int(stick.x + stick.width),
                              int(stick.y + stick.height)),
@@ -307,8 +315,9 @@ TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
 }
 
 // The look in the window at 30 frames a second: a click on the look field captures the mouse,
-// and 240 px of mouse motion turn the body 240 x 6 / 60 = 24 degrees (the saved sensitivity 6),
-// as at any other frame rate. Two fingers on the field: the second neither turns the view nor,
+// and 240 counts of mouse motion turn the body 240 x 6 x 0.045 = 64.8 degrees (the saved
+// sensitivity 6), as at any other frame rate; after a pause the mouse looks again. A touch takes
+// the look from the mouse. Two fingers on the field: the second neither turns the view nor,
 // lifted, stops the first.
 TEST_F(GameWindowTest, MouseAndTouchLookTurnTheBodyByTheDistanceDragged) {
     keys::write(*store, keys::SensitivityValue, 6.0f);
@@ -327,19 +336,22 @@ TEST_F(GameWindowTest, MouseAndTouchLookTurnTheBodyByTheDistanceDragged) {
         gw->frame(kFrame);
     }
     runFor(0.2);
-    EXPECT_NEAR(yaw() - before, 24, 0.05);
+    EXPECT_NEAR(yaw() - before, 64.8, 0.05);
     sdl.key(SDL_SCANCODE_ESCAPE, true);  // frees the mouse (and pauses)
     gw->frame(kFrame);
     sdl.key(SDL_SCANCODE_ESCAPE, false);
-    sdl.key(SDL_SCANCODE_ESCAPE, true);  // resumes
+    ASSERT_FALSE(gw->window().mouseCaptured());
+    sdl.key(SDL_SCANCODE_ESCAPE, true);  // resumes: the mouse looks again
     gw->frame(kFrame);
     sdl.key(SDL_SCANCODE_ESCAPE, false);
-    ASSERT_FALSE(gw->window().mouseCaptured());
+    gw->frame(kFrame);
+    ASSERT_TRUE(gw->window().mouseCaptured());
 
     const Rect field = rectOf("TouchField");
     const Vec2 first = field.center(), second = first + Vec2{200, 100};
     sdl.finger(SDL_FINGERDOWN, first, 1);
     gw->frame(kFrame);
+    ASSERT_FALSE(gw->window().mouseCaptured()) << "the finger took the look";
     sdl.finger(SDL_FINGERDOWN, second, 2);
     gw->frame(kFrame);
     before = yaw();

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 using namespace horde::frontend;
@@ -115,7 +116,7 @@ TEST(Mixer, ResamplesLinearlyToTheOutputRate) {
 TEST(Mixer, VoicesComeFromTheWorldsSourcesAtTheMasterVolume) {
     SceneRegistry scenes;
     auto store = Store::inMemory();
-    World w(scenes, *store);
+    World w(scenes, *store, test::strictWorld());
     auto& a = w.createObject("A").addComponent<AudioSource>();
     a.clip = constantClip(0.5f, 1);
     a.setVolume(0.5f);

@@ -6,6 +6,7 @@
 #include "frontend/Play.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -15,7 +16,7 @@ TEST(NoDisplay, RunWindowReturnsAtOnceNamingSimAndScript) {
     unsetenv("SDL_VIDEODRIVER");
     SceneRegistry scenes;
     auto store = Store::inMemory();
-    World w(scenes, *store);
+    World w(scenes, *store, test::strictWorld());
     ::testing::internal::CaptureStderr();
     int code = frontend::runWindow(w, {});
     std::string said = ::testing::internal::GetCapturedStderr();

@@ -1,7 +1,6 @@
 // The demo room in a real window under Xvfb: what is drawn, and how input and pause change it.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -16,10 +15,11 @@
 #include "frontend/Renderer.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 using namespace horde::frontend;
@@ -41,7 +41,7 @@ struct DemoWindow : ::testing::Test {
         x = std::make_unique<horde::testing::XvfbDisplay>();
         if (!x->ok()) GTEST_SKIP() << "no Xvfb: " << x->why();
         addDemoScene(scenes);
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(kDemoSceneName));
         PlayOptions o;
         o.window.vsync = false;
@@ -57,12 +57,16 @@ struct DemoWindow : ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) gw->frame(1.0 / 60);
     }
-    Frame capture(const std::string& name = "") { return horde::testing::capture(*gw, 1.0 / 60, name); }
+    Frame capture(const std::string& name = "") {
+        return horde::testing::capture(*gw, 1.0 / 60, name);
+    }
     horde::testing::SdlInput sdl;
     void mouse(Uint32 type, Vec2 at) { sdl.mouse(type, at); }
     void key(SDL_Scancode sc, bool down) { sdl.key(sc, down); }
     void windowEvent(Uint8 which) { sdl.windowEvent(which); }
-    Vec2 centreOf(const char* name) { return RectTransform::screenRectOf(need(world->find(name))).center(); }
+    Vec2 centreOf(const char* name) {
+        return RectTransform::screenRectOf(need(world->find(name))).center();
+    }
 };
 
 TEST_F(DemoWindow, DrawsTheRoomItsFiguresAndItsWidgets) {
@@ -156,12 +160,13 @@ TEST_F(DemoWindow, FocusLossPausesTimeAndSoundUntilFocusReturns) {
     frames(20);
     Frame p2 = capture();
     EXPECT_EQ(world->time().time(), t);
-    EXPECT_EQ(p1.differing(p2), 0);             // nothing moves while paused
+    EXPECT_EQ(p1.differing(p2), 0);              // nothing moves while paused
     EXPECT_LT(p1.mean(), running.mean() * 0.7);  // behind the dimming overlay
     if (Mixer* m = gw->audio() ? gw->audio()->mixer() : nullptr) {
         VoiceState v;
         v.id = 1;
-        v.clip = std::make_shared<const AudioClip>(AudioClip{"tone", 1, 48000, 1, std::vector<float>(48000, 0.5f)});
+        v.clip = std::make_shared<const AudioClip>(
+            AudioClip{"tone", 1, 48000, 1, std::vector<float>(48000, 0.5f)});
         v.playing = true;
         m->update({v});
         std::vector<float> out(256 * 2, 1);
@@ -220,7 +225,9 @@ TEST_F(DemoWindow, PausePanelChoicesChangeTheRunningWindow) {
         frames(1);
     };
     // The current choice of each row is drawn lit (amber), the others dark.
-    auto amber = [](const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[1] < 200 && p[2] < 90; };
+    auto amber = [](const uint8_t* p) {
+        return p[0] > 200 && p[1] > 140 && p[1] < 200 && p[2] < 90;
+    };
     auto litIn = [&](const Frame& f, Rect r) {
         return f.count(amber, int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height)) >
                r.width * r.height * 0.5f;

@@ -56,8 +56,7 @@ void check(std::span<const uint8_t> bytes) {
         const horde::Picture& p = *d.picture;
         const horde::PictureLimits limits;
         if (p.width <= 0 || p.height <= 0 || p.width > limits.maxWidth ||
-            p.height > limits.maxHeight ||
-            size_t(p.width) * size_t(p.height) > limits.maxPixels ||
+            p.height > limits.maxHeight || size_t(p.width) * size_t(p.height) > limits.maxPixels ||
             p.rgba.size() != size_t(p.width) * size_t(p.height) * 4)
             std::abort();
     } else if (d.picture || d.message.empty()) {

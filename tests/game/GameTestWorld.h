@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "menus/MoneySystem.h"
@@ -20,17 +20,14 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 
 namespace horde::test {
 
-inline void resetGameStatics() {
-    levels::resetStatics();
-    menus::resetStatics();
-    player::resetStatics();
-    weapons::resetStatics();
-    online::resetStatics();
-}
+// Every game static as a fresh process has it; the level state part is the reset that each
+// level's set-up makes.
+inline void resetGameStatics() { levels::resetStatics(); }
 
 // The level scene's objects that a player sees, by the names the fixture gives them.
 struct LevelObjects {
@@ -46,6 +43,7 @@ protected:
     std::unique_ptr<Store> store;
     std::unique_ptr<World> world;
     float menuWalletInterval = 5;  // saveInterval of the main menu's wallet
+    bool strict = true;            // start() makes a strict world, as every test has
 
     void SetUp() override {
         resetGameStatics();
@@ -68,7 +66,7 @@ protected:
 
     // A world over the save file; `open` names the first scene.
     void start(const std::string& open) {
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, strict ? strictWorld() : WorldOptions{});
         ASSERT_TRUE(world->openScene(open));
     }
     // What a later run would read from the file (a second store opened on it).
@@ -83,7 +81,9 @@ protected:
             o.setActive(false);
             return Ref<GameObject>(o);
         };
-        auto label = [&](const char* name) { return Ref<Text>(w.createObject(name).addComponent<Text>()); };
+        auto label = [&](const char* name) {
+            return Ref<Text>(w.createObject(name).addComponent<Text>());
+        };
         GameObject& c = w.createObject("LevelController");
         auto& sc = c.addComponent<SceneController>();
         sc.winPanel = hidden("WinPanel");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/audio/Audio.h"
@@ -17,11 +17,11 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/Text.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/EscapeAreaOne.h"
 #include "zombies/EscapeDust.h"
 #include "zombies/ObjectsChangerForDust.h"
-#include "zombies/Statics.h"
 #include "zombies/WavesByKills.h"
 #include "zombies/WavesSystem.h"
 #include "zombies/ZombiesSpawner.h"
@@ -40,15 +40,10 @@ struct AreaTest : ::testing::Test {
     AudioClipRef fall = makeClip("zombiesFall", 2);
     AudioClipRef gateOpen = makeClip("gateOpen", 2);
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     void open(const std::function<void(World&)>& build) {
         scenes.add("Level", build);
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
     }
     static Ref<Text> label(World& w, const char* name, const char* text = "") {
@@ -120,7 +115,8 @@ TEST_F(AreaTest, SurvivalAreaWarnsSpawnsThenOpensItsGateAndHandsOver) {
         s.totalZombies = 2;
         s.nextZombieSpawnTime = 3;
         s.spawnPoint = w.createObject("Point");
-        s.zombiesPrefab = Template("Zombie", [](World& ww) -> GameObject& { return ww.createObject("Zombie"); });
+        s.zombiesPrefab =
+            Template("Zombie", [](World& ww) -> GameObject& { return ww.createObject("Zombie"); });
         running = s;
         // The next area runs a wave of its own once switched on.
         auto& next = e.nextArea->addComponent<WavesSystem>();
@@ -214,7 +210,7 @@ TEST_F(AreaTest, TimerIsRoundedAndAZeroLeadInWarnsAtOnce) {
     EXPECT_EQ(text("Timer"), "30");
 }
 
-// Missing scene references: each stops the step that reaches it, every frame.
+// Missing scene references: each stops the step that reaches it, every frame, and is named.
 TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
     enum class Missing { Timer, Sounds, Gate, NextArea, Spawner1 };
     struct Case {
@@ -222,16 +218,23 @@ TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
         Missing missing;
         bool warned, spawnersOn, gateHidden, opened, removed;
         bool repeats;  // the same ending (message and sound) comes back every frame
+        const char* reported;
     };
     const std::vector<Case> cases = {
-        {"no timer text", Missing::Timer, false, false, false, false, false, false},
-        {"no sound source", Missing::Sounds, true, false, false, false, false, true},
-        {"no gate", Missing::Gate, true, true, false, true, false, true},
-        {"no next area", Missing::NextArea, true, true, true, true, false, true},
-        {"no first spawner", Missing::Spawner1, true, false, true, true, true, false},
+        {"no timer text", Missing::Timer, false, false, false, false, false, false,
+         "EscapeAreaOne.timerText is not set"},
+        {"no sound source", Missing::Sounds, true, false, false, false, false, true,
+         "EscapeAreaOne.soundsAudioSource is not set"},
+        {"no gate", Missing::Gate, true, true, false, true, false, true,
+         "EscapeAreaOne.gate is not set"},
+        {"no next area", Missing::NextArea, true, true, true, true, false, true,
+         "EscapeAreaOne.nextArea is not set"},
+        {"no first spawner", Missing::Spawner1, true, false, true, true, true, false,
+         "EscapeAreaOne.spawner1 is not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        test::allowMisses({c.reported});
         world.reset();
         scenes = SceneRegistry{};
         Ref<EscapeAreaOne> a;
@@ -241,18 +244,29 @@ TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
             gate = w.createObject("Gate");
             e.gate = gate;
             switch (c.missing) {
-                case Missing::Timer: e.timerText.reset(); break;
-                case Missing::Sounds: e.soundsAudioSource.reset(); break;
-                case Missing::Gate: e.gate.reset(); break;
-                case Missing::NextArea: e.nextArea.reset(); break;
-                case Missing::Spawner1: e.spawner1.reset(); break;
+                case Missing::Timer:
+                    e.timerText.reset();
+                    break;
+                case Missing::Sounds:
+                    e.soundsAudioSource.reset();
+                    break;
+                case Missing::Gate:
+                    e.gate.reset();
+                    break;
+                case Missing::NextArea:
+                    e.nextArea.reset();
+                    break;
+                case Missing::Spawner1:
+                    e.spawner1.reset();
+                    break;
             }
             a = e;
         });
         Ref<GameObject> areaObject(a->gameObject());
         world->runFor(4);
-        EXPECT_EQ(text("Informer") == kWarning || text("Informer") == kOpened || plays("zombiesFall") > 0,
-                  c.warned);
+        EXPECT_EQ(
+            text("Informer") == kWarning || text("Informer") == kOpened || plays("zombiesFall") > 0,
+            c.warned);
         EXPECT_EQ(object("Spawner3").activeSelf(), c.spawnersOn) << "later spawners";
         EXPECT_EQ(!gate->activeSelf(), c.gateHidden);
         EXPECT_EQ(text("Informer") == kOpened, c.opened);
@@ -266,6 +280,7 @@ TEST_F(AreaTest, MissingReferencesStopTheAreaWhereTheyAreNeeded) {
             EXPECT_EQ(plays("zombiesFall") - fallBefore + plays("gateOpen") - gateBefore,
                       c.missing == Missing::Sounds ? 0 : 3);
         }
+        EXPECT_EQ(test::missed(*world), std::vector<std::string>{c.reported});
     }
 }
 
@@ -318,7 +333,8 @@ TEST_F(AreaTest, DustLevelSwitchesOnItsAreaAndBringsTheWeaponsThere) {
             Ref<GameObject>* points[] = {&d.weaponPoint1, &d.weaponPoint2, &d.weaponPoint3};
             for (int i = 0; i < 3; ++i) {
                 GameObject& p = w.createObject("WeaponPoint" + std::to_string(i + 1));
-                p.setPositionAndRotation({10.0f * (i + 1), 1, 0}, Quat::angleAxis(30.0f * (i + 1), Vec3::up()));
+                p.setPositionAndRotation({10.0f * (i + 1), 1, 0},
+                                         Quat::angleAxis(30.0f * (i + 1), Vec3::up()));
                 *points[i] = p;
             }
         });
@@ -332,7 +348,8 @@ TEST_F(AreaTest, DustLevelSwitchesOnItsAreaAndBringsTheWeaponsThere) {
             EXPECT_EQ(weapons.position(), (Vec3{-1, -1, -1}));
         } else {
             EXPECT_EQ(weapons.position(), (Vec3{10.0f * c.area, 1, 0}));
-            EXPECT_LT(Quat::angle(weapons.rotation(), Quat::angleAxis(30.0f * c.area, Vec3::up())), 0.01f);
+            EXPECT_LT(Quat::angle(weapons.rotation(), Quat::angleAxis(30.0f * c.area, Vec3::up())),
+                      0.01f);
         }
         EXPECT_EQ(need(world->findObjectOfType<ObjectsChangerForDust>()).areaNumber, c.area);
     }
@@ -340,6 +357,7 @@ TEST_F(AreaTest, DustLevelSwitchesOnItsAreaAndBringsTheWeaponsThere) {
 
 TEST_F(AreaTest, DustAreaWithoutItsWeaponPointIsOnButLeavesTheWeapons) {
     SceneController::dustAreaNumber = 2;
+    test::allowMisses({"ObjectsChangerForDust.weaponPoint2 is not set"});
     open([](World& w) {
         auto& d = w.createObject("AreaChooser").addComponent<ObjectsChangerForDust>();
         d.Area2 = hidden(w, "Area2");
@@ -348,9 +366,12 @@ TEST_F(AreaTest, DustAreaWithoutItsWeaponPointIsOnButLeavesTheWeapons) {
     world->step();
     EXPECT_TRUE(object("Area2").activeSelf());
     EXPECT_EQ(object("Weapons").position(), Vec3{});
+    EXPECT_EQ(test::missed(*world),
+              std::vector<std::string>{"ObjectsChangerForDust.weaponPoint2 is not set"});
 }
 
 TEST_F(AreaTest, EscapeDustCountsThirtyToZeroThenTwelveToZeroForEver) {
+    test::allowMisses({"EscapeDust.timerText is not set"});
     Ref<EscapeDust> e, blind;
     open([&](World& w) {
         auto& d = w.createObject("Escape").addComponent<EscapeDust>();
@@ -383,6 +404,7 @@ TEST_F(AreaTest, EscapeDustCountsThirtyToZeroThenTwelveToZeroForEver) {
     EXPECT_NEAR(restarts[2], 54, 3.5 * kFrame);
     // Without its label it counts on but never starts again.
     EXPECT_LT(blind->remaining(), -50);
+    EXPECT_EQ(test::missed(*world), std::vector<std::string>{"EscapeDust.timerText is not set"});
 }
 
 }  // namespace

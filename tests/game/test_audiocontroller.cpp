@@ -90,7 +90,8 @@ TEST_F(AudioSwitches, TheStartFollowsTheSavedValuesAndKeepsTheScenesForOthers) {
         EXPECT_EQ(music->isPlaying(), c.musicOn);
         EXPECT_EQ(audioShowsOn(), c.audioOn);
         EXPECT_EQ(master(), c.audioOn ? 1.f : 0.f);
-        EXPECT_EQ(onFile(keys::musicFloat), std::isnan(c.music) ? -1 : c.music) << "the start writes nothing";
+        EXPECT_EQ(onFile(keys::musicFloat), std::isnan(c.music) ? -1 : c.music)
+            << "the start writes nothing";
     }
 }
 

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -59,7 +60,8 @@ protected:
         pm.groundMask = kAllLayers & ~(1u << kPlayerLayer);  // not its own capsule
         GameObject& canvas = world->createObject("HUD");
         canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
-        auto& bar = widget(*world, "HealthBar", canvas, {640, 680}, {300, 20}).addComponent<Slider>();
+        auto& bar =
+            widget(*world, "HealthBar", canvas, {640, 680}, {300, 20}).addComponent<Slider>();
         bar.setRange(0, 100);
         pm.slider = bar;
         pm.fill = need(world->find("HealthBar")->getComponent<Image>());
@@ -69,13 +71,21 @@ protected:
         ml.myMouseSensivity = 1;
         look = ml;
         stick = widget(*world, "Joystick", canvas, {200, 200}, {300, 300}).addComponent<Joystick>();
-        field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720}).addComponent<FixedTouchField>();
+        field = widget(*world, "TouchField", canvas, {960, 360}, {640, 720})
+                    .addComponent<FixedTouchField>();
+        // The sensitivity slider: an absent saved value reads as its lowest, the look's 1.
+        auto& sensitivity = widget(*world, "SensitivitySlider", canvas, {640, 40}, {300, 20})
+                                .addComponent<Slider>();
+        sensitivity.setRange(1, 10);
         auto& mi = rig->addComponent<MobileInputs>();
         mi.moveJoystick = stick;
         mi.touchField = field;
+        mi.slider = sensitivity;
         controls = mi;
     }
-    void press(void (MobileInputs::*op)()) { world->guard("button", [&] { ((*controls).*op)(); }); }
+    void press(void (MobileInputs::*op)()) {
+        world->guard("button", [&] { ((*controls).*op)(); });
+    }
 };
 
 // What a button press changed on the weapon in hand, as a short code: F fire held, A aim
@@ -91,8 +101,10 @@ Probe probeOf(W& w) {
     p.fire = [r] { return r->fireAxis; };
     p.aim = [r] { return r->aimAxis; };
     p.reloading = [r] {
-        if constexpr (requires { r->reloading(); }) return r->reloading();
-        else return r->isReloading;
+        if constexpr (requires { r->reloading(); })
+            return r->reloading();
+        else
+            return r->isReloading;
     };
     p.inspect = [r] { return r->anim->isTriggerSet("Inspect"); };
     p.ammo = [r] { return r->ammo(); };
@@ -121,10 +133,34 @@ TEST_F(ControlsTest, EveryButtonReachesTheWeaponInHandByItsKindFlag) {
             buildRig();
             Probe p;
             switch (kind) {
-                case 0: case 1: { Gun& g = weapon<Gun>("m416", 30); show(g); p = probeOf(g); break; }
-                case 2: { Shotgun& g = weapon<Shotgun>("shotgun", 8); show(g); p = probeOf(g); break; }
-                case 3: { Pistel& g = weapon<Pistel>("pistel1", 12); show(g); p = probeOf(g); break; }
-                case 4: { Rocket& g = weapon<Rocket>("rocket", 1); show(g); p = probeOf(g); break; }
+                case 0:
+                case 1: {
+                    Gun& g = weapon<Gun>("m416", 30);
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
+                case 2: {
+                    Shotgun& g = weapon<Shotgun>("shotgun", 8);
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
+                case 3: {
+                    Pistel& g = weapon<Pistel>("pistel1", 12);
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
+                case 4: {
+                    Rocket& g = weapon<Rocket>("rocket", 1);
+                    GameObject& model = world->createObject("RocketModel", &g.gameObject());
+                    model.addComponent<MeshRenderer>();
+                    g.meshRenderer = model;
+                    show(g);
+                    p = probeOf(g);
+                    break;
+                }
             }
             world->step();
             if (kind == 0)  // no weapon enabled yet in this process: all four flags down
@@ -171,8 +207,8 @@ TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks
     world->runFor(0.2);
     ASSERT_TRUE(body->grounded());
     MobileInputs::rocketSelected = true;  // left over from the previous level's launcher
-    for (auto op : {&MobileInputs::FireDown, &MobileInputs::FireUp, &MobileInputs::Aim, &MobileInputs::Reload,
-                    &MobileInputs::Spectate, &MobileInputs::HandgunFire})
+    for (auto op : {&MobileInputs::FireDown, &MobileInputs::FireUp, &MobileInputs::Aim,
+                    &MobileInputs::Reload, &MobileInputs::Spectate, &MobileInputs::HandgunFire})
         press(op);
     press(&MobileInputs::Jump);
     EXPECT_NEAR(body->fallVelocity().y, 6.26f, 0.01f);
@@ -181,6 +217,60 @@ TEST_F(ControlsTest, AStaleKindFlagWithNothingInHandDoesNothingAndJumpStillWorks
     float vy = body->fallVelocity().y;
     press(&MobileInputs::Jump);  // airborne: nothing
     EXPECT_FLOAT_EQ(body->fallVelocity().y, vy);
+}
+
+// The flag names a kind, and the button reaches the controller of that kind, not merely the
+// first weapon on the rig; each raised flag gets the call.
+TEST_F(ControlsTest, TheFlagChoosesTheControllerOfItsKindAmongTheWeaponsShown) {
+    buildRig();
+    Pistel& pistol = weapon<Pistel>("pistel1", 12);  // first below the rig
+    Gun& rifle = weapon<Gun>("m416", 30);
+    Shotgun& shotgun = weapon<Shotgun>("shotgun", 8);
+    show(pistol);
+    show(shotgun);
+    show(rifle);  // enabled last: its flag alone is raised
+    world->step();
+    ASSERT_TRUE(MobileInputs::assultSelected);
+    ASSERT_FALSE(MobileInputs::handgunSelected || MobileInputs::shotgunSelected);
+    press(&MobileInputs::FireDown);
+    press(&MobileInputs::Aim);
+    press(&MobileInputs::HandgunFire);
+    EXPECT_TRUE(rifle.fireAxis && rifle.aimAxis);
+    EXPECT_FALSE(shotgun.fireAxis || shotgun.aimAxis);
+    EXPECT_FALSE(pistol.aimAxis);
+    EXPECT_EQ(pistol.ammo(), 12) << "the handgun flag is down";
+
+    MobileInputs::shotgunSelected = true;  // two flags raised by hand: both get the call
+    press(&MobileInputs::Aim);
+    EXPECT_FALSE(rifle.aimAxis);
+    EXPECT_TRUE(shotgun.aimAxis);
+    EXPECT_FALSE(pistol.aimAxis);
+}
+
+// With nothing in hand (the weapons hidden after a win), a button looks up only the kinds it
+// can reach: it stops at the missing weapon for those and completes for the others.
+TEST_F(ControlsTest, AButtonLooksUpOnlyTheKindsItReaches) {
+    using Op = void (MobileInputs::*)();
+    const Op ops[] = {&MobileInputs::FireDown, &MobileInputs::FireUp, &MobileInputs::HandgunFire,
+                      &MobileInputs::Aim,      &MobileInputs::Reload, &MobileInputs::Spectate};
+    struct Row {
+        std::optional<WeaponKind> kind;
+        const char* completes;  // per op above: y completed, - stopped at the missing weapon
+    };
+    const Row rows[] = {{std::nullopt, "yyyyyy"},
+                        {WeaponKind::Assult, "--y---"},
+                        {WeaponKind::Shotgun, "--y---"},
+                        {WeaponKind::Handgun, "yy----"},
+                        {WeaponKind::Rocket, "--y---"}};
+    buildRig();
+    world->step();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.completes);
+        MobileInputs::selectWeaponKind(row.kind);
+        std::string got;
+        for (Op op : ops) got += world->guard("button", [&] { ((*controls).*op)(); }) ? 'y' : '-';
+        EXPECT_EQ(got, row.completes);
+    }
 }
 
 TEST_F(ControlsTest, EveryFrameTheJoystickMovesTheBodyAndTheLookFieldTurnsTheView) {
@@ -223,6 +313,7 @@ protected:
             s.setRange(0.5f, 10);
             auto& mi = rig.addComponent<MobileInputs>();
             mi.slider = s;
+            mi.moveJoystick.leaveEmpty();  // no body to move: the per-frame forwarding ends there
             s.onValueChanged.add(mi, &MobileInputs::SetSensitivity);
         });
         scenes.add("Menu", [](World& w) {
@@ -235,7 +326,9 @@ protected:
             s.onValueChanged.add(m, &SensitivityMainMenu::SetSensitivity);
         });
     }
-    Slider& slider(const char* name) { return need(need(world->find(name)).getComponent<Slider>()); }
+    Slider& slider(const char* name) {
+        return need(need(world->find(name)).getComponent<Slider>());
+    }
     MouseLook& look() { return need(world->findObjectOfType<MouseLook>()); }
 };
 
@@ -244,7 +337,8 @@ TEST_F(SensitivityTest, TheLevelSliderTakesTheSavedValueClampedAndTheLookTakesIt
         bool saved;
         float value, slider;
     };
-    for (const Case& c : {Case{false, 0, 0.5f}, Case{true, 3, 3}, Case{true, 50, 10}, Case{true, 2, 2}}) {
+    for (const Case& c :
+         {Case{false, 0, 0.5f}, Case{true, 3, 3}, Case{true, 50, 10}, Case{true, 2, 2}}) {
         SCOPED_TRACE(c.value);
         TearDown();
         SetUp();
@@ -256,7 +350,8 @@ TEST_F(SensitivityTest, TheLevelSliderTakesTheSavedValueClampedAndTheLookTakesIt
         EXPECT_FLOAT_EQ(look().myMouseSensivity, lookStart);
         world->runFor(0.1);
         EXPECT_FLOAT_EQ(look().myMouseSensivity, c.slider);
-        EXPECT_FLOAT_EQ(savedFloat(keys::SensitivityValue), c.saved ? c.value : 0);  // start-up writes nothing
+        EXPECT_FLOAT_EQ(savedFloat(keys::SensitivityValue),
+                        c.saved ? c.value : 0);  // start-up writes nothing
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "menus/AudioController.h"
 #include "online/CheckCountryAction.h"
 #include "online/Locating.h"
@@ -27,9 +27,7 @@ protected:
     void SetUp() override {
         OnlineWorld::SetUp();
         settings.set("online.geolocation", server.url("/json"));
-        scenes.add("Menu", [](World& w) {
-            addCountryMusic(w);
-        });
+        scenes.add("Menu", [](World& w) { addCountryMusic(w); });
     }
     // Builds the menu and runs it until the lookup is over.
     void loadMenu() {

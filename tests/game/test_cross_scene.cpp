@@ -8,9 +8,9 @@
 #include <string>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
-#include "levels/DontDestroy.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/DontDestroy.h"
+#include "base/SavedKeys.h"
 #include "levels/TriggerFail.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
@@ -36,8 +36,10 @@ TEST_F(SavedKeys, EveryKeyReadsItsAbsentValueThenKeepsWhatIsWrittenWithItsType) 
     int n = 0;
     for (const keys::KeyInfo& k : keys::kAll) {
         ++n;
-        if (k.type == keys::KeyType::Int) keys::write(*store, keys::IntKey{k.name, 0}, 1000 + n);
-        else keys::write(*store, keys::FloatKey{k.name, 0}, n + 0.25f);
+        if (k.type == keys::KeyType::Int)
+            keys::write(*store, keys::IntKey{k.name, 0}, 1000 + n);
+        else
+            keys::write(*store, keys::FloatKey{k.name, 0}, n + 0.25f);
     }
     Store later(dir);
     n = 0;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/input/Input.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
@@ -38,8 +38,8 @@ TEST_F(GunTest, HeldFireShootsFirstFrameThenOncePerIntervalOrEveryFrameWhenSlowe
         int frames;
         std::vector<int> expected;
     };
-    for (const Case& c : {Case{1.0 / 60, 20, {1, 5, 9, 13, 17}},      // 1/15 s = exactly 4 frames
-                          Case{0.1, 5, {1, 2, 3, 4, 5}},              // below fireRate: every frame
+    for (const Case& c : {Case{1.0 / 60, 20, {1, 5, 9, 13, 17}},  // 1/15 s = exactly 4 frames
+                          Case{0.1, 5, {1, 2, 3, 4, 5}},          // below fireRate: every frame
                           Case{1.0 / 30, 8, {1, 3, 5, 7}}}) {
         SCOPED_TRACE(c.frameSeconds);
         SetUp();
@@ -107,8 +107,8 @@ TEST_F(GunTest, AHitDamagesTheZombiePushesItAndLeavesBloodForThreeTenthsOfASecon
     EXPECT_EQ(count("ImpactEffect"), 0);
     GameObject* blood = world->find("BloodEffect");
     ASSERT_NE(blood, nullptr);
-    EXPECT_NEAR(blood->position().z, 9.6f, 0.05f);            // the capsule's front
-    EXPECT_NEAR(blood->forward().z, -1, 1e-3);               // facing back along the normal
+    EXPECT_NEAR(blood->position().z, 9.6f, 0.05f);  // the capsule's front
+    EXPECT_NEAR(blood->forward().z, -1, 1e-3);      // facing back along the normal
     world->runFor(0.25);
     EXPECT_GT(need(z.getComponent<RigidBody>()).velocity().z, 0.5f);  // pushed away
     EXPECT_EQ(count("BloodEffect"), 1);
@@ -157,8 +157,12 @@ TEST_F(GunTest, AimTableBySightWithOverlaysAndStaticsOneFrameBehind) {
         SetUp();
         DataHandler::scopeInt = c.scopeInt;
         Gun& g = rifle();
-        Ref<GameObject> outer = c.scopeInt == 1 ? g.ironSoghtOuter : c.scopeInt == 2 ? g.redDotOuter : g.threeXScopeOuter;
-        Ref<GameObject> overlay = c.scopeInt == 2 ? g.redDotInner : c.scopeInt == 3 ? g.threeXScopeInner : Ref<GameObject>();
+        Ref<GameObject> outer = c.scopeInt == 1   ? g.ironSoghtOuter
+                                : c.scopeInt == 2 ? g.redDotOuter
+                                                  : g.threeXScopeOuter;
+        Ref<GameObject> overlay = c.scopeInt == 2   ? g.redDotInner
+                                  : c.scopeInt == 3 ? g.threeXScopeInner
+                                                    : Ref<GameObject>();
         world->step();
         EXPECT_TRUE(outer->activeSelf());
         EXPECT_FLOAT_EQ(fpsCam->fieldOfView, 55);

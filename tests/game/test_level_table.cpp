@@ -5,9 +5,9 @@
 #include <map>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
+#include "base/SavedKeys.h"
 
 namespace horde::test {
 namespace {
@@ -42,11 +42,11 @@ TEST(LevelTable, EveryRowKeepsTheTableRules) {
             const int base = r.level <= 50 ? r.level - 20 : r.level - 40;
             EXPECT_TRUE(sameWaves(r, *findLevelRow(base))) << "repeats level " << base;
         }
-        const int dustLevel = r.level <= 30 ? r.level : (r.level <= 50 ? r.level - 20 : r.level - 40);
+        const int dustLevel =
+            r.level <= 30 ? r.level : (r.level <= 50 ? r.level - 20 : r.level - 40);
         for (int k = 0; k < 5; ++k) {
             if (dustLevel >= 11 && r.kinds[k].number > 0) {
-                EXPECT_EQ(r.kinds[k].time,
-                          slow.count({dustLevel, k}) ? slow.at({dustLevel, k}) : 5)
+                EXPECT_EQ(r.kinds[k].time, slow.count({dustLevel, k}) ? slow.at({dustLevel, k}) : 5)
                     << "kind " << k + 1;
             }
             if (r.level >= 21 && r.level <= 30) {
@@ -58,6 +58,42 @@ TEST(LevelTable, EveryRowKeepsTheTableRules) {
     EXPECT_EQ(findLevelRow(0), nullptr);
     EXPECT_EQ(findLevelRow(71), nullptr);
     EXPECT_EQ(findLevelRow(-3), nullptr);
+}
+
+// The maps split the table's levels between them with no gap or overlap, and a level's place on
+// a map is what its level button is numbered: the rule the level controller, the main menu's
+// progress and the autopilot all read.
+TEST(LevelTable, TheMapsSplitTheLevelsAtThirtyAndFifty) {
+    struct Case {
+        int level;
+        const char* scene;             // nullptr: outside the table
+        int onDust, onJungle, onCity;  // levelOnMap for each map
+    };
+    const Case cases[] = {
+        {1, "Dust", 1, -29, -49},  {30, "Dust", 30, 0, -20},  {31, "Jungle", 31, 1, -19},
+        {50, "Jungle", 50, 20, 0}, {51, "City", 51, 21, 1},   {70, "City", 70, 40, 20},
+        {0, nullptr, 0, -30, -50}, {71, nullptr, 71, 41, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        const char* scene = mapSceneOf(c.level);
+        EXPECT_EQ(scene ? std::string(scene) : "none", c.scene ? std::string(c.scene) : "none");
+        const MapLevels* m = mapLevelsOf(c.level);
+        EXPECT_EQ(m != nullptr, c.scene != nullptr);
+        if (m) {
+            EXPECT_EQ(&levelsOf(m->map), m);
+        }
+        EXPECT_EQ(levelOnMap(c.level, GameMap::Dust), c.onDust);
+        EXPECT_EQ(levelOnMap(c.level, GameMap::Jungle), c.onJungle);
+        EXPECT_EQ(levelOnMap(c.level, GameMap::City), c.onCity);
+    }
+    int next = 1;
+    for (const MapLevels& m : mapLevels()) {
+        EXPECT_EQ(m.first, next) << m.scene;
+        EXPECT_GE(m.last, m.first) << m.scene;
+        next = m.last + 1;
+    }
+    EXPECT_EQ(next - 1, static_cast<int>(levelTable().size()));
 }
 
 class LevelConfiguration : public GameTestWorld {

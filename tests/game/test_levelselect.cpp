@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
 #include "menus/CityLevelSelector.h"
 #include "menus/DustLevelSelector.h"
 #include "menus/JungleLevelSelector.h"
@@ -48,7 +48,8 @@ protected:
             maps.setActive(false);
             mapPanel = maps;
             auto& u = maps.addComponent<UnlockLevelTenInDust>();
-            jungleButton = u.jungleButton = w.createObject("JungleButton", &maps).addComponent<Button>();
+            jungleButton = u.jungleButton =
+                w.createObject("JungleButton", &maps).addComponent<Button>();
             cityButton = u.cityButton = w.createObject("CityButton", &maps).addComponent<Button>();
             jungleImage = u.jungleImage = w.createObject("JungleLock", &maps);
             cityImage = u.cityImage = w.createObject("CityLock", &maps);
@@ -67,7 +68,8 @@ protected:
         m.panel = panel;
         auto& sel = panel.addComponent<Selector>();
         for (int k = 1; k <= count; ++k) {
-            Ref<Button> b = w.createObject(map + "Level" + std::to_string(k), &panel).addComponent<Button>();
+            Ref<Button> b =
+                w.createObject(map + "Level" + std::to_string(k), &panel).addComponent<Button>();
             sel.levelButtons.push_back(b);
             m.buttons.push_back(b);
         }
@@ -149,7 +151,8 @@ TEST_F(LevelSelection, TheProgressRisesToTheLevelReachedAndNeverFalls) {
     world->step();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto* k : {&keys::levelReachedDust, &keys::levelReachedJungle, &keys::levelReachedCity})
+        for (const auto* k :
+             {&keys::levelReachedDust, &keys::levelReachedJungle, &keys::levelReachedCity})
             if (k == &c.key && c.saved != -1) keys::write(*store, *k, c.saved);
         SceneController::dustLevelToUnlock = &c.key == &keys::levelReachedDust ? c.reached : 0;
         SceneController::jungleLevelToUnlock = &c.key == &keys::levelReachedJungle ? c.reached : 0;
@@ -238,8 +241,10 @@ TEST_F(LevelSelection, TheJungleAndCityMapsOpenOnlyForASavedFlagOfOne) {
     const Case cases[] = {{-1, false}, {1, true}, {2, false}, {0, false}, {-1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("flag " + std::to_string(c.flag));
-        if (c.flag == -1) store->clear();
-        else keys::write(*store, keys::unlockleveltenindust, c.flag);
+        if (c.flag == -1)
+            store->clear();
+        else
+            keys::write(*store, keys::unlockleveltenindust, c.flag);
         mapPanel->setActive(true);  // each enabling reads the flag again
         EXPECT_EQ(mapsOpen(), c.open);
         mapPanel->setActive(false);

@@ -2,7 +2,7 @@
 // raises, and the attachment panel's marks and cross-scene choice.
 #include <gtest/gtest.h>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
 #include "weapons/Attachments.h"
@@ -25,16 +25,26 @@ TEST_F(LoadoutTest, TheSelectorShowsOnlyTheChosenGunWhoseControllerRaisesItsKind
         SetUp();
         DataHandler::selectedGun = gun;
         auto& sel = rig->addComponent<WeaponSelector>();
-        Ref<GameObject>* slots[12] = {&sel.pistel1, &sel.pistel2, &sel.agram, &sel.uzi, &sel.vector, &sel.mp5,
-                                      &sel.p90,     &sel.shotgun, &sel.scarl, &sel.m416, &sel.akm,   &sel.rocket};
+        Ref<GameObject>* slots[12] = {&sel.pistel1, &sel.pistel2, &sel.agram, &sel.uzi,
+                                      &sel.vector,  &sel.mp5,     &sel.p90,   &sel.shotgun,
+                                      &sel.scarl,   &sel.m416,    &sel.akm,   &sel.rocket};
         for (int i = 0; i < 12; ++i) {
             std::string name(WeaponSelector::kNames[i]);
             switch (kinds[i]) {
-                case Kind::Pistol: *slots[i] = weapon<Pistel>(name, 12).gameObject(); break;
-                case Kind::Rifle: *slots[i] = weapon<Gun>(name, 30).gameObject(); break;
-                case Kind::Shotgun: *slots[i] = weapon<Shotgun>(name, 8).gameObject(); break;
-                case Kind::Rocket: *slots[i] = weapon<Rocket>(name, 1).gameObject(); break;
-                case Kind::None: break;
+                case Kind::Pistol:
+                    *slots[i] = weapon<Pistel>(name, 12).gameObject();
+                    break;
+                case Kind::Rifle:
+                    *slots[i] = weapon<Gun>(name, 30).gameObject();
+                    break;
+                case Kind::Shotgun:
+                    *slots[i] = weapon<Shotgun>(name, 8).gameObject();
+                    break;
+                case Kind::Rocket:
+                    *slots[i] = weapon<Rocket>(name, 1).gameObject();
+                    break;
+                case Kind::None:
+                    break;
             }
         }
         world->run(2);

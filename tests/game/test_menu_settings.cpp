@@ -42,9 +42,8 @@ protected:
             marker = m;
             spawner = w.createObject("Spawner").addComponent<LightSpawner>();
             spawner->transparent = m;
-            spawner->mainCobePrefab = Template("Light", [](World& tw) -> GameObject& {
-                return tw.createObject("LightCopy");
-            });
+            spawner->mainCobePrefab = Template(
+                "Light", [](World& tw) -> GameObject& { return tw.createObject("LightCopy"); });
         });
     }
     int copies() const {
@@ -142,6 +141,10 @@ TEST_F(MenuSettings, EachPressOfQPlacesOneCopyAtTheMarker) {
     }
 
     // Without a template or a marker a press makes nothing, and the spawner goes on.
+    const std::vector<std::string> reported = {
+        "LightSpawner.mainCobePrefab is an empty template",
+        "LightSpawner.transparent refers to a GameObject that was destroyed"};
+    allowMisses(reported);
     spawner->mainCobePrefab = Template();
     input.pushButton("Q", true);
     input.pushButton("Q", false);
@@ -151,6 +154,7 @@ TEST_F(MenuSettings, EachPressOfQPlacesOneCopyAtTheMarker) {
     world->step();
     press([&] { spawner->SpawnPrefab(); });
     EXPECT_EQ(copies(), 2);
+    EXPECT_EQ(missed(*world), reported);
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 
 using namespace horde;
 
-
 namespace {
 
 class MissileTest : public horde::test::WeaponWorld {};
 
 TEST_F(MissileTest, AMissileThatTouchesNothingVanishesAfterFourSecondsWithoutABlast) {
     Enemy& z = zombie("Zombie", {0, 40, 3});  // 37 m above the launch, out of the blast
-    GameObject& m = world->instantiate(horde::test::missileTemplate(50, 100), {0, 1, 0}, Quat::euler(0, 180, 0));
+    GameObject& m = world->instantiate(horde::test::missileTemplate(50, 100), {0, 1, 0},
+                                       Quat::euler(0, 180, 0));
     Ref<GameObject> missile(m);
     world->runFor(1);
     EXPECT_LT(missile->position().z, -5);  // flies along its launch direction
@@ -36,7 +36,8 @@ TEST_F(MissileTest, ABlastDamagesEveryZombieWithinFiveMetresCountsKillsAndPushes
     RigidBody& nearCrate = crate("NearCrate", {-1.3f, 1, 5.4f});
     RigidBody& farCrate = crate("FarCrate", {0, 4.5f, 5.4f});
     RigidBody& outCrate = crate("OutCrate", {-9, 1, 5.4f});
-    Ref<GameObject> missile(world->instantiate(horde::test::missileTemplate(200, 60), {0, 1, 0}, Quat::identity()));
+    Ref<GameObject> missile(
+        world->instantiate(horde::test::missileTemplate(200, 60), {0, 1, 0}, Quat::identity()));
     double boom = stepUntil([&] { return count("Explosion") == 1; }, 2);
     ASSERT_GT(boom, 0);
     EXPECT_FALSE(missile);  // removed at the end of the blast frame
@@ -83,6 +84,7 @@ TEST_F(MissileTest, AGrenadeWithTheDefaultFusePushesAfterThreeSecondsAndDamagesN
 }
 
 TEST_F(MissileTest, AGrenadeWithoutAnEffectTriesAgainEveryFrameAndPushesNothing) {
+    test::allowMisses({"Grenade.explosionEffect is an empty template"});
     RigidBody& box = crate("Crate", {2, 1, 0});
     GameObject& g = world->createObject("Grenade");
     Ref<Grenade> grenade(g.addComponent<Grenade>());
@@ -95,6 +97,8 @@ TEST_F(MissileTest, AGrenadeWithoutAnEffectTriesAgainEveryFrameAndPushesNothing)
     world->run(2);
     EXPECT_FALSE(grenade);
     EXPECT_EQ(count("Explosion"), 1);
+    EXPECT_EQ(test::missed(*world),
+              std::vector<std::string>{"Grenade.explosionEffect is an empty template"});
 }
 
 TEST_F(MissileTest, AnExplosionEffectGoesTwoSecondsAfterItAppears) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "levels/DataHandler.h"
-#include "levels/SavedKeys.h"
+#include "base/DataHandler.h"
+#include "base/SavedKeys.h"
 #include "online/ClickerLink.h"
 #include "online/MainPanelImageChanger.h"
 #include "online/OnlineNotifications.h"

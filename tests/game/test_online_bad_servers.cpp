@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 #include "online/CheckCountryAction.h"
 #include "online/ClickerLink.h"
 #include "online/Locating.h"

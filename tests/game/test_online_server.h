@@ -22,6 +22,7 @@
 #include "platform/picture/PngWriter.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 #include "tests/support/LoopbackHttp.h"
 
 namespace horde::test {
@@ -69,7 +70,7 @@ protected:
     void startOnline(const std::string& open) {
         WorldOptions o;
         o.settings = std::make_shared<const Settings>(settings);
-        world = std::make_unique<World>(scenes, *store, o);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld(o));
         WebConfig c;
         c.plainHttp = PlainHttp::LoopbackOnly;  // the test's server speaks plain http
         c.connectTimeout = std::chrono::milliseconds(2000);

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 
 namespace horde::test {
 namespace {
@@ -108,12 +108,30 @@ TEST(Rank, EachTotalFallsInExactlyOneRank) {
         float total;
         int rank;  // 0: no rank
     } cases[] = {
-        {0, 0},          {0.99f, 0},      {-5, 0},         {std::nanf(""), 0},
-        {1, 1},          {100, 1},        {100.5f, 2},     {101, 2},
-        {250, 2},        {250.4f, 3},     {251, 3},        {600.4f, 4},
-        {1000, 4},       {1000.01f, 5},   {15000, 8},      {25001, 10},
-        {35000, 10},     {35000.5f, 11},  {165000, 23},    {165000.5f, 24},
-        {175000, 24},    {175000.02f, 25}, {175001, 25},    {1e9f, 25},
+        {0, 0},
+        {0.99f, 0},
+        {-5, 0},
+        {std::nanf(""), 0},
+        {1, 1},
+        {100, 1},
+        {100.5f, 2},
+        {101, 2},
+        {250, 2},
+        {250.4f, 3},
+        {251, 3},
+        {600.4f, 4},
+        {1000, 4},
+        {1000.01f, 5},
+        {15000, 8},
+        {25001, 10},
+        {35000, 10},
+        {35000.5f, 11},
+        {165000, 23},
+        {165000.5f, 24},
+        {175000, 24},
+        {175000.02f, 25},
+        {175001, 25},
+        {1e9f, 25},
         {std::numeric_limits<float>::infinity(), 25},
     };
     for (const Case& c : cases) EXPECT_EQ(rankForScore(c.total), c.rank) << "total " << c.total;

@@ -2,7 +2,7 @@
 // wait, the fixed sights and the guards of the handgun fire button.
 #include <gtest/gtest.h>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
 
@@ -15,13 +15,19 @@ protected:
     Ref<MobileInputs> controls;
     Pistel& pistol(int maxAmmo) {
         controls = rig->addComponent<MobileInputs>();
+        // Buttons only: without the sliders and sticks the set-up and the per-frame forwarding
+        // end at their first step.
+        controls->slider.leaveEmpty();
+        controls->moveJoystick.leaveEmpty();
         Pistel& p = weapon<Pistel>("pistel1", maxAmmo);
         p.ironSight = true;
         show(p);
         world->step();
         return p;
     }
-    void tap() { world->guard("tap", [&] { controls->HandgunFire(); }); }
+    void tap() {
+        world->guard("tap", [&] { controls->HandgunFire(); });
+    }
 };
 
 TEST_F(PistolTest, TenTapsWithinOneSecondFireTenShotsWhateverTheFireRate) {

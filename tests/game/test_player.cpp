@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/animation/Animator.h"
@@ -23,10 +24,9 @@
 #include "player/MobileInputs.h"
 #include "player/MouseLook.h"
 #include "player/PlayerHealth.h"
-#include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
-#include "zombies/Statics.h"
 
 namespace horde {
 namespace {
@@ -64,11 +64,8 @@ struct PlayerTest : ::testing::Test {
 
     void SetUp() override {
         levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
         scenes.add("Level", [this](World& w) { build(w); });
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
     }
     void build(World& w) {
@@ -81,6 +78,7 @@ struct PlayerTest : ::testing::Test {
 
         GameObject& c = w.createObject("LevelController");
         level = c.addComponent<SceneController>();
+        level->killsText.leaveEmpty();  // no HUD here: the kill check ends at its first step
         diePanel = w.createObject("DiePanel");
         diePanel->setActive(false);
         level->diePanel = diePanel;
@@ -291,8 +289,8 @@ TEST_F(PlayerTest, BlowsTakeHealthByTagAndShowTheBloodPanel) {
         const char* tag;
         float loss;
     };
-    const std::vector<Case> cases = {{"zombie1", 2},  {"zombie2", 4},         {"zombie3", 6},
-                                     {"zombie4", 12}, {"zombie5", 40},        {"EnemyAttackFist", 0},
+    const std::vector<Case> cases = {{"zombie1", 2},  {"zombie2", 4},  {"zombie3", 6},
+                                     {"zombie4", 12}, {"zombie5", 40}, {"EnemyAttackFist", 0},
                                      {"Untagged", 0}, {"zombie6", 0}};
     settle();
     for (const Case& c : cases) {

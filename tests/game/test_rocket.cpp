@@ -2,7 +2,7 @@
 // one-round magazine cycle, the fixed iron sight.
 #include <gtest/gtest.h>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "test_weapon_rig.h"
 #include "weapons/HomingMissle.h"
 
@@ -30,7 +30,9 @@ protected:
         show(r);
         return r;
     }
-    bool rocketShown(Rocket& r) { return need(r.meshRenderer->getComponent<MeshRenderer>()).enabled(); }
+    bool rocketShown(Rocket& r) {
+        return need(r.meshRenderer->getComponent<MeshRenderer>()).enabled();
+    }
 };
 
 TEST_F(RocketTest, OneRoundLaunchesFromThePointHidesTheRocketAndReloadsInThreePointSeven) {

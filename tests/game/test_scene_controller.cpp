@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
+#include "player/MobileInputs.h"
+#include "test_weapon_rig.h"
+#include "weapons/WeaponSelector.h"
+#include "zombies/ZombieKinds.h"
 
 namespace horde::test {
 namespace {
@@ -134,16 +139,34 @@ TEST_F(LevelPlay, FallingAfterTheWinShowsTheDeathDisplayToo) {
     EXPECT_FALSE(lv.winPanelPanel->activeSelf());
 }
 
-TEST_F(LevelPlay, AMissingLabelStopsTheKillCheckAtThatStep) {
-    DataHandler::levelNumber = 1;
-    start("Dust");
-    lv = levelObjects();
-    world->destroy(need(world->find("KillsText")));
-    world->step();
-    killZombie(10);
-    world->runFor(3);
-    EXPECT_FALSE(lv.winPanel->activeSelf());
-    EXPECT_EQ(lv.controller->runningRoutines("SlowUpdate"), 0);
+// The kill count's label left unset, or gone: the kill check ends at that step, for good, and
+// the game (a world that is not strict) names the field and the call once on stderr.
+TEST_F(LevelPlay, AMissingLabelStopsTheKillCheckAtThatStepAndSaysWhichLabel) {
+    strict = false;
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "never set");
+        const std::string reported =
+            destroyed ? "SceneController.killsText refers to a Text that was destroyed"
+                      : "SceneController.killsText is not set";
+        resetGameStatics();
+        DataHandler::levelNumber = 1;
+        start("Dust");
+        lv = levelObjects();
+        if (destroyed)
+            world->destroy(need(world->find("KillsText")));
+        else
+            lv.controller->killsText.reset();
+        testing::internal::CaptureStderr();
+        world->step();
+        killZombie(10);
+        world->runFor(3);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(lv.winPanel->activeSelf());
+        EXPECT_EQ(lv.controller->runningRoutines("SlowUpdate"), 0);
+        EXPECT_EQ(err, "horde: missing reference: " + reported +
+                           " (in SceneController routine on \"LevelController\"); the call ended "
+                           "there (later misses in SceneController routine are not shown)\n");
+    }
 }
 
 // --- end of level -------------------------------------------------------------------------
@@ -303,6 +326,57 @@ TEST_F(LevelPlay, TheProgressIsSavedTheMomentTheLevelIsWon) {
     for (int i = 0; i < 4; ++i) killZombie(10);
     secondsUntilWin();
     EXPECT_EQ(saved(keys::levelReachedDust), 12);
+}
+
+// A level's set-up starts the state of one level afresh in the controller's creation step, so
+// before the set-up of the objects made ahead of it: the kind spawner copies its count and the
+// selector brings the gun into the hand (raising its flag) after the reset, not before it.
+// What outlives a level (the record, the unlock statics) is kept.
+class LevelSetUp : public WeaponWorld {};
+
+TEST_F(LevelSetUp, TheLastLevelsStateIsGoneBeforeAnythingOfTheNewLevelIsSetUp) {
+    // What a level left behind: figures, another kind's spawner count, the launcher's flag,
+    // aiming statics of every controller.
+    S::temporaryKills = 12;
+    S::score = 400;
+    S::reward = 26;
+    S::totalDamage = 160;
+    ZombieTwo::totalZombies = 9;
+    ZombieTwo::nextZombieSpawnTime = 4;
+    MobileInputs::selectWeaponKind(WeaponKind::Rocket);
+    Gun::isAimingInt = 1;
+    Gun::scopeSensivityInt = 2;
+    Pistel::isAimingInt = Pistel::scopeSensivityInt = 1;
+    Shotgun::isAimingInt = Shotgun::scopeSensivityInt = 1;
+    Rocket::isAimingInt = 1;
+    S::dustLevelToUnlock = 7;
+    DataHandler::levelNumber = 3;  // kind 1: 2 zombies every 7 s; kind 2: 1 after 10 s
+    DataHandler::selectedGun = 3;  // the agram, a rifle
+
+    GameObject& spawner = world->createObject("KindOne");
+    spawner.addComponent<ZombieOne>();
+    auto& selector = rig->addComponent<WeaponSelector>();
+    selector.agram = weapon<Gun>("agram", 30).gameObject();
+    world->createObject("LevelController").addComponent<SceneController>();  // created: awake
+
+    EXPECT_EQ(S::temporaryKills + S::score + S::reward + S::totalDamage, 0);
+    EXPECT_EQ(ZombieTwo::totalZombies, 0);
+    EXPECT_EQ(ZombieTwo::nextZombieSpawnTime, 0);
+    EXPECT_FALSE(MobileInputs::rocketSelected || MobileInputs::assultSelected);
+    for (int aimStatic :
+         {Gun::isAimingInt, Gun::scopeSensivityInt, Pistel::isAimingInt, Pistel::scopeSensivityInt,
+          Shotgun::isAimingInt, Shotgun::scopeSensivityInt, Rocket::isAimingInt})
+        EXPECT_EQ(aimStatic, 0);
+    EXPECT_EQ(S::zombie1number, findLevelRow(3)->kinds[0].number) << "then the row";
+    EXPECT_EQ(S::dustLevelToUnlock, 7);
+    EXPECT_EQ(DataHandler::selectedGun, 3);
+
+    world->step();  // the set-up of every object, in creation order
+    EXPECT_EQ(ZombieOne::totalZombies, 2);
+    EXPECT_FLOAT_EQ(ZombieOne::nextZombieSpawnTime, 7);
+    EXPECT_TRUE(MobileInputs::assultSelected);
+    EXPECT_FALSE(MobileInputs::rocketSelected);
+    EXPECT_TRUE(selector.agram->activeSelf());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameTestWorld.h"
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "menus/GunBuyer.h"
 
 namespace horde::test {
@@ -61,8 +61,7 @@ protected:
             s.levelPanel = b.levelPanel = hidden("LevelPanel");
             s.scopePanel = b.scopePanel = hidden("ScopePanel");
             for (int gun = 2; gun <= 12; ++gun) {
-                Ref<GameObject> o =
-                    w.createObject("BuyFakeImage" + std::to_string(gun), &panel);
+                Ref<GameObject> o = w.createObject("BuyFakeImage" + std::to_string(gun), &panel);
                 s.overlay[gun] = b.*kOverlayFields[gun - 2] = o;
             }
         });
@@ -90,8 +89,8 @@ protected:
     }
     // The player back on the weapon panel with every other panel closed.
     void backToWeapons() {
-        for (auto* p : {&s.buyPanel, &s.congratulationPanel, &s.notEnoughMoneyPanel,
-                        &s.levelPanel, &s.scopePanel})
+        for (auto* p : {&s.buyPanel, &s.congratulationPanel, &s.notEnoughMoneyPanel, &s.levelPanel,
+                        &s.scopePanel})
             (*p)->setActive(false);
         s.weaponPanel->setActive(true);
     }
@@ -133,9 +132,8 @@ TEST_F(Shop, AnOwnedSlotChoosesItsGunAndLeadsToLevelsOrAttachments) {
         int gun;
         bool straightToLevels;
     };
-    const Case cases[] = {{2, true},   {3, false}, {4, false},  {5, false},
-                          {6, false},  {7, false}, {8, true},   {9, false},
-                          {10, false}, {11, false}, {12, true}, {1, true}};
+    const Case cases[] = {{2, true}, {3, false}, {4, false},  {5, false},  {6, false}, {7, false},
+                          {8, true}, {9, false}, {10, false}, {11, false}, {12, true}, {1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("gun " + std::to_string(c.gun));
         if (c.gun >= 2) {

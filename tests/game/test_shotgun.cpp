@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "test_weapon_rig.h"
 
 using namespace horde;

@@ -14,6 +14,7 @@
 #include "menus/Social.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 
 namespace horde::test {
 namespace {
@@ -25,8 +26,10 @@ struct Button5 {
     void (Social::*press)();
 };
 constexpr Button5 kButtons[] = {
-    {Link::RateUs, &Social::RateUs},       {Link::Youtube, &Social::Youtube},
-    {Link::PrivacyPolicy, &Social::PrivacyPolicy}, {Link::MoreGames, &Social::MoreGames},
+    {Link::RateUs, &Social::RateUs},
+    {Link::Youtube, &Social::Youtube},
+    {Link::PrivacyPolicy, &Social::PrivacyPolicy},
+    {Link::MoreGames, &Social::MoreGames},
     {Link::Facebook, &Social::Facebook},
 };
 
@@ -40,16 +43,17 @@ protected:
         // A stand-in for the desktop opener: records how many arguments it got, then each.
         opener = dir / "record-opener";
         openerLog = dir / "record-opener.log";
-        std::ofstream(opener) << "#!/bin/sh\n"
-                                 "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
-                                 " >> \"$0.log\"\n";
+        std::ofstream(opener)
+            << "#!/bin/sh\n"
+               "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
+               " >> \"$0.log\"\n";
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     }
 
     void openMenu(const Settings& settings) {
         WorldOptions o;
         o.settings = std::make_shared<const Settings>(settings);
-        world = std::make_unique<World>(scenes, *store, o);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld(o));
         WebConfig c = world->service<Web>().config();
         c.opener = opener.string();
         world->service<Web>().configure(c);
@@ -111,13 +115,13 @@ TEST_F(Links, EachButtonOpensItsOwnAddressFromTheSettingsFile) {
         pressLink(b);
         openersDone();  // one at a time, so the log keeps the order of the presses
     }
-    EXPECT_EQ(opened(), (std::vector<std::string>{
-                            "1", "https://store.example/app/horde",
-                            "1", "https://video.example/makers",
-                            "1", "https://makers.example/privacy",
-                            "1", "https://store.example/dev/makers",
-                            "1", "http://social.example/makers"}));
-    EXPECT_EQ(store->getInt(keys::Rate.name, -1), -1) << "rating the game is not the prompt's SetRate";
+    EXPECT_EQ(opened(),
+              (std::vector<std::string>{
+                  "1", "https://store.example/app/horde", "1", "https://video.example/makers", "1",
+                  "https://makers.example/privacy", "1", "https://store.example/dev/makers", "1",
+                  "http://social.example/makers"}));
+    EXPECT_EQ(store->getInt(keys::Rate.name, -1), -1)
+        << "rating the game is not the prompt's SetRate";
 }
 
 TEST_F(Links, AnAddressReachesTheOpenerVerbatimAsOneArgumentWithoutAShell) {
@@ -132,8 +136,9 @@ TEST_F(Links, AnAddressReachesTheOpenerVerbatimAsOneArgumentWithoutAShell) {
 // The settings take no such address, so it never reaches a button; the button stays hidden
 // and its press opens nothing.
 TEST_F(Links, AnAddressThatIsNotHttpOrHttpsOpensNothing) {
-    const std::string refused[] = {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@b.example",
-                                   "ftp://files.example/x", "store.example/app", "https://a b.example",
+    const std::string refused[] = {"javascript:alert(1)",  "file:///etc/passwd",
+                                   "mailto:a@b.example",   "ftp://files.example/x",
+                                   "store.example/app",    "https://a b.example",
                                    "-https://flag.example"};
     for (const std::string& url : refused) {
         SCOPED_TRACE(url);

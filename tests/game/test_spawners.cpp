@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "player/MobileInputs.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
-#include "zombies/Statics.h"
 #include "zombies/ZombieKinds.h"
 #include "zombies/ZombiesSpawner.h"
 
@@ -36,8 +36,8 @@ public:
 
 protected:
     void awake() override {
-        log_.push_back({kind_, world().time().time(), gameObject().position(),
-                        gameObject().rotation()});
+        log_.push_back(
+            {kind_, world().time().time(), gameObject().position(), gameObject().rotation()});
     }
 
 private:
@@ -51,15 +51,10 @@ struct SpawnerTest : ::testing::Test {
     std::unique_ptr<World> world;
     std::vector<Spawned> log;
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     void open(SceneRegistry::Builder build) {
         scenes.add("Level", std::move(build));
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
     }
     Template zombie(const std::string& kind) {
@@ -86,12 +81,18 @@ struct SpawnerTest : ::testing::Test {
     }
 };
 
+// The level controller for its creation step (the level's row); no HUD, so its kill check
+// ends at its first step.
+void levelController(World& w) {
+    w.createObject("LevelController").addComponent<SceneController>().killsText.leaveEmpty();
+}
+
 // Level 3: kind 1 twice every 7 s, kind 2 once after 10 s, no other kinds. The set-up comes in
 // the first frame; the k-th zombie follows k x (interval + one frame) after it.
 TEST_F(SpawnerTest, LevelThreeSpawnsKindOneTwiceAndKindTwoOnceOnTheTableTimes) {
     DataHandler::levelNumber = 3;
     open([this](World& w) {
-        w.createObject("LevelController").addComponent<SceneController>();
+        levelController(w);
         kindSpawner<ZombieOne>(w, "1", {1, 0, 0});
         kindSpawner<ZombieTwo>(w, "2", {2, 0, 0});
         kindSpawner<ZombieThree>(w, "3", {3, 0, 0});
@@ -120,7 +121,7 @@ TEST_F(SpawnerTest, LevelThreeSpawnsKindOneTwiceAndKindTwoOnceOnTheTableTimes) {
 TEST_F(SpawnerTest, EveryObjectOfAKindClassSpawnsTheWholeCount) {
     DataHandler::levelNumber = 1;  // one kind-1 zombie after 7 s
     open([this](World& w) {
-        w.createObject("LevelController").addComponent<SceneController>();
+        levelController(w);
         kindSpawner<ZombieOne>(w, "1", {});
         kindSpawner<ZombieOne>(w, "1", {});
     });
@@ -178,12 +179,13 @@ TEST_F(SpawnerTest, NothingIsCreatedWithoutCountTemplateOrPoint) {
         bool routineEndsAtOnce;  // a count of 0 or below ends before any wait
     };
     const std::vector<Case> cases = {
-        {"Unset", 0, 0, true, true, true},
-        {"Zero", 0, 3, true, true, true},
-        {"Negative", -2, 3, true, true, true},
-        {"NoTemplate", 2, 1, false, true, false},
+        {"Unset", 0, 0, true, true, true},     {"Zero", 0, 3, true, true, true},
+        {"Negative", -2, 3, true, true, true}, {"NoTemplate", 2, 1, false, true, false},
         {"NoPoint", 2, 1, true, false, false},
     };
+    const std::vector<std::string> named = {"ZombiesSpawner.zombiesPrefab is an empty template",
+                                            "ZombiesSpawner.spawnPoint is not set"};
+    test::allowMisses(named);
     std::vector<Ref<ZombiesSpawner>> spawners;
     open([&](World& w) {
         GameObject& point = w.createObject("SpawnPoint");
@@ -213,6 +215,7 @@ TEST_F(SpawnerTest, NothingIsCreatedWithoutCountTemplateOrPoint) {
         EXPECT_EQ(spawners[i]->runningRoutines("SpawnZombies"), 0) << "the routine has ended";
     }
     EXPECT_EQ(timesOf("Control").size(), 2u);
+    EXPECT_EQ(test::missed(*world), named);
 }
 
 }  // namespace

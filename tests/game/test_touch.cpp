@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/FixedButton.h"
 #include "player/FixedTouchField.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -21,7 +22,7 @@ class TouchFieldTest : public ::testing::Test {
 protected:
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     Ref<FixedTouchField> field;
     Ref<FixedButton> button;
 

@@ -11,7 +11,9 @@ namespace {
 
 class Wallet : public GameTestWorld {
 protected:
-    MoneySystem& menuWallet() const { return need(need(world->find("MoneySystem")).getComponent<MoneySystem>()); }
+    MoneySystem& menuWallet() const {
+        return need(need(world->find("MoneySystem")).getComponent<MoneySystem>());
+    }
 };
 
 TEST_F(Wallet, AFreshInstallationShowsNoCoinsAndSavesZero) {
@@ -33,8 +35,8 @@ struct Purchase {
 
 TEST_F(Wallet, APurchaseNeedsTheWholeCost) {
     const Purchase cases[] = {
-        {500, 500, true, 0},  {499, 500, false, 499}, {1000, 1, true, 999},
-        {0, 0, true, 0},      {0, 1, false, 0},
+        {500, 500, true, 0}, {499, 500, false, 499}, {1000, 1, true, 999},
+        {0, 0, true, 0},     {0, 1, false, 0},
     };
     for (const Purchase& p : cases) {
         SCOPED_TRACE(std::to_string(p.balance) + " buys " + std::to_string(p.cost));

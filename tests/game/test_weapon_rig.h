@@ -21,6 +21,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 #include "weapons/DestroyExplosionParticle.h"
 #include "weapons/Gun.h"
 #include "weapons/HomingMissle.h"
@@ -42,8 +43,8 @@ inline AnimatorControllerRef weaponStateMachine() {
     d.parameters.push_back({"Inspect", ParameterType::Trigger});
     AnimatorLayerDef base{"Base", 1, "Idle"};
     base.states.push_back({"Idle", 1, true});
-    for (const char* s : {"Fire", "Aim Fire", "Aim Fire Scope 1", "Aim Fire Scope 2", "Reload Out Of Ammo",
-                          "Reload Open", "Reload", "Inspect"}) {
+    for (const char* s : {"Fire", "Aim Fire", "Aim Fire Scope 1", "Aim Fire Scope 2",
+                          "Reload Out Of Ammo", "Reload Open", "Reload", "Inspect"}) {
         base.states.push_back({s, std::string_view(s).starts_with("Reload") ? 2.5f : 0.2f});
         base.transitions.push_back({s, "Idle", {}, true, 1});
     }
@@ -67,8 +68,10 @@ protected:
     AudioClipRef reloadSound = makeClip("reload", 2.5f);
     AudioClipRef aimSound = makeClip("aimIn", 0.3f);
     AudioClipRef pumpSound = makeClip("pump", 0.6f);
-    Template impactEffect{"ImpactEffect", [](World& w) -> GameObject& { return w.createObject("ImpactEffect"); }};
-    Template bloodEffect{"BloodEffect", [](World& w) -> GameObject& { return w.createObject("BloodEffect"); }};
+    Template impactEffect{"ImpactEffect",
+                          [](World& w) -> GameObject& { return w.createObject("ImpactEffect"); }};
+    Template bloodEffect{"BloodEffect",
+                         [](World& w) -> GameObject& { return w.createObject("BloodEffect"); }};
 
     Ref<GameObject> rig;  // parent of the cameras and the weapons
     Ref<Camera> fpsCam, gunCam;
@@ -76,7 +79,7 @@ protected:
 
     void SetUp() override {
         resetGameStatics();
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         GameObject& r = world->createObject("Rig");
         rig = r;
         GameObject& cam = world->createObject("FpsCam", &r);
@@ -143,10 +146,12 @@ protected:
     }
 
     // A zombie's root as the zombie template has it: health, a body without gravity, a capsule.
+    // No model: its death ends, as the game's rule has it, where it would play the fall.
     Enemy& zombie(std::string name, Vec3 at, float health = 50) {
         GameObject& o = world->createObject(std::move(name));
         o.setPosition(at);
         auto& e = o.addComponent<Enemy>();
+        e.anim.leaveEmpty();
         e.health = health;
         e.damageToCountWhenWin = 10;
         o.addComponent<RigidBody>().setUseGravity(false);
@@ -188,7 +193,6 @@ protected:
     }
 };
 
-
 // The explosion effect: a burst that removes itself, and the missile: body, box, mesh, flame
 // and smoke, as the level's templates have them.
 inline Template explosionTemplate() {
@@ -219,6 +223,5 @@ inline Template missileTemplate(float push, float damage) {
                 return o;
             }};
 }
-
 
 }  // namespace horde::test

@@ -51,7 +51,8 @@ TEST_F(WelcomePanel, ContinueHidesThePanelForGoodAndSavesTheFirstSensitivity) {
 
     // The player's own choice afterwards stands: later starts do not write 2 again.
     sensitivity->setValue(3.5f);
-    need(need(world->find("SensitivitySlider")).getComponent<SensitivityMainMenu>()).SetSensitivity();
+    need(need(world->find("SensitivitySlider")).getComponent<SensitivityMainMenu>())
+        .SetSensitivity();
     openMenu();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(savedFloat(keys::SensitivityValue), 3.5f);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "levels/SceneController.h"
 #include "levels/Statics.h"
 #include "platform/animation/Animator.h"
@@ -27,14 +28,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "player/MobileInputs.h"
-#include "player/PlayerManager.h"
 #include "player/PlayerMovement.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/AnimAttack.h"
 #include "zombies/Enemy.h"
 #include "zombies/EnemyController.h"
 #include "zombies/EnemyHealth.h"
-#include "zombies/Statics.h"
 #include "zombies/ZombiesSpawner.h"
 
 namespace horde {
@@ -55,7 +55,11 @@ AnimatorControllerRef zombieAnimations() {
     l.defaultState = "Idle";
     l.states = {{"Idle", 2, true},
                 {"ChaseRun", 0.8f, true},
-                {"AttackPlayer", 1.2f, true, 1, {{0.45f, "activateAttack"}, {0.75f, "deactivateAttack"}},
+                {"AttackPlayer",
+                 1.2f,
+                 true,
+                 1,
+                 {{0.45f, "activateAttack"}, {0.75f, "deactivateAttack"}},
                  {"deactivateAttack"}},
                 {"Z_FallingBack", 1.5f, false}};
     l.transitions = {{"Idle", "ChaseRun", {{"ChaseRun", true}}},
@@ -81,12 +85,7 @@ struct ZombieTest : ::testing::Test {
     AudioClipRef cry = makeClip("cry", 1.5f);
     AudioClipRef running = makeClip("running", 2);
 
-    void SetUp() override {
-        levels::resetStatics();
-        player::resetStatics();
-        weapons::resetStatics();
-        zombies::resetStatics();
-    }
+    void SetUp() override { levels::resetStatics(); }
     // A 40 m ground with a wall, and whatever `more` adds.
     void open(const std::function<void(World&)>& more) {
         scenes.add("Level", [more](World& w) {
@@ -104,7 +103,7 @@ struct ZombieTest : ::testing::Test {
             wall.addComponent<BoxCollider>(Vec3{12, 2, 0.5f});
             more(w);
         });
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Level"));
         ASSERT_TRUE(world->service<Navigation>().hasMesh());
     }
@@ -149,7 +148,8 @@ struct ZombieTest : ::testing::Test {
                 ec->attackColiderHand = hand;
                 ec->makeSounds = true;
                 ec->makeMovementSound = true;
-                ec->shortsoundsAudioSoiurce = w.createObject("CrySource", &z).addComponent<AudioSource>();
+                ec->shortsoundsAudioSoiurce =
+                    w.createObject("CrySource", &z).addComponent<AudioSource>();
                 auto& run = w.createObject("RunSource", &z).addComponent<AudioSource>();
                 run.loop = true;
                 ec->movementAudioSource = run;
@@ -162,8 +162,12 @@ struct ZombieTest : ::testing::Test {
     GameObject& spawn(Vec3 at, const std::string& tag = "zombie3", Parts parts = {}) {
         return world->instantiate(zombie(tag, parts), at, Quat::identity());
     }
-    static Animator& animOf(GameObject& z) { return need(need(z.findChild("Model")).getComponent<Animator>()); }
-    static EnemyController& controllerOf(GameObject& z) { return need(z.getComponent<EnemyController>()); }
+    static Animator& animOf(GameObject& z) {
+        return need(need(z.findChild("Model")).getComponent<Animator>());
+    }
+    static EnemyController& controllerOf(GameObject& z) {
+        return need(z.getComponent<EnemyController>());
+    }
     static Collider& handOf(GameObject& z) {
         return need(need(z.findChild("Model/Hand")).getComponent<Collider>());
     }
@@ -333,6 +337,7 @@ TEST_F(ZombieTest, FaceTargetTurnsByTheFrameFractionOnlyWhileAllowed) {
 }
 
 TEST_F(ZombieTest, NoRegisteredPlayerLeavesTheZombieIdleForGood) {
+    test::allowMisses({"PlayerManager::instance is not set"});
     open([](World&) {});
     GameObject& z = spawn({0, 0, 0});
     toFirstTick();
@@ -343,6 +348,7 @@ TEST_F(ZombieTest, NoRegisteredPlayerLeavesTheZombieIdleForGood) {
     p.addComponent<PlayerManager>().player = p;
     world->runFor(2);
     EXPECT_FALSE(animOf(z).getBool("ChaseRun"));
+    EXPECT_EQ(test::missed(*world), std::vector<std::string>{"PlayerManager::instance is not set"});
 }
 
 // --- death -------------------------------------------------------------------------------------
@@ -379,8 +385,8 @@ TEST_F(ZombieTest, DeathCountsFirstThenFallsStopsLosesItsBodyAndGoesAfterThreeSe
     EXPECT_EQ(z.getComponent<RigidBody>(), nullptr);
     EXPECT_EQ(z.getComponent<CapsuleCollider>(), nullptr);
     // Shots pass where the body stood.
-    auto hit = world->service<Physics>().raycast({0, 1, -5}, Vec3::forward(), 20,
-                                                 ~(1u << 0), QueryTriggers::Ignore);
+    auto hit = world->service<Physics>().raycast({0, 1, -5}, Vec3::forward(), 20, ~(1u << 0),
+                                                 QueryTriggers::Ignore);
     EXPECT_FALSE(hit);
 
     // Falling for 3 s: the ticks still run (the player is still chased on paper), the body
@@ -404,14 +410,20 @@ TEST_F(ZombieTest, BrokenTemplatesStopTheDeathAtTheMissingPartWithTheKillKept) {
         const char* name;
         Parts parts;
         bool agentStopped, turningCleared, bodyGone, capsuleGone;
+        const char* reported;  // the lookup that found nothing
     };
     const std::vector<Case> cases = {
-        {"no agent", {false, true, true, true}, false, false, false, false},
-        {"no controller", {true, false, true, true}, true, false, false, false},
-        {"no rigid body", {true, true, false, true}, true, true, false, false},
-        {"no capsule", {true, true, true, false}, true, true, true, false},
-        {"whole", {}, true, true, true, true},
+        {"no agent", {false, true, true, true}, false, false, false, false, "NavAgent"},
+        {"no controller", {true, false, true, true}, true, false, false, false, "EnemyController"},
+        {"no rigid body", {true, true, false, true}, true, true, false, false, "RigidBody"},
+        {"no capsule", {true, true, true, false}, true, true, true, false, "CapsuleCollider"},
+        {"whole", {}, true, true, true, true, nullptr},
     };
+    std::vector<std::string> reported;
+    for (const Case& c : cases)
+        if (c.reported)
+            reported.push_back("no " + std::string(c.reported) + " was found where one was needed");
+    test::allowMisses(reported);
     open([this](World& w) { pointPlayer(w, {0, 0, -30}); });
     int kills = 0;
     for (const Case& c : cases) {
@@ -443,6 +455,7 @@ TEST_F(ZombieTest, BrokenTemplatesStopTheDeathAtTheMissingPartWithTheKillKept) {
         world->runFor(3.05);
         EXPECT_FALSE(ref) << "removal was scheduled before the missing part";
     }
+    EXPECT_EQ(test::missed(*world), reported) << "each broken zombie names its missing part";
 }
 
 TEST_F(ZombieTest, ExplodingObjectBurstsAndGoesAfterASecondCountingNothing) {
@@ -494,12 +507,15 @@ TEST_F(ZombieTest, SpawnedZombieWalksToThePlayerAndItsAttackTakesItsBlow) {
         m.groundCheck = w.createObject("GroundCheck", &p);
         m.walkingsound = p.addComponent<AudioSource>();
         m.anim = p.addComponent<Animator>();
-        m.slider = w.createObject("HealthBar").addComponent<Slider>(Slider::Settings{0, 100, false, 100});
+        m.slider =
+            w.createObject("HealthBar").addComponent<Slider>(Slider::Settings{0, 100, false, 100});
         m.fill = w.createObject("Fill").addComponent<Image>();
         GameObject& blood = w.createObject("BloodPanel");
         blood.setActive(false);
         m.bloodPanelDamageIndicator = blood;
-        m.sceneController = w.createObject("LevelController").addComponent<SceneController>();
+        auto& level = w.createObject("LevelController").addComponent<SceneController>();
+        level.killsText.leaveEmpty();  // no HUD here: the kill check ends at its first step
+        m.sceneController = level;
         p.addComponent<PlayerManager>().player = p;
         body = m;
 
@@ -557,7 +573,6 @@ TEST_F(ZombieTest, TwoRunsOfAChaseAgreeBitForBit) {
     world.reset();
     scenes = SceneRegistry{};
     levels::resetStatics();
-    player::resetStatics();
     EXPECT_EQ(run(), first);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -45,7 +46,7 @@ AnimatorControllerDef weaponDef() {
 struct AnimScene : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     std::vector<std::string> events;
     Animator* anim = nullptr;
 

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -13,7 +14,7 @@ namespace {
 struct AudioScene : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     AudioClipRef shot = makeClip("shot", 0.5f);
     AudioClipRef steps = makeClip("footsteps", 1.0f);
     AudioSource& source(const char* name) {

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Screen.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -15,7 +16,7 @@ namespace {
 struct CameraScene : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
 };
 
 void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {

@@ -1,11 +1,15 @@
 // The engine's calling order, removal, routines, missing references and scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Slider.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -61,7 +65,7 @@ struct EngineFrame : ::testing::Test {
     std::unique_ptr<Store> store = Store::inMemory();
     Log log;
     std::unique_ptr<World> world;
-    void makeWorld() { world = std::make_unique<World>(scenes, *store); }
+    void makeWorld() { world = std::make_unique<World>(scenes, *store, test::strictWorld()); }
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
@@ -219,38 +223,187 @@ TEST_F(EngineFrame, RoutinesResumeInStartOrderAndStopByName) {
     EXPECT_EQ(t.runningRoutines("y"), 1);
 }
 
-TEST_F(EngineFrame, MissingReferenceEndsOnlyTheCallThatMetIt) {
-    struct Reacher : Component {
-        Ref<GameObject> target;
-        int before = 0, after = 0, routineSteps = 0;
-        void update() override {
-            ++before;
-            target->setActive(true);  // throws once the target is gone
-            ++after;
+// Reaches its target every frame and in a routine; counts how far each call got.
+struct Reacher : Component {
+    Ref<GameObject> target{"target"};
+    int before = 0, after = 0, routineSteps = 0;
+    void update() override {
+        ++before;
+        target->setActive(true);  // throws once the target is gone
+        ++after;
+    }
+    void start() override { startRoutine(run()); }
+    Routine run() {
+        for (;;) {
+            co_await NextFrame{};
+            ++routineSteps;
+            target->name = "still here";
         }
-        void start() override { startRoutine(run()); }
-        Routine run() {
-            for (;;) {
-                co_await NextFrame{};
-                ++routineSteps;
-                target->name = "still here";
-            }
-        }
-    };
-    makeWorld();
+    }
+};
+
+// A game world is not strict: a miss ends only the call that met it, and the first miss of each
+// call of each component type is said once on stderr.
+TEST_F(EngineFrame, MissingReferenceEndsOnlyTheCallThatMetItAndIsSaidOnce) {
+    world = std::make_unique<World>(scenes, *store);
     auto& target = world->createObject("target");
     auto& r = world->createObject("R").addComponent<Reacher>();
     r.target = target;
+    auto& twin = world->createObject("R2").addComponent<Reacher>();
+    twin.target = target;
     auto& other = world->createObject("O").addComponent<Recorder>(log, "o");
     world->run(2);
     EXPECT_EQ(r.after, 2);
     world->destroy(target);
+    testing::internal::CaptureStderr();
     world->run(4);
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.before, 6) << "the component goes on being called";
     EXPECT_EQ(r.after, 3) << "each call stops at the step that needs the reference";
     EXPECT_EQ(r.routineSteps, 3) << "the routine ended at the missing reference";
     EXPECT_EQ(r.runningRoutines(), 0);
     EXPECT_EQ(other.updates, 6) << "other components are unaffected";
+    const std::string gone =
+        "horde: missing reference: Reacher.target refers to a GameObject that "
+        "was destroyed (in Reacher ";
+    EXPECT_EQ(err, gone +
+                       "update on \"R\"); the call ended there (later misses in Reacher update "
+                       "are not shown)\n" +
+                       gone +
+                       "routine on \"R\"); the call ended there (later misses in Reacher "
+                       "routine are not shown)\n")
+        << "the twin's misses and every later frame's are not repeated";
+    EXPECT_TRUE(world->referenceMisses().recorded().empty()) << "kept by strict worlds only";
+}
+
+// Fields of the components below, for the table of misses.
+struct Holder : Component {
+    Ref<GameObject> panel{"panel"};
+    static inline Ref<GameObject> shared{"Holder::shared"};
+};
+struct Reader : Component {
+    Ref<GameObject> target{"target"};
+    Ref<Holder> holder{"holder"};
+    Template prefab{"prefab"};
+    std::function<void(Reader&)> reach;
+    int reached = 0;  // calls that got past `reach`
+    void update() override {
+        if (!reach) return;
+        reach(*this);
+        ++reached;
+    }
+};
+
+// A strict world keeps every distinct miss: what was missing (the component that declares the
+// handle and the field), in which call of which component on which object, and how often.
+TEST_F(EngineFrame, AStrictWorldNamesEachMissByComponentFieldAndCall) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, Reader&)> arrange;
+        std::function<void(Reader&)> reach;
+        const char* component;  // the call's
+        const char* call;
+        const char* reference;  // "" when nothing is to be reported
+    };
+    const std::vector<Case> cases = {
+        {"own field never set",
+         {},
+         [](Reader& r) { r.target->name = "x"; },
+         "Reader",
+         "update",
+         "Reader.target is not set"},
+        {"own field whose object was destroyed",
+         [](World& w, Reader& r) {
+             r.target = w.createObject("gone");
+             w.destroy(*r.target);
+             w.step();
+         },
+         [](Reader& r) { r.target->name = "x"; }, "Reader", "update",
+         "Reader.target refers to a GameObject that was destroyed"},
+        {"a field of another component",
+         [](World& w, Reader& r) { r.holder = w.createObject("H").addComponent<Holder>(); },
+         [](Reader& r) { r.holder->panel->name = "x"; }, "Reader", "update",
+         "Holder.panel is not set"},
+        {"a static",
+         {},
+         [](Reader&) { Holder::shared->name = "x"; },
+         "Reader",
+         "update",
+         "Holder::shared is not set"},
+        {"a lookup that found nothing",
+         {},
+         [](Reader& r) { need(r.getComponent<Holder>()); },
+         "Reader",
+         "update",
+         "no Holder was found where one was needed"},
+        {"an empty template",
+         {},
+         [](Reader& r) { r.world().instantiate(r.prefab, {}, Quat::identity()); },
+         "Reader",
+         "update",
+         "Reader.prefab is an empty template"},
+        {"an unnamed handle",
+         {},
+         [](Reader&) {
+             Ref<GameObject> local;
+             local->name = "x";
+         },
+         "Reader",
+         "update",
+         "an unnamed GameObject reference is not set"},
+        {"a copy keeps the field's name",
+         {},
+         [](Reader& r) {
+             Ref<GameObject> copy = r.target;
+             copy->name = "x";
+         },
+         "Reader",
+         "update",
+         "target is not set"},
+        {"a handler of another component's event",
+         [](World& w, Reader& r) {
+             auto& s = w.createObject("Slider").addComponent<Slider>(Slider::Settings{0, 10});
+             s.onValueChanged.add([ref = Ref<Reader>(r)](float) { ref->target->name = "x"; });
+             r.reach = [ref = Ref<Slider>(s)](Reader&) { ref->setValue(ref->value() + 1); };
+         },
+         {},
+         "Slider",
+         "onValueChanged",
+         "Reader.target is not set"},
+        {"left empty on purpose", [](World&, Reader& r) { r.target.leaveEmpty(); },
+         [](Reader& r) { r.target->name = "x"; }, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Holder::shared.reset();
+        WorldOptions o;
+        o.strictReferences = true;
+        std::vector<std::string> heard;
+        o.onReferenceMiss = [&](const ReferenceMiss& m) { heard.push_back(m.reference); };
+        world = std::make_unique<World>(scenes, *store, o);
+        auto& r = world->createObject("R").addComponent<Reader>();
+        if (c.arrange) c.arrange(*world, r);
+        if (c.reach) r.reach = c.reach;
+        testing::internal::CaptureStderr();
+        world->run(3);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const auto& misses = world->referenceMisses().recorded();
+        if (!*c.reference) {
+            EXPECT_TRUE(misses.empty());
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(r.reached, 0) << "the call still ends there";
+            continue;
+        }
+        ASSERT_EQ(misses.size(), 1u);
+        const ReferenceMiss& m = misses[0];
+        EXPECT_EQ(m.reference, c.reference);
+        EXPECT_EQ(m.component, c.component);
+        EXPECT_EQ(m.call, c.call);
+        EXPECT_EQ(m.object, c.component == std::string("Slider") ? "Slider" : "R");
+        EXPECT_EQ(m.count, 3) << "one record, met in each of the three frames";
+        EXPECT_EQ(heard, std::vector<std::string>{c.reference}) << "the listener hears it once";
+        EXPECT_EQ(err, "") << "the listener does the telling";
+    }
 }
 
 TEST_F(EngineFrame, SceneLoadReplacesObjectsButKeepsThoseMarkedToSurvive) {
@@ -261,7 +414,8 @@ TEST_F(EngineFrame, SceneLoadReplacesObjectsButKeepsThoseMarkedToSurvive) {
         w.createObject("child", &keep);
         w.createObject("old").addComponent<Recorder>(log, "old");
     });
-    scenes.add("Two", [this](World& w) { w.createObject("new").addComponent<Recorder>(log, "new"); });
+    scenes.add("Two",
+               [this](World& w) { w.createObject("new").addComponent<Recorder>(log, "new"); });
     makeWorld();
     world->openScene("One");
     world->step();
@@ -347,7 +501,7 @@ TEST_F(EngineFrame, SameSeedSameRunSameHash) {
     auto run = [&](uint64_t seed) {
         WorldOptions wo;
         wo.seed = seed;
-        World w(scenes, *store, wo);
+        World w(scenes, *store, test::strictWorld(wo));
         for (int i = 0; i < 20; ++i) w.createObject("z" + std::to_string(i)).addComponent<Wander>();
         w.run(120);
         return w.stateHash();

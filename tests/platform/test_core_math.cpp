@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -52,7 +53,7 @@ TEST(Rotation, EulerAnglesRoundTripAndLookRotationAndSlerp) {
 TEST(Transform, ChildFollowsParentAndWorldSettersInvert) {
     SceneRegistry scenes;
     auto store = Store::inMemory();
-    World w(scenes, *store);
+    World w(scenes, *store, test::strictWorld());
     auto& p = w.createObject("p");
     auto& c = w.createObject("c", &p);
     c.setLocalPosition({0, 0, 2});
@@ -98,8 +99,8 @@ TEST(Random, RangeIntGivesTheSameIntsEverywhereAndStaysInRange) {
     for (int i = 0; i < 6; ++i) got.push_back(r.rangeInt(0, 10));
     for (int i = 0; i < 4; ++i) got.push_back(r.rangeInt(-1000, 1000));
     for (int i = 0; i < 3; ++i) got.push_back(r.rangeInt(INT_MIN, INT_MAX));
-    EXPECT_EQ(got, (std::vector<int>{3, 7, 9, 1, 7, 7, 197, 193, -688, -109, -1477492271, -1718094635,
-                                     -1898016439}));
+    EXPECT_EQ(got, (std::vector<int>{3, 7, 9, 1, 7, 7, 197, 193, -688, -109, -1477492271,
+                                     -1718094635, -1898016439}));
 
     int counts[3] = {};
     for (int i = 0; i < 30000; ++i) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -18,7 +19,7 @@ namespace {
 struct InputScene : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     Input& input = world.service<Input>();
 };
 

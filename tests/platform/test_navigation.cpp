@@ -1,4 +1,5 @@
-// Navigation on small fixture scenes: the mesh from static colliders, agents walking, stopping, crowds.
+// Navigation on small fixture scenes: the mesh from static colliders, agents walking, stopping,
+// crowds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -53,7 +55,7 @@ struct NavigationTest : ::testing::Test {
             w.service<Navigation>().setSettings(s);
             build(w);
         });
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Yard"));
         ASSERT_TRUE(world->service<Navigation>().hasMesh());
     }
@@ -157,11 +159,13 @@ std::vector<Vec3> crowdRun(SceneRegistry& scenes, Store& store) {
             walker(w, n.c_str(), {side * 10, 0, -9.0f + 2.0f * (i % 10)});
         }
     });
-    World w(scenes, store);
+    World w(scenes, store, test::strictWorld());
     w.openScene("Crowd");
     for (int i = 0; i < 20; ++i) {
         float side = i < 10 ? -1.0f : 1.0f;
-        w.find("z" + std::to_string(i))->getComponent<NavAgent>()->setDestination({-side * 10, 0, 9.0f - 2.0f * (i % 10)});
+        w.find("z" + std::to_string(i))
+            ->getComponent<NavAgent>()
+            ->setDestination({-side * 10, 0, 9.0f - 2.0f * (i % 10)});
     }
     w.runFor(10);
     std::vector<Vec3> out;
@@ -181,7 +185,7 @@ TEST(NavigationCrowd, CrowdsPassEachOtherAndTwoRunsAgreeBitForBit) {
         if (distance(a[i], Vec3{-side * 10, 0, 9.0f - 2.0f * (i % 10)}) < 1.0f) ++arrived;
         for (int j = i + 1; j < 20; ++j) closest = std::min(closest, distance(a[i], a[j]));
     }
-    EXPECT_GE(arrived, 18);  // arrived agents still make room for late ones
+    EXPECT_GE(arrived, 18);    // arrived agents still make room for late ones
     EXPECT_GT(closest, 0.6f);  // radius 0.5 each: they keep apart
 }
 
@@ -196,7 +200,9 @@ TEST(NavigationCrowd, PlacesGrowAsAgentsComeWithoutStoppingThoseWalking) {
         box(w, "ground", {0, -0.5f, 0}, {80, 1, 80});
         for (int i = 0; i < kFirst; ++i) {
             std::string n = "z" + std::to_string(i);
-            walker(w, n.c_str(), {-36.0f + 1.2f * static_cast<float>(i % 60), 0, -36.0f + 2.0f * static_cast<float>(i / 60)});
+            walker(w, n.c_str(),
+                   {-36.0f + 1.2f * static_cast<float>(i % 60), 0,
+                    -36.0f + 2.0f * static_cast<float>(i / 60)});
         }
     });
     auto store = Store::inMemory();
@@ -216,7 +222,9 @@ TEST(NavigationCrowd, PlacesGrowAsAgentsComeWithoutStoppingThoseWalking) {
     }
     for (int i = 0; i < kMore; ++i) {
         std::string n = "late" + std::to_string(i);
-        walker(w, n.c_str(), {-36.0f + 1.8f * static_cast<float>(i), 0, -20}).getComponent<NavAgent>()->setDestination({0, 0, 30});
+        walker(w, n.c_str(), {-36.0f + 1.8f * static_cast<float>(i), 0, -20})
+            .getComponent<NavAgent>()
+            ->setDestination({0, 0, 30});
     }
     w.step();
     EXPECT_EQ(nav.crowdSize(), kFirst + kMore);

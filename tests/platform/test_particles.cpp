@@ -5,13 +5,14 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/Particles.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
 TEST(Particles, EffectsPlayForTheirDurationStopAtOnceAndLoopUntilStopped) {
     SceneRegistry scenes;
     auto store = Store::inMemory();
-    World world(scenes, *store);
+    World world(scenes, *store, test::strictWorld());
     auto& flash = world.createObject("Flash").addComponent<ParticleEffect>();
     flash.duration = 0.1f;
     flash.startLifetime = 0.2f;

@@ -1,4 +1,5 @@
-// Physics on small fixture scenes: rays, overlaps, contacts, forces, the character controller, determinism.
+// Physics on small fixture scenes: rays, overlaps, contacts, forces, the character controller,
+// determinism.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -44,7 +46,7 @@ protected:
 struct PhysicsTest : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     Physics& physics = world.service<Physics>();
 
     GameObject& box(const char* name, Vec3 at, Vec3 size, int layer = 0) {
@@ -140,7 +142,8 @@ TEST_F(PhysicsTest, RayReportsTheBodyAndItsObjectAndHitsMeshes) {
     ASSERT_TRUE(onHand);
     EXPECT_EQ(onHand->collider->gameObject().name, "hand");
     EXPECT_EQ(onHand->gameObject, &zombie);
-    auto past = physics.raycast(Vec3{0, 1.2f, 0}, Vec3::forward(), 20, kAllLayers, QueryTriggers::Ignore);
+    auto past =
+        physics.raycast(Vec3{0, 1.2f, 0}, Vec3::forward(), 20, kAllLayers, QueryTriggers::Ignore);
     ASSERT_TRUE(past);
     EXPECT_EQ(past->collider->gameObject().name, "zombie");
 
@@ -190,13 +193,14 @@ TEST_F(PhysicsTest, SphereOverlapFindsVolumesReachingIntoTheRadius) {
         o.addComponent<CapsuleCollider>(0.5f, 2.0f);
         return o;
     };
-    capsule("inside", 3.4f, 9);   // edge at 2.9 m
-    capsule("outside", -3.6f, 9); // edge at 3.1 m
+    capsule("inside", 3.4f, 9);    // edge at 2.9 m
+    capsule("outside", -3.6f, 9);  // edge at 3.1 m
     capsule("otherLayer", 0, 0).setPosition({0, 0, 2});
     box("crate", {0, 0, -3.2f}, {1, 1, 1});  // face at 2.7 m
 
     std::vector<std::string> names;
-    for (Collider* c : physics.overlapSphere({0, 0, 0}, 3.0f)) names.push_back(c->gameObject().name);
+    for (Collider* c : physics.overlapSphere({0, 0, 0}, 3.0f))
+        names.push_back(c->gameObject().name);
     EXPECT_EQ(names, (std::vector<std::string>{"inside", "otherLayer", "crate"}));
 
     names.clear();
@@ -235,7 +239,7 @@ TEST_F(PhysicsTest, CharacterEntersATriggerOnceEachTimeItComesIn) {
     ASSERT_EQ(zoneLog.others.size(), 1u);
     EXPECT_EQ(zoneLog.others[0], "player");
     EXPECT_EQ(playerLog.others[0], "zone");
-    walk(0.0f, 10);  // standing outside: nothing new
+    walk(0.0f, 10);   // standing outside: nothing new
     walk(-0.1f, 20);  // back in
     EXPECT_EQ(zoneLog.triggers, 2);
 
@@ -259,7 +263,7 @@ TEST_F(PhysicsTest, FallingBodyReportsOneCollisionAndRestsOnTheGround) {
     EXPECT_EQ(log.collisions, 1);
     EXPECT_EQ(groundLog.collisions, 1);
     EXPECT_EQ(log.others[0], "ground");
-    EXPECT_NEAR(log.last.normal.y, 1, 1e-3);  // from the ground towards the ball
+    EXPECT_NEAR(log.last.normal.y, 1, 1e-3);     // from the ground towards the ball
     EXPECT_LT(log.last.relativeVelocity.y, -3);  // it came down at speed
     EXPECT_NEAR(b.position().y, 0.5f, 0.02f);
 
@@ -354,9 +358,9 @@ TEST_F(PhysicsTest, ForceActsInTheNextStepOnlyAndKinematicBodiesIgnoreIt) {
 
 TEST_F(PhysicsTest, CharacterControllerStopsAtWallsClimbsStepsAndRestsOnGround) {
     ground();
-    box("wall", {0, 1.5f, 3}, {10, 3, 0.4f});            // face at z 2.8
-    box("step", {5, 0.125f, -3}, {2, 0.25f, 2});          // 25 cm step, near face z -2
-    box("ledge", {-5, 0.5f, -3}, {2, 1, 2});              // 1 m: too tall
+    box("wall", {0, 1.5f, 3}, {10, 3, 0.4f});     // face at z 2.8
+    box("step", {5, 0.125f, -3}, {2, 0.25f, 2});  // 25 cm step, near face z -2
+    box("ledge", {-5, 0.5f, -3}, {2, 1, 2});      // 1 m: too tall
     GameObject& player = world.createObject("player");
     player.setPosition({0, 2, 0});  // starts in the air
     auto& cc = player.addComponent<CharacterController>(0.5f, 2.0f, Vec3{0, 1, 0});
@@ -435,7 +439,7 @@ TEST(PhysicsDeterminism, TwoRunsGiveTheSamePositionsBitForBit) {
     auto run = [] {
         SceneRegistry scenes;
         auto store = Store::inMemory();
-        World w(scenes, *store);
+        World w(scenes, *store, test::strictWorld());
         GameObject& g = w.createObject("ground");
         g.setPosition({0, -0.5f, 0});
         g.addComponent<BoxCollider>(Vec3{20, 1, 20});

@@ -178,7 +178,6 @@ TEST(RayPrimitives, ARayStartingInsideIsLeftToBulletAndOnePointingAwayMisses) {
     EXPECT_NEAR(n.x(), -1, 1e-5f);
 }
 
-
 // What lets the service spare Bullet's cast for a ray from deep inside a primitive (a shot from
 // within the shooter's own body): Bullet reports nothing for it, whatever the direction and
 // length, and depthInside() measures the depth.
@@ -206,11 +205,13 @@ TEST(RayPrimitives, FromDeepInsideAPrimitiveBulletMeetsNothing) {
             btVector3 n;
             btVector3 to = from + btVector3(u(rng), u(rng), u(rng)) * 20;
             if (depth > 0) {
-                EXPECT_EQ(rayPrimitive(shape, o.getWorldTransform(), from, to, t, n), RayLocal::Inside);
+                EXPECT_EQ(rayPrimitive(shape, o.getWorldTransform(), from, to, t, n),
+                          RayLocal::Inside);
             }
             if (depth <= 1e-3f) continue;
             ++inside;
-            EXPECT_FALSE(bulletRay(o, from, to).hit) << "shape " << shape->getName() << " depth " << depth;
+            EXPECT_FALSE(bulletRay(o, from, to).hit)
+                << "shape " << shape->getName() << " depth " << depth;
         }
     EXPECT_GT(inside, 800);
 }
@@ -253,8 +254,9 @@ Nearest everyObject(btCollisionWorld& world, const btVector3& from, const btVect
             for (int k = 0; k < c->getNumChildShapes(); ++k)
                 consider(o, c->getChildShape(k), pose * c->getChildTransform(k));
         } else {
-            consider(o, shape,
-                     pose * btTransform(btQuaternion::getIdentity(), bt(p->collider->collider->center)));
+            consider(
+                o, shape,
+                pose * btTransform(btQuaternion::getIdentity(), bt(p->collider->collider->center)));
         }
     }
     return best;
@@ -324,7 +326,8 @@ TEST(RayWalk, MeetsTheNearestOfADenseCrowdWhereItStandsNow) {
             ++hits;
             const Proxy* p = proxyOf(want.object);
             ASSERT_NE(p, nullptr);
-            const Collider* wanted = p->collider ? p->collider->collider : p->body->parts[0]->collider;
+            const Collider* wanted =
+                p->collider ? p->collider->collider : p->body->parts[0]->collider;
             EXPECT_EQ(got->collider, wanted) << "ray " << rays;
             EXPECT_NEAR(got->distance, want.t * 60, 1e-3f) << "ray " << rays;
             horde_hits += got->collider->gameObject().name == "zombie";

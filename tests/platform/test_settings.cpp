@@ -11,8 +11,8 @@ using namespace horde;
 namespace {
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("horde-settings-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("horde-settings-" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
     Settings load(const std::string& text, std::vector<std::string>& problems) {
@@ -38,8 +38,8 @@ TEST_F(SettingsFile, ValuesAreReadAndEachBadOneIsReportedWithItsLine) {
         "feed = \"https://feed.example/doc.json\"\n"
         "country_lookup = false\n"
         "[links]\n"
-        "youtube = 42\n"      // wrong type: default kept
-        "tiktok = \"x\"\n"    // unknown key
+        "youtube = 42\n"    // wrong type: default kept
+        "tiktok = \"x\"\n"  // unknown key
         "[display]\n"
         "width = 800\n",
         problems);
@@ -95,28 +95,35 @@ TEST_F(SettingsFile, ABrokenLineIsSkippedAndTheRestOfTheFileIsKept) {
          {{"online.feed", std::string("https://feed.example/doc.json")},
           {"links.youtube", std::string()},
           {"display.width", 800LL}}},
-        {"a broken first header", "[online\nfeed = \"https://x.example/\"\n", {":1: "},
+        {"a broken first header",
+         "[online\nfeed = \"https://x.example/\"\n",
+         {":1: "},
          {{"online.feed", std::string()}}},
         {"a key set twice: the first is kept",
-         "[display]\nwidth = 800\nwidth = 900\nheight = 600\n", {":3: "},
+         "[display]\nwidth = 800\nwidth = 900\nheight = 600\n",
+         {":3: "},
          {{"display.width", 800LL}, {"display.height", 600LL}}},
-        {"a broken switch line: the lookup is off", "[online]\n" + geo + "country_lookup = no\n",
+        {"a broken switch line: the lookup is off",
+         "[online]\n" + geo + "country_lookup = no\n",
          {":3: "},
          {{"online.geolocation", std::string("https://geo.example/json")},
           {"online.country_lookup", false}}},
         {"the switch set twice: the lookup is off",
-         "[online]\n" + geo + "country_lookup = false\ncountry_lookup = true\n", {":4: "},
+         "[online]\n" + geo + "country_lookup = false\ncountry_lookup = true\n",
+         {":4: "},
          {{"online.country_lookup", false}}},
         {"the switch under a broken header: the lookup is off",
-         "[online]\n" + geo + "[online\ncountry_lookup = false\n", {":3: ", ":4: "},
+         "[online]\n" + geo + "[online\ncountry_lookup = false\n",
+         {":3: ", ":4: "},
          {{"online.geolocation", std::string("https://geo.example/json")},
           {"online.country_lookup", false}}},
         {"too many broken lines: every default",
-         "[display]\nwidth = 800\n" + [] {
-             std::string t;
-             for (int i = 0; i < Settings::kMaxBrokenLines + 1; ++i) t += "not toml\n";
-             return t;
-         }(),
+         "[display]\nwidth = 800\n" +
+             [] {
+                 std::string t;
+                 for (int i = 0; i < Settings::kMaxBrokenLines + 1; ++i) t += "not toml\n";
+                 return t;
+             }(),
          {":" + std::to_string(3 + Settings::kMaxBrokenLines) + ": "},
          {{"display.width", 1280LL}}},
     };
@@ -189,13 +196,14 @@ TEST_F(SettingsFile, FilesAreReadWithABoundAndAFolderIsRefused) {
 // which hides its button.
 TEST_F(SettingsFile, ALinkThatIsNotAWebAddressIsReportedAndLeftEmpty) {
     std::vector<std::string> problems;
-    Settings s = load("[links]\n"
-                      "rate_us = \"https://store.example/app/horde\"\n"
-                      "youtube = \"javascript:alert(1)\"\n"
-                      "privacy_policy = \"file:///etc/passwd\"\n"
-                      "more_games = \"store.example/dev/makers\"\n"
-                      "facebook = \"http://social.example/makers\"\n",
-                      problems);
+    Settings s = load(
+        "[links]\n"
+        "rate_us = \"https://store.example/app/horde\"\n"
+        "youtube = \"javascript:alert(1)\"\n"
+        "privacy_policy = \"file:///etc/passwd\"\n"
+        "more_games = \"store.example/dev/makers\"\n"
+        "facebook = \"http://social.example/makers\"\n",
+        problems);
     EXPECT_EQ(s.text("links.rate_us"), "https://store.example/app/horde");
     EXPECT_EQ(s.text("links.facebook"), "http://social.example/makers");
     ASSERT_EQ(problems.size(), 3u);
@@ -222,7 +230,7 @@ namespace {
 // option allows is reported on its line and leaves the default.
 TEST_F(SettingsFile, DisplayOptionsTakeGoodValuesAndReportTheRest) {
     struct Case {
-        const char* line;      // under [display]
+        const char* line;  // under [display]
         const char* key;
         Settings::Value want;  // the value after loading
         const char* problem;   // expected part of the one problem line; "" for none
@@ -235,7 +243,8 @@ TEST_F(SettingsFile, DisplayOptionsTakeGoodValuesAndReportTheRest) {
         {"frame_cap = 0", "display.frame_cap", 0LL, ""},
         {"frame_cap = 45", "display.frame_cap", 0LL, "'display.frame_cap' must be 0, 30 or 60"},
         {"frame_cap = 120", "display.frame_cap", 0LL, "'display.frame_cap' must be 0, 30 or 60"},
-        {"frame_cap = \"60\"", "display.frame_cap", 0LL, "'display.frame_cap' must be a whole number"},
+        {"frame_cap = \"60\"", "display.frame_cap", 0LL,
+         "'display.frame_cap' must be a whole number"},
         {"resolution_scale = 50", "display.resolution_scale", 50LL, ""},
         {"resolution_scale = 75", "display.resolution_scale", 75LL, ""},
         {"resolution_scale = 49", "display.resolution_scale", 100LL,
@@ -256,7 +265,8 @@ TEST_F(SettingsFile, DisplayOptionsTakeGoodValuesAndReportTheRest) {
         EXPECT_EQ(s.values().at(c.key), c.want);
         if (*c.problem) {
             ASSERT_EQ(problems.size(), 1u);
-            EXPECT_NE(problems[0].find(std::string("settings.toml:3: ") + c.problem), std::string::npos)
+            EXPECT_NE(problems[0].find(std::string("settings.toml:3: ") + c.problem),
+                      std::string::npos)
                 << problems[0];
         } else {
             EXPECT_TRUE(problems.empty()) << problems.front();

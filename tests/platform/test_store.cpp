@@ -28,6 +28,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "tests/StrictWorld.h"
 
 namespace fs = std::filesystem;
 using horde::SceneRegistry;
@@ -747,7 +748,7 @@ TEST_P(WriteFailure, ValuesWaitInMemoryAndReachTheFileOnceItWorksAgain) {
         EXPECT_EQ(s.unsaved(), 1u);
     }
     SceneRegistry scenes;
-    World world(scenes, s);
+    World world(scenes, s, horde::test::strictWorld());
     world.step();
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;

@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 
@@ -28,7 +29,7 @@ namespace {
 struct UiScene : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     GameObject* canvas = nullptr;
     std::vector<std::string> log;
 

@@ -24,6 +24,7 @@
 #include "platform/store/Store.h"
 #include "platform/web/Json.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 #include "tests/support/LoopbackHttp.h"
 
 extern char** environ;
@@ -106,7 +107,7 @@ struct WebTest : ::testing::Test {
     RawLoopbackServer raw{rawRoutes()};
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    std::unique_ptr<World> world = std::make_unique<World>(scenes, *store);
+    std::unique_ptr<World> world = std::make_unique<World>(scenes, *store, test::strictWorld());
     Web& web = world->service<Web>();
 
     void SetUp() override {
@@ -537,8 +538,8 @@ TEST_F(WebTest, CertificatesAreAlwaysVerified) {
 
 TEST_F(WebTest, TheGameFetchesNoPlainHttpNotEvenFromThisMachine) {
     web.configure(WebConfig{});  // the game's own bounds and rule
-    for (const std::string& url : {server.url("/doc"),
-                                   "http://localhost:" + std::to_string(server.port()) + "/doc"}) {
+    for (const std::string& url :
+         {server.url("/doc"), "http://localhost:" + std::to_string(server.port()) + "/doc"}) {
         auto r = web.getText(url);
         EXPECT_TRUE(r->done()) << url;  // before any frame
         EXPECT_EQ(r->error(), WebError::Refused) << url << ": " << r->errorMessage();

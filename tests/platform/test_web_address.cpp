@@ -14,6 +14,7 @@
 #include "platform/store/Store.h"
 #include "platform/web/Address.h"
 #include "platform/web/Web.h"
+#include "tests/StrictWorld.h"
 
 using namespace horde;
 namespace fs = std::filesystem;
@@ -40,7 +41,8 @@ TEST(WebAddress, GameFetchesHttpsOnlyAndTheTestSwitchAddsPlainHttpOnThisMachine)
         {"http://10.0.0.1/", false, false, true},
         {"http://127.0.0.1.example.invalid/", false, false, true},
         {"http://localhost.example.invalid/", false, false, true},
-        {"http://127.0.0.1@example.invalid/", false, false, true},  // user part: the host is the latter
+        {"http://127.0.0.1@example.invalid/", false, false,
+         true},  // user part: the host is the latter
         {"http://[::ffff:127.0.0.1]/", false, false, true},
         {"http://[::2]/", false, false, true},
         {"ftp://127.0.0.1/", false, false, false},
@@ -57,7 +59,8 @@ TEST(WebAddress, GameFetchesHttpsOnlyAndTheTestSwitchAddsPlainHttpOnThisMachine)
         {"https://example.com/\n", false, false, false},
         {"https://example.com/\x7f", false, false, false},
         {"https://ex\xc3\xa4mple.com/", false, false, false},
-        {"https:/example.com/", true, true, false},  // libcurl mends it; the opener wants the literal form
+        {"https:/example.com/", true, true,
+         false},  // libcurl mends it; the opener wants the literal form
         {"https://example.com/" + std::string(kMaxOpenAddress - 20, 'a'), true, true, true},
         {"https://example.com/" + std::string(kMaxOpenAddress - 19, 'a'), true, true, false},
         {"https://example.com/" + std::string(kMaxFetchAddress - 19, 'a'), false, false, false},
@@ -116,7 +119,7 @@ namespace {
 struct Opener : ::testing::Test {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World world{scenes, *store};
+    World world{scenes, *store, test::strictWorld()};
     Web& web = world.service<Web>();
     fs::path dir;
     fs::path log;

@@ -26,8 +26,8 @@
 namespace horde {
 namespace {
 
-constexpr int kNear = 8;   // kinds 1 to 4 in a ring 3 m from the player
-constexpr int kFar = 30;   // kind 5 (it sees 40 m), 30 to 38 m away
+constexpr int kNear = 8;  // kinds 1 to 4 in a ring 3 m from the player
+constexpr int kFar = 30;  // kind 5 (it sees 40 m), 30 to 38 m away
 constexpr int kFrames = 60 * 6;
 
 struct Fight {
@@ -63,7 +63,8 @@ Fight fight(int farEvery) {
         }
         for (int i = 0; i < kFar; ++i)
             w.instantiate(scenes::zombieTemplate(5),
-                          {30.0f + 2.0f * static_cast<float>(i % 5), 0, -9.0f + 3.0f * static_cast<float>(i / 5)},
+                          {30.0f + 2.0f * static_cast<float>(i % 5), 0,
+                           -9.0f + 3.0f * static_cast<float>(i / 5)},
                           Quat::identity());
     });
     std::unique_ptr<Store> store = Store::inMemory();

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "levels/DataHandler.h"
-#include "levels/LevelTable.h"
+#include "base/DataHandler.h"
+#include "base/LevelTable.h"
 #include "levels/SceneController.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -24,6 +24,7 @@
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "scenes/zombies/ZombieTuning.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "zombies/Enemy.h"
 #include "zombies/ZombieKinds.h"
@@ -44,7 +45,7 @@ protected:
     void open(const std::string& scene, int level) {
         DataHandler::levelNumber = level;
         DataHandler::selectedGun = 1;
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene(scene));
     }
     GameObject& named(const char* name) const {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "levels/SceneController.h"
 #include "menus/GunBuyer.h"
 #include "menus/Statistics.h"
@@ -32,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
 #include "scenes/weapons/GunTuning.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 
 namespace horde {
@@ -102,7 +103,7 @@ protected:
     void open() {
         WorldOptions o;
         o.settings = settings;
-        world = std::make_unique<World>(scenes, *store, o);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld(o));
         world->service<Screen>().setSize({1920, 1080});
         ASSERT_TRUE(world->openScene("MainMenu"));
         world->run(2);

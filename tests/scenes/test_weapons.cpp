@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
@@ -18,6 +18,7 @@
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/weapons/GunTuning.h"
 #include "scenes/weapons/WeaponTemplates.h"
+#include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
 #include "weapons/WeaponController.h"
 
@@ -36,7 +37,7 @@ protected:
     void fresh() {
         world.reset();
         resetGameStatics();
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
     }
 };
 
@@ -50,7 +51,8 @@ TEST_F(WeaponsAsBuiltTest, HeldFireKeepsEveryGunsTableRateAt30And60And120Fps) {
             GameObject& cam = world->createObject("PlayerCamera");
             auto& view = cam.addComponent<Camera>();
             view.aspectOverride = 16.0f / 9.0f;
-            scenes::WeaponHud hud{world->createObject("CrossHair"), world->createObject("RedDotReticle"),
+            scenes::WeaponHud hud{world->createObject("CrossHair"),
+                                  world->createObject("RedDotReticle"),
                                   world->createObject("ScopeOverlay")};
             scenes::Weapons weapons = scenes::buildWeapons(*world, view, hud);
             GameObject& gun = need(weapons.guns[t.number - 1].get());
@@ -94,7 +96,7 @@ protected:
         DataHandler::levelNumber = 1;
         DataHandler::selectedGun = gun;
         DataHandler::scopeInt = 3;
-        world = std::make_unique<World>(scenes, *store);
+        world = std::make_unique<World>(scenes, *store, test::strictWorld());
         ASSERT_TRUE(world->openScene("Dust"));
     }
     PlayerMovement& body() const { return need(world->findObjectOfType<PlayerMovement>()); }
@@ -109,7 +111,7 @@ protected:
 
 TEST_F(AimPaceTest, TheAimingPaceEndsWhenTheRiflesPutAwayAndWhenTheNextLevelIsSetUp) {
     const float walk = tuning::kPlayerWalkSpeed, aimed = PlayerMovement::kAimingSpeed;
-    openLevel(11);  // the akm with the 3x scope
+    openLevel(11);       // the akm with the 3x scope
     world->runFor(1.5);  // the look has taken the slider's sensitivity
     ASSERT_GT(look().myMouseSensivity, 0);
     auto& controls = need(world->findObjectOfType<MobileInputs>());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
@@ -14,12 +15,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
-#include "player/PlayerManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/player/PlayerBody.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/zombies/ZombieTemplates.h"
+#include "tests/StrictWorld.h"
 #include "zombies/Enemy.h"
 
 namespace horde {
@@ -65,7 +66,7 @@ TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
         }
     });
     std::unique_ptr<Store> store = Store::inMemory();
-    World world(scenes, *store);
+    World world(scenes, *store, test::strictWorld());
     ASSERT_TRUE(world.openScene("Crowd"));
     ASSERT_TRUE(world.service<Navigation>().hasMesh());
     GameObject& player = need(need(PlayerManager::instance.get()).player.get());

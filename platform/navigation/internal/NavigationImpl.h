@@ -37,16 +37,16 @@ struct Navigation::Impl {
 
     struct Entry {
         NavAgent* agent;
-        Ref<RigidBody> body;  // the body it drives
+        Ref<RigidBody> body;   // the body it drives
         bool refused = false;  // the crowd was full when it tried to join: it waits
         uint64_t turn = 0;     // order of registration: picks its far group and shortcut frames
         bool far = false;      // far from its move target: steers with its group only
         bool steered = false;  // the crowd moved it in this frame's update
     };
     std::map<uint64_t, Entry> agents;  // by creation order: the crowd's order
-    int places = 0;    // the crowd's places now: doubled when full, up to kMaxAgents
-    int inCrowd = 0;   // agents with a crowd index
-    int refused = 0;   // entries waiting for a place
+    int places = 0;   // the crowd's places now: doubled when full, up to kMaxAgents
+    int inCrowd = 0;  // agents with a crowd index
+    int refused = 0;  // entries waiting for a place
     bool refusalSaid = false;
 
     // Far steering: frames advanced, the next entry's turn, and for each group of far agents
@@ -68,13 +68,13 @@ struct Navigation::Impl {
     // Twice the places (at most kMaxAgents): every agent moves to the new crowd where it is,
     // with its velocity, and asks for its destination again. False when the crowd cannot grow.
     bool grow();
-    void add(NavAgent& a);        // registers, and joins the crowd if there is a mesh
-    void remove(NavAgent& a);     // leaves the crowd and the register
-    bool join(NavAgent& a);       // into the crowd at its object's position
-    void leave(NavAgent& a);      // out of the crowd
+    void add(NavAgent& a);     // registers, and joins the crowd if there is a mesh
+    void remove(NavAgent& a);  // leaves the crowd and the register
+    bool join(NavAgent& a);    // into the crowd at its object's position
+    void leave(NavAgent& a);   // out of the crowd
     void setRefused(Entry& e, bool on);
-    void admitWaiting();          // refused agents join while there are places
-    bool request(NavAgent& a);    // the agent's destination as the crowd's move target
+    void admitWaiting();        // refused agents join while there are places
+    bool request(NavAgent& a);  // the agent's destination as the crowd's move target
     void params(const NavAgent& a, dtCrowdAgentParams& p) const;
     // One crowd update of dt in which only the agents `steers` picks move; the others stay
     // where they are as obstacles.

@@ -1,4 +1,5 @@
-// Engine-private: the Bullet world behind the Physics service. Never include it outside platform/physics.
+// Engine-private: the Bullet world behind the Physics service. Never include it outside
+// platform/physics.
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -27,7 +28,8 @@ inline Quat hq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 struct ColliderRec;
 struct BodyRec;
 
-// What a Bullet collision object's user pointer leads to: one collider, or a body made of colliders.
+// What a Bullet collision object's user pointer leads to: one collider, or a body made of
+// colliders.
 struct Proxy {
     ColliderRec* collider = nullptr;
     BodyRec* body = nullptr;
@@ -87,7 +89,8 @@ struct PhysicsAccess {
     static void*& link(GameObject& o) { return o.physicsLink_; }
     // Counts a record coming (+1) or going (-1) on `o` and its ancestors.
     static void countBelow(GameObject& o, int delta) {
-        for (GameObject* a = &o; a; a = a->parent_) a->physicsBelow_ += static_cast<uint32_t>(delta);
+        for (GameObject* a = &o; a; a = a->parent_)
+            a->physicsBelow_ += static_cast<uint32_t>(delta);
     }
     static uint32_t below(const GameObject& o) { return o.physicsBelow_; }
     static void*& handle(Collider& c) { return c.handle_; }
@@ -124,15 +127,15 @@ struct Physics::Impl {
     std::map<uint64_t, std::unique_ptr<ColliderRec>> colliders;  // by id: creation order
     std::map<uint64_t, std::unique_ptr<BodyRec>> bodies;
     std::unordered_map<const GameObject*, ObjectLink> links;  // node-stable
-    std::vector<GameObject*> moved;  // scratch of sync()
-    std::vector<GameObject*> walk;   // scratch of sync()
+    std::vector<GameObject*> moved;                           // scratch of sync()
+    std::vector<GameObject*> walk;                            // scratch of sync()
 
     struct Touch {
         uint64_t lo, hi;  // collider ids
         bool operator<(const Touch& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
         bool operator==(const Touch& o) const { return lo == o.lo && hi == o.hi; }
     };
-    std::vector<Touch> touching;  // sorted
+    std::vector<Touch> touching;   // sorted
     RigidBody* leaving = nullptr;  // the body being removed: no collider may attach to it
 
     // Membership.
@@ -140,7 +143,7 @@ struct Physics::Impl {
     void removeCollider(Collider& c);
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
-    void bodyChanged(RigidBody& b);  // kinematic, mass, gravity, ... switched
+    void bodyChanged(RigidBody& b);     // kinematic, mass, gravity, ... switched
     void reattachBelow(GameObject& o);  // re-enter colliders of o and its descendants
 
     // Helpers.

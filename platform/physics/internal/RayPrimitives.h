@@ -108,7 +108,8 @@ inline btScalar depthInside(const btCollisionShape* shape, const btTransform& xf
             return static_cast<const btSphereShape*>(shape)->getRadius() - a.length();
         case BOX_SHAPE_PROXYTYPE: {
             const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-            return std::min({h.x() - std::fabs(a.x()), h.y() - std::fabs(a.y()), h.z() - std::fabs(a.z())});
+            return std::min(
+                {h.x() - std::fabs(a.x()), h.y() - std::fabs(a.y()), h.z() - std::fabs(a.z())});
         }
         case CAPSULE_SHAPE_PROXYTYPE: {
             auto* c = static_cast<const btCapsuleShape*>(shape);

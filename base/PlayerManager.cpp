@@ -1,5 +1,5 @@
 // PlayerManager: registration on creation.
-#include "player/PlayerManager.h"
+#include "base/PlayerManager.h"
 
 namespace horde {
 

@@ -12,10 +12,10 @@ namespace horde {
 // scene load (tests reset them with levels::resetStatics()).
 class DataHandler : public Component {
 public:
-    static inline int selectedGun = 0;   // gun number 1 to 12; 0: none chosen in this run
-    static inline int scopeInt = 1;      // 1 iron sight, 2 red dot, 3 3x scope
-    static inline int supressorInt = 0;  // 1 suppressor fitted, 0 not
-    static inline int levelNumber = 0;   // level to play, 1 to 70; 0: none chosen in this run
+    static inline int selectedGun = 0;    // gun number 1 to 12; 0: none chosen in this run
+    static inline int scopeInt = 1;       // 1 iron sight, 2 red dot, 3 3x scope
+    static inline int supressorInt = 0;   // 1 suppressor fitted, 0 not
+    static inline int levelNumber = 0;    // level to play, 1 to 70; 0: none chosen in this run
     static inline bool showOrNot = true;  // the remote notification may still be filled in
 
 protected:
@@ -25,7 +25,7 @@ protected:
     void awake() override;
 
 private:
-    Ref<GameObject> dataHandler;
+    Ref<GameObject> dataHandler{"dataHandler"};
 };
 
 }  // namespace horde

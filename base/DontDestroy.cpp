@@ -1,5 +1,5 @@
 // The keeper of the one surviving "Canvas2" canvas.
-#include "levels/DontDestroy.h"
+#include "base/DontDestroy.h"
 
 #include "platform/core/World.h"
 

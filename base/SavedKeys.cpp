@@ -1,5 +1,5 @@
 // Reads and writes of the saved keys through the engine's store, and what each key can hold.
-#include "levels/SavedKeys.h"
+#include "base/SavedKeys.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,8 +52,8 @@ void noteUnusable(const Store& store, std::string_view name) {
 }  // namespace
 
 const IntKey* ownershipKey(int gunNumber) {
-    static constexpr const IntKey* byGun[] = {&pistel2, &agram, &uzi,    &vector, &mp5, &p90,
-                                              &shotgun, &scarl, &m416,   &akm,    &rocket};
+    static constexpr const IntKey* byGun[] = {&pistel2, &agram, &uzi,  &vector, &mp5,   &p90,
+                                              &shotgun, &scarl, &m416, &akm,    &rocket};
     if (gunNumber < 2 || gunNumber > 12) return nullptr;
     return byGun[gunNumber - 2];
 }

@@ -11,8 +11,8 @@ namespace horde {
 // that manager's scene is gone, so a zombie never chases a body of an unloaded scene.
 class PlayerManager : public Component {
 public:
-    static inline Ref<PlayerManager> instance;
-    Ref<GameObject> player;  // the body whose position the zombies chase
+    static inline Ref<PlayerManager> instance{"PlayerManager::instance"};
+    Ref<GameObject> player{"player"};  // the body whose position the zombies chase
 
 protected:
     void awake() override;

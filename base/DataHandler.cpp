@@ -1,5 +1,5 @@
 // The cross-scene record's carrier object.
-#include "levels/DataHandler.h"
+#include "base/DataHandler.h"
 
 #include "platform/core/World.h"
 

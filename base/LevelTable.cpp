@@ -1,5 +1,5 @@
 // The level table as data, one row a line.
-#include "levels/LevelTable.h"
+#include "base/LevelTable.h"
 
 namespace horde {
 
@@ -79,6 +79,16 @@ constexpr std::array<LevelRow, 70> kRows = {{
     {70, {{{20, 5}, {20, 5}, {20, 5}, {20, 5}, {20, 5}}}, 0, 100},
 }};
 
+constexpr std::array<MapLevels, 3> kMaps = {{
+    {GameMap::Dust, "Dust", 1, 30},
+    {GameMap::Jungle, "Jungle", 31, 50},
+    {GameMap::City, "City", 51, 70},
+}};
+static_assert(kMaps.front().first == 1 && kMaps.back().last == static_cast<int>(kRows.size()));
+static_assert(kMaps[1].first == kMaps[0].last + 1 && kMaps[2].first == kMaps[1].last + 1);
+static_assert(kMaps[0].map == GameMap::Dust && kMaps[1].map == GameMap::Jungle &&
+              kMaps[2].map == GameMap::City);  // levelsOf indexes by the map
+
 }  // namespace
 
 const std::array<LevelRow, 70>& levelTable() { return kRows; }
@@ -88,9 +98,21 @@ const LevelRow* findLevelRow(int level) {
     return &kRows[static_cast<std::size_t>(level - 1)];
 }
 
-const char* mapSceneOf(int level) {
-    if (!findLevelRow(level)) return nullptr;
-    return level <= 30 ? "Dust" : level <= 50 ? "Jungle" : "City";
+const std::array<MapLevels, 3>& mapLevels() { return kMaps; }
+
+const MapLevels& levelsOf(GameMap map) { return kMaps[static_cast<std::size_t>(map)]; }
+
+const MapLevels* mapLevelsOf(int level) {
+    for (const MapLevels& m : kMaps)
+        if (level >= m.first && level <= m.last) return &m;
+    return nullptr;
 }
+
+const char* mapSceneOf(int level) {
+    const MapLevels* m = mapLevelsOf(level);
+    return m ? m->scene : nullptr;
+}
+
+int levelOnMap(int level, GameMap map) { return level - levelsOf(map).first + 1; }
 
 }  // namespace horde

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/PlayerManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
-#include "player/PlayerManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
 #include "scenes/player/PlayerBody.h"

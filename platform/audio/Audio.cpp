@@ -29,10 +29,15 @@ void Audio::record(PlayedSound p) {
 }
 
 void Audio::add(AudioSource& s) {
-    // Sources come in creation order but for the odd late one: placed among the live ones.
-    if (!sources_.empty() &&
-        (!sources_.back() || sources_.back()->creationOrder() > s.creationOrder()))
-        std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+    // Sources come in creation order: a new one goes at the end. The odd late one is placed
+    // among the live ones, after the gone ones are dropped (the search reads every entry it
+    // meets).
+    if (sources_.empty() ||
+        (sources_.back() && sources_.back()->creationOrder() < s.creationOrder())) {
+        sources_.emplace_back(s);
+        return;
+    }
+    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
     auto at = std::upper_bound(
         sources_.begin(), sources_.end(), s.creationOrder(),
         [](uint64_t order, const Ref<AudioSource>& r) { return order < r->creationOrder(); });

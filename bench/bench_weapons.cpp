@@ -118,7 +118,7 @@ struct Range {
     // A frame with the harness's part around it: the player kept alive, removed zombies
     // replaced.
     void step() {
-        movement->health = tuning::kPlayerHealth;
+        movement->health = bench::kHealthKeptUp;
         world->step();
         for (size_t i = 0; i < zombies.size(); ++i)
             if (!zombies[i]) {
@@ -225,7 +225,7 @@ void BM_RifleFireHeldFrames(benchmark::State& state) {
         shots += fired;
         (fired ? firing : quiet).push_back(seconds(t0, t1) * 1e6);
         // The harness's part, untimed: the player kept alive, removed zombies replaced.
-        r.movement->health = tuning::kPlayerHealth;
+        r.movement->health = bench::kHealthKeptUp;
         for (size_t i = 0; i < r.zombies.size(); ++i)
             if (!r.zombies[i]) {
                 GameObject& z =

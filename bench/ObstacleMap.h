@@ -15,6 +15,10 @@
 
 namespace horde::bench {
 
+// Health put back on the player before each frame: more than a whole horde's blows in one
+// frame take, so the death panel never opens inside a measured frame.
+constexpr float kHealthKeptUp = 1e6f;
+
 // Height of the rolling ground at (x, z).
 inline float groundHeight(float x, float z) {
     return 0.4f * std::sin((x + 50) * 0.21f) * std::cos((z + 50) * 0.17f);

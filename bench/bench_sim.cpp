@@ -1,5 +1,9 @@
-// Benchmarks of `horde sim`: Dust level 30 (100 zombies) against real time and peak memory, and
-// the whole Dust campaign (levels 1 to 30) with the akm and the 3x scope.
+// Benchmarks of `horde sim`: Dust level 1 alone and level 30 (100 zombies) against real time and
+// peak memory, and the whole Dust campaign (levels 1 to 30), all with the akm and the 3x scope.
+// Every run is one runSim call in this process, as `horde sim` runs, without a cache folder: the
+// first run builds the Dust navigation mesh and later ones take it from memory. `x_real_time`
+// is the game seconds over the wall seconds of every run; `first_x_real_time` that of the first
+// run alone (the mesh built).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -42,7 +46,7 @@ long peakRssKiB() {
 }
 
 void runLevels(benchmark::State& state, int first, int last, int gun, int scope) {
-    double game = 0, wall = 0, won = 0, levels = 0;
+    double game = 0, wall = 0, won = 0, levels = 0, firstX = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto dir = prepareSave(0, gun, last);
@@ -57,8 +61,10 @@ void runLevels(benchmark::State& state, int first, int last, int gun, int scope)
         std::ostringstream out, err;
         int status = horde::app::runSim(o, out, err);
         std::string text = out.str();
-        game += sumOf(text, "game_seconds");
-        wall += sumOf(text, "wall_ms") / 1000;
+        const double g = sumOf(text, "game_seconds"), wl = sumOf(text, "wall_ms") / 1000;
+        if (wall == 0 && wl > 0) firstX = g / wl;
+        game += g;
+        wall += wl;
         won +=
             static_cast<double>(std::count(text.begin(), text.end(), '\n')) - (status == 0 ? 0 : 1);
         levels += static_cast<double>(last - first + 1);
@@ -71,10 +77,15 @@ void runLevels(benchmark::State& state, int first, int last, int gun, int scope)
     }
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
     state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+    state.counters["first_x_real_time"] = firstX;
     state.counters["levels_won"] = won / static_cast<double>(state.iterations());
     state.counters["levels"] = levels / static_cast<double>(state.iterations());
     state.counters["peak_rss_MiB"] = static_cast<double>(peakRssKiB()) / 1024.0;
 }
+
+// Level 1: the first level of a new player (kind 1 zombies alone).
+void BM_SimDustLevel1(benchmark::State& state) { runLevels(state, 1, 1, 11, 3); }
+BENCHMARK(BM_SimDustLevel1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Level 30: 20 zombies of each kind, 5 s apart, in the gated compound.
 void BM_SimDustLevel30(benchmark::State& state) { runLevels(state, 30, 30, 11, 3); }

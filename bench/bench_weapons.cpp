@@ -16,8 +16,11 @@
 //                       interval untimed, and waits out the reloads as the game does. The
 //                       physics world is up to date with the crowd, as when the weapon's
 //                       step runs inside a frame.
-// BM_RifleShotAfterCrowdMoved/<n>  the same, the shot's ray cast also bringing in the crowd's
-//                       moves of the last frame (what a shot outside the frame order costs).
+// BM_RifleShotAfterCrowdMoved/<n>  the same, the shot fired right after a frame in which the
+//                       crowd moved, its ray cast bringing in whatever the physics world has
+//                       not seen (what a shot outside the frame order costs). The navigation
+//                       service brings the crowd's moves in at the end of its step, so that is
+//                       the harness's aim and little else.
 // BM_RifleFireHeldFrames  every frame timed, with fire held through the rig's controls: the
 //                       cost per shot is the median frame that fired minus the median frame
 //                       that did not (the removal of the effects 0.3 s later falls in the
@@ -115,7 +118,7 @@ struct Range {
     // A frame with the harness's part around it: the player kept alive, removed zombies
     // replaced.
     void step() {
-        movement->health = tuning::kPlayerHealth;
+        movement->health = bench::kHealthKeptUp;
         world->step();
         for (size_t i = 0; i < zombies.size(); ++i)
             if (!zombies[i]) {
@@ -157,10 +160,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// `frameOrder`: as in the game's frame, the crowd's moves of the last frame are already in the
-// physics world when the weapon's step runs (the frame's physics step and the body's ground
-// test bring them in first); the aim then turns the body, as the look control does. Without
-// it the shot's ray cast also brings in the 100 zombies that the crowd moved.
+// `frameOrder`: as in the game's frame, everything moved before the weapon's step is already in
+// the physics world when it runs (the harness syncs before the aim); the aim then turns the
+// body, as the look control does. Without it the shot's ray cast brings in what moved after
+// the navigation step's own sync (the crowd's moves themselves are in already).
 void runShots(benchmark::State& state, bool frameOrder) {
     Range r(static_cast<int>(state.range(0)));
     Gun& g = *r.rifle;
@@ -222,7 +225,7 @@ void BM_RifleFireHeldFrames(benchmark::State& state) {
         shots += fired;
         (fired ? firing : quiet).push_back(seconds(t0, t1) * 1e6);
         // The harness's part, untimed: the player kept alive, removed zombies replaced.
-        r.movement->health = tuning::kPlayerHealth;
+        r.movement->health = bench::kHealthKeptUp;
         for (size_t i = 0; i < r.zombies.size(); ++i)
             if (!r.zombies[i]) {
                 GameObject& z =

@@ -130,7 +130,7 @@ struct Scene {
     void placePlayer() {
         PathPoint p = onLap(speed * static_cast<float>(frame * kFrameSeconds));
         player->setPositionAndRotation(p.at, Quat::angleAxis(p.yaw, Vec3::up()));
-        movement->health = tuning::kPlayerHealth;
+        movement->health = bench::kHealthKeptUp;
     }
     // Without the zombies' logic: the destination request they would make, twice a second,
     // for each zombie within its kind's look radius.

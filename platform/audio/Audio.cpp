@@ -29,11 +29,25 @@ void Audio::record(PlayedSound p) {
 }
 
 void Audio::add(AudioSource& s) {
+    // Sources come in creation order: a new one goes at the end. The odd late one is placed
+    // among the live ones, after the gone ones are dropped (the search reads every entry it
+    // meets).
+    if (sources_.empty() ||
+        (sources_.back() && sources_.back()->creationOrder() < s.creationOrder())) {
+        sources_.emplace_back(s);
+        return;
+    }
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
     auto at = std::upper_bound(
         sources_.begin(), sources_.end(), s.creationOrder(),
         [](uint64_t order, const Ref<AudioSource>& r) { return order < r->creationOrder(); });
     sources_.insert(at, Ref<AudioSource>(s));
+}
+
+void Audio::ticks(AudioSource& s) {
+    if (s.ticking_) return;
+    s.ticking_ = true;
+    ticking_.emplace_back(s);
 }
 
 std::vector<AudioSource*> Audio::sources() const {
@@ -44,9 +58,18 @@ std::vector<AudioSource*> Audio::sources() const {
 }
 
 void Audio::advance(float dt) {
-    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-    for (auto& r : sources_)
-        if (AudioSource* s = r.get()) s->advance(dt);
+    if (++frames_ % 64 == 0) std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+    size_t kept = 0;
+    for (size_t i = 0; i < ticking_.size(); ++i) {
+        AudioSource* s = ticking_[i].get();
+        if (!s) continue;
+        s->advance(dt);
+        if (s->isPlaying() || s->isPaused())
+            ticking_[kept++] = ticking_[i];
+        else
+            s->ticking_ = false;
+    }
+    ticking_.resize(kept);
 }
 
 }  // namespace horde

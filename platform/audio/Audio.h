@@ -46,6 +46,9 @@ public:
     std::vector<AudioSource*> sources() const;
 
     void add(AudioSource& s);
+    // A source that starts playing: advanced each frame until it has stopped (only those: a
+    // horde's thousands of quiet sources cost nothing a frame).
+    void ticks(AudioSource& s);
     void record(PlayedSound p);
     void advance(float dt) override;
 
@@ -53,7 +56,9 @@ private:
     float master_ = 1;
     std::deque<PlayedSound> played_;
     uint64_t playedCount_ = 0;
-    std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> sources_;  // creation order; gone ones are dropped now and then
+    std::vector<Ref<AudioSource>> ticking_;  // playing or paused
+    uint32_t frames_ = 0;
 };
 
 }  // namespace horde

@@ -32,6 +32,7 @@ void AudioSource::play() {
     playing_ = true;
     paused_ = false;
     Audio& audio = world().service<Audio>();
+    audio.ticks(*this);
     audio.record({world().time().time(), world().time().frameCount(), clip->name, gameObject().name,
                   volume_ * audio.masterVolume(), loop, resumed});
 }

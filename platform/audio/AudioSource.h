@@ -39,7 +39,7 @@ public:
     // Goes up by one at every start from the beginning (for the mixer to restart its voice).
     uint64_t playSerial() const { return serial_; }
 
-    void advance(float dt);  // the Audio service calls it
+    void advance(float dt);  // the Audio service calls it, from play() until it stops
 
 protected:
     void awake() override;
@@ -48,6 +48,8 @@ protected:
     void hashState(StateHasher& h) const override;
 
 private:
+    friend class Audio;
+    bool ticking_ = false;  // in the Audio service's list of sources to advance
     float volume_ = 1;
     double time_ = 0;
     bool playing_ = false;

@@ -85,6 +85,14 @@ GameObject* GameObject::findChild(std::string_view path) const {
     return cur == this ? nullptr : const_cast<GameObject*>(cur);
 }
 
+ObjectLayer& ObjectLayer::operator=(int value) {
+    if (value != value_) {
+        value_ = value;
+        owner_->noteMoved();
+    }
+    return *this;
+}
+
 void GameObject::noteMoved() {
     if (movedSlot_ != kNotMoved) return;
     movedSlot_ = static_cast<uint32_t>(world_->moved_.size());

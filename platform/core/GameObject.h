@@ -15,7 +15,24 @@
 namespace horde {
 
 class World;
+class GameObject;
 struct PhysicsAccess;
+
+// An object's physics layer (0..31): reads and assigns as an int; an assignment of another
+// value notes the object as moved, so that the physics service sees the change with its
+// next look at what moved.
+class ObjectLayer {
+public:
+    explicit ObjectLayer(GameObject& owner) : owner_(&owner) {}
+    ObjectLayer(const ObjectLayer&) = delete;
+    operator int() const { return value_; }
+    ObjectLayer& operator=(int value);
+    ObjectLayer& operator=(const ObjectLayer& other) { return *this = static_cast<int>(other); }
+
+private:
+    GameObject* owner_;
+    int value_ = 0;
+};
 
 // Owned by its world; never freed by game code (use World::destroy). The transform is kept as
 // a local position and rotation relative to the parent; world values are derived on request.
@@ -26,7 +43,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;  // physics layer 0..31
+    ObjectLayer layer{*this};  // physics layer 0..31
 
     World& world() const { return *world_; }
     uint64_t creationOrder() const { return order_; }
@@ -121,6 +138,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class ObjectLayer;
     friend struct PhysicsAccess;
 
     template <class T>

@@ -23,6 +23,22 @@ namespace {
 
 constexpr unsigned short kWalkable = 1;  // poly flag of every walkable polygon
 
+// The crowd's neighbour grid is made for agents of this radius (cells of three times it):
+// cells about as wide as a zombie's reach keep a neighbour query to the agents around it, where
+// cells sized for giants hand it the first 32 of a dense crowd in scan order instead of the
+// nearest. Wider agents still work (they cover more cells).
+constexpr float kGridAgentRadius = 0.6f;  // m
+// Neighbour agents and walls within this many radii take part in an agent's avoidance and
+// separation (1.6 m for a zombie of 0.4 m, 2.2 m for the widest).
+constexpr float kQueryRadii = 4;
+// The crowd starts with this many places (or the next power of two above the agents waiting
+// for the mesh) and doubles them when full, up to kMaxAgents: each of its updates walks every
+// place, so a small crowd does not pay for 2,048.
+constexpr int kFirstPlaces = 128;
+// An agent looks for a straighter way along its path (a visibility ray ahead) every this many
+// frames, in turn by creation order; far agents at each of their updates.
+constexpr uint64_t kShortcutEvery = 4;
+
 template <class T, void (*Free)(T*)>
 struct Owned {
     T* p;
@@ -188,6 +204,7 @@ void Navigation::Impl::release() {
     crowd = nullptr;
     query = nullptr;
     mesh = nullptr;
+    places = 0;
     for (auto& [id, e] : agents) {
         NavAccess::index(*e.agent) = -1;
         e.refused = false;
@@ -203,24 +220,64 @@ bool Navigation::Impl::adopt(const std::vector<unsigned char>& tile) {
     std::copy(tile.begin(), tile.end(), data);
     mesh = dtAllocNavMesh();
     query = dtAllocNavMeshQuery();
-    crowd = dtAllocCrowd();
-    if (!mesh || !query || !crowd || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (!mesh || !query || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
         release();
         return false;
     }
-    if (dtStatusFailed(query->init(mesh, 4096)) || !crowd->init(kMaxAgents, 2.0f, mesh)) {
+    int want = kFirstPlaces;
+    while (want < kMaxAgents && want < static_cast<int>(agents.size())) want *= 2;
+    if (dtStatusFailed(query->init(mesh, 4096)) || !(crowd = makeCrowd(want))) {
         release();
         return false;
     }
-    // Avoidance: a medium sampling pattern, the usual balance of quality and cost.
-    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+    places = want;
+    return true;
+}
+
+dtCrowd* Navigation::Impl::makeCrowd(int n) const {
+    dtCrowd* c = dtAllocCrowd();
+    if (!c || !c->init(n, kGridAgentRadius, mesh)) {
+        dtFreeCrowd(c);
+        return nullptr;
+    }
+    // Avoidance: the low sampling pattern (11 velocities), the usual choice for crowds.
+    dtObstacleAvoidanceParams oa = *c->getObstacleAvoidanceParams(0);
     oa.velBias = 0.5f;
     oa.adaptiveDivs = 5;
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &oa);
-    *crowd->getEditableFilter(0) = filter;
+    c->setObstacleAvoidanceParams(0, &oa);
+    *c->getEditableFilter(0) = filter;
+    return c;
+}
+
+bool Navigation::Impl::grow() {
+    if (!crowd || places >= kMaxAgents) return false;
+    const int want = std::min(kMaxAgents, places * 2);
+    dtCrowd* next = makeCrowd(want);
+    if (!next) return false;
+    // In creation order, as they first joined; far agents keep their turn and lag.
+    for (auto& [id, e] : agents) {
+        NavAgent& a = *e.agent;
+        int& idx = NavAccess::index(a);
+        if (idx < 0) continue;
+        const dtCrowdAgent* old = crowd->getAgent(idx);
+        dtCrowdAgentParams prm = old->params;
+        idx = next->addAgent(old->npos, &prm);
+        if (idx < 0) continue;  // cannot happen: the new crowd is larger
+        dtCrowdAgent* ag = next->getEditableAgent(idx);
+        dtVcopy(ag->vel, old->vel);
+        dtVcopy(ag->nvel, old->nvel);
+        dtVcopy(ag->dvel, old->dvel);
+    }
+    dtFreeCrowd(crowd);
+    crowd = next;
+    places = want;
+    for (auto& [id, e] : agents)
+        if (NavAccess::index(*e.agent) >= 0 && NavAccess::hasDestination(*e.agent) &&
+            !NavAccess::arrived(*e.agent))
+            request(*e.agent);
     return true;
 }
 
@@ -239,11 +296,12 @@ void Navigation::Impl::params(const NavAgent& a, dtCrowdAgentParams& p) const {
     p.height = std::max(0.1f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12;
+    p.collisionQueryRange = p.radius * kQueryRadii;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // The path shortcuts (DT_CROWD_OPTIMIZE_VIS, DT_CROWD_OPTIMIZE_TOPO) are switched by
+    // advance(), frame by frame.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
 }
@@ -259,6 +317,7 @@ bool Navigation::Impl::join(NavAgent& a) {
     params(a, prm);
     float pos[3] = {at.x, at.y, at.z};
     int idx = crowd->addAgent(pos, &prm);
+    if (idx < 0 && grow()) idx = crowd->addAgent(pos, &prm);
     if (idx < 0) {  // every place is taken
         if (auto it = agents.find(a.creationOrder()); it != agents.end())
             setRefused(it->second, true);
@@ -271,9 +330,10 @@ bool Navigation::Impl::join(NavAgent& a) {
         return false;
     }
     ++inCrowd;
-    if (refused > 0)
-        if (auto it = agents.find(a.creationOrder()); it != agents.end())
-            setRefused(it->second, false);
+    if (auto it = agents.find(a.creationOrder()); it != agents.end()) {
+        setRefused(it->second, false);
+        it->second.far = false;  // placed afresh: up to date, steering as a near one
+    }
     NavAccess::index(a) = idx;
     a.gameObject().setPosition(at);
     NavAccess::written(a) = a.gameObject().position();
@@ -317,7 +377,10 @@ bool Navigation::Impl::request(NavAgent& a) {
 }
 
 void Navigation::Impl::add(NavAgent& a) {
-    agents[a.creationOrder()] = {&a, {}};
+    Entry& e = agents[a.creationOrder()];
+    e = Entry{&a, {}};
+    e.turn = nextTurn++;
+    bodiesUnseen = true;
     NavAccess::registered(a) = true;
     join(a);
 }
@@ -446,24 +509,72 @@ std::optional<float> Navigation::pathLength(Vec3 from, Vec3 to) const {
     return len;
 }
 
+void Navigation::setFarSteering(float distance, int everyFrames) {
+    farDistance_ = std::max(0.0f, distance);
+    farEvery_ = std::clamp(everyFrames, 1, 64);
+    for (auto& [id, e] : impl_->agents) e.far = false;
+    impl_->groupLag.assign(static_cast<size_t>(farEvery_), 0.0f);
+}
+
+int Navigation::farAgents() const {
+    int n = 0;
+    for (const auto& [id, e] : impl_->agents) n += e.far && NavAccess::index(*e.agent) >= 0;
+    return n;
+}
+
+template <class Pick>
+void Navigation::Impl::updateOnly(float dt, Pick steers) {
+    // Held out as DT_CROWDAGENT_STATE_INVALID for the one call: the crowd skips such agents in
+    // every step of its update (they make no requests, do not move, are not pushed) but keeps
+    // them in its neighbour grid, so the others still steer around them.
+    parked.clear();
+    for (auto& [id, e] : agents) {
+        const int idx = NavAccess::index(*e.agent);
+        if (idx < 0) continue;
+        dtCrowdAgent* ag = crowd->getEditableAgent(idx);
+        if (steers(e)) {
+            e.steered = true;
+        } else if (ag->state == DT_CROWDAGENT_STATE_WALKING) {
+            ag->state = DT_CROWDAGENT_STATE_INVALID;
+            parked.push_back(idx);
+        }
+    }
+    crowd->update(dt, nullptr);
+    for (int idx : parked) crowd->getEditableAgent(idx)->state = DT_CROWDAGENT_STATE_WALKING;
+}
+
 void Navigation::advance(float dt) {
     Impl& m = *impl_;
     if (m.agents.empty()) return;
     m.admitWaiting();
+    const uint64_t every = static_cast<uint64_t>(farEvery_);
+    if (m.groupLag.size() != every) m.groupLag.assign(every, 0.0f);
+    const uint64_t frame = m.frame++;
+    const uint64_t due = frame % every;  // the group of far agents that steers in this frame
+    bool anyFar = false;
+    Physics* physics = world().findService<Physics>();
+    const uint64_t bodyChanges = physics ? physics->bodyChanges() : 0;
+    const bool lookAtBodies = m.bodiesUnseen || bodyChanges != m.seenBodyChanges;
+    m.seenBodyChanges = bodyChanges;
+    m.bodiesUnseen = false;
     // Bodies follow their agents; teleported objects warp; motion values are taken afresh.
     for (auto& [id, e] : m.agents) {
         NavAgent& a = *e.agent;
+        e.steered = false;
         // The body it drove is still the object's first while it lives; only a lost or
-        // switched-off one sends it looking again.
-        RigidBody* body = e.body.get();
-        if (!body || !body->isActiveAndEnabled()) {
-            body = a.getComponent<RigidBody>();
-            if (body && !body->isActiveAndEnabled()) body = nullptr;
-        }
-        if (body != e.body.get()) {
-            if (RigidBody* old = e.body.get()) old->setDriven(false);
-            if (body) body->setDriven(true);
-            e.body = Ref<RigidBody>(body);
+        // switched-off one sends it looking again. Bodies are looked at only when one came or
+        // went in the physics world, or an agent came.
+        if (lookAtBodies) {
+            RigidBody* body = e.body.get();
+            if (!body || !body->isActiveAndEnabled()) {
+                body = a.getComponent<RigidBody>();
+                if (body && !body->isActiveAndEnabled()) body = nullptr;
+            }
+            if (body != e.body.get()) {
+                if (RigidBody* old = e.body.get()) old->setDriven(false);
+                if (body) body->setDriven(true);
+                e.body = Ref<RigidBody>(body);
+            }
         }
         if (!m.crowd) continue;
         int idx = NavAccess::index(a);
@@ -474,6 +585,7 @@ void Navigation::advance(float dt) {
             idx = NavAccess::index(a);
             if (idx < 0) continue;
         }
+        anyFar = anyFar || e.far;
         dtCrowdAgentParams p;
         m.params(a, p);
         // Brakes ahead so that it comes to rest at its stopping distance.
@@ -481,24 +593,48 @@ void Navigation::advance(float dt) {
             float left = std::max(0.0f, m.remaining(a) - a.stoppingDistance);
             p.maxSpeed = std::min(p.maxSpeed, std::sqrt(2 * p.maxAcceleration * left) + 0.05f);
         }
+        if (e.far)
+            p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;  // at each of its updates
+        else if ((frame + e.turn) % kShortcutEvery == 0)
+            p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        if (!e.far) p.updateFlags |= DT_CROWD_OPTIMIZE_TOPO;
         const dtCrowdAgentParams& cur = m.crowd->getAgent(idx)->params;
         if (p.maxSpeed != cur.maxSpeed || p.maxAcceleration != cur.maxAcceleration ||
-            p.radius != cur.radius || p.height != cur.height)
+            p.radius != cur.radius || p.height != cur.height || p.updateFlags != cur.updateFlags ||
+            p.collisionQueryRange != cur.collisionQueryRange)
             m.crowd->updateAgentParameters(idx, &p);
     }
     if (!m.crowd || dt <= 0) return;
-    m.crowd->update(dt, nullptr);
+    for (float& lag : m.groupLag) lag += dt;
+    const float dueLag = m.groupLag[due];
+    m.groupLag[due] = 0;
+    if (every > 1 && anyFar) {
+        m.updateOnly(dt, [](const Impl::Entry& e) { return !e.far; });
+        bool dueFar = false;
+        for (auto& [id, e] : m.agents) dueFar = dueFar || (e.far && e.turn % every == due);
+        if (dueFar)
+            m.updateOnly(dueLag,
+                         [&](const Impl::Entry& e) { return e.far && e.turn % every == due; });
+    } else {
+        m.crowd->update(dt, nullptr);
+        for (auto& [id, e] : m.agents) e.steered = true;
+    }
     for (auto& [id, e] : m.agents) {
         NavAgent& a = *e.agent;
         int idx = NavAccess::index(a);
         if (idx < 0) continue;
         const dtCrowdAgent* ag = m.crowd->getAgent(idx);
         GameObject& o = a.gameObject();
-        o.setPosition({ag->npos[0], ag->npos[1], ag->npos[2]});
+        Vec3 at{ag->npos[0], ag->npos[1], ag->npos[2]};
+        // A far agent between its updates goes on along its velocity from where the crowd
+        // last put it.
+        if (!e.steered) at += Vec3{ag->vel[0], 0, ag->vel[2]} * m.groupLag[e.turn % every];
+        o.setPosition(at);
         if (a.updateRotation)
             o.setRotation(turnTowards(o.rotation(), {ag->vel[0], ag->vel[1], ag->vel[2]},
                                       a.angularSpeed * dt));
         NavAccess::written(a) = o.position();
+        if (!e.steered) continue;
         if (NavAccess::hasDestination(a) && !NavAccess::arrived(a) &&
             ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             m.remaining(a) <= std::max(a.stoppingDistance, 1e-3f)) {
@@ -509,7 +645,13 @@ void Navigation::advance(float dt) {
             dtVset(ed->nvel, 0, 0, 0);
             dtVset(ed->dvel, 0, 0, 0);
         }
+        // Near or far from here until its group's next update.
+        if (e.turn % every == due)
+            e.far = NavAccess::hasDestination(a) && !NavAccess::arrived(a) &&
+                    distance(o.position(), NavAccess::destination(a)) > farDistance_;
     }
+    // The crowd's moves reach the physics world now, not at the next query or step.
+    if (physics) physics->syncTransforms();
 }
 
 }  // namespace horde

@@ -118,8 +118,7 @@ uint32_t CharacterController::move(Vec3 motion) {
     o.setPosition(pos - offset);
     rec->lastPos = o.position();
     rec->lastRot = o.rotation();
-    rec->object3d->setWorldTransform(btTransform(bt(rec->lastRot), bt(rec->lastPos)) *
-                                     btTransform(btQuaternion::getIdentity(), bt(center)));
+    rec->object3d->setWorldTransform(Physics::Impl::placement(*rec, rec->lastPos, rec->lastRot));
     impl.world.updateSingleAabb(rec->object3d.get());
     float dt = world().time().deltaTime();
     velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};

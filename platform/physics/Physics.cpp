@@ -89,8 +89,7 @@ void Physics::Impl::refresh(ColliderRec& r) {
     if (p == r.lastPos && q == r.lastRot) return;
     r.lastPos = p;
     r.lastRot = q;
-    r.object3d->setWorldTransform(btTransform(bt(q), bt(p)) *
-                                  btTransform(btQuaternion::getIdentity(), bt(r.collider->center)));
+    r.object3d->setWorldTransform(placement(r, p, q));
     world.updateSingleAabb(r.object3d.get());
 }
 
@@ -133,16 +132,8 @@ void Physics::Impl::sync() {
     }
 }
 
-void Physics::Impl::relayerAll() {
-    for (auto& [id, r] : colliders)
-        if (r->object->layer != r->proxy.layer) refresh(*r);
-    for (auto& [id, b] : bodies)
-        if (b->object->layer != b->proxy.layer) refresh(*b);
-}
-
 void Physics::Impl::step(float h) {
     sync();
-    relayerAll();
     for (auto& [id, b] : bodies) {
         RigidBody& rb = *b->rb;
         Vec3& f = PhysicsAccess::pendingForce(rb);

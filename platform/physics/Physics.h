@@ -129,6 +129,9 @@ public:
     // Brings moved objects into the physics world now (queries and steps do it themselves).
     void syncTransforms();
     uint64_t stepsTaken() const { return steps_; }
+    // Counts rigid bodies entering and leaving the physics world (enable, disable, removal), so
+    // that a service keeping bodies in mind knows when to look again.
+    uint64_t bodyChanges() const { return bodyChanges_; }
 
     // Engine-private: the Bullet world behind this service.
     struct Impl;
@@ -141,6 +144,7 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     double accumulator_ = 0;
     uint64_t steps_ = 0;
+    uint64_t bodyChanges_ = 0;
 };
 
 }  // namespace horde

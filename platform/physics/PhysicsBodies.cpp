@@ -24,6 +24,13 @@ btTransform Physics::Impl::pose(const GameObject& o) {
     return btTransform(bt(o.rotation()), bt(o.position()));
 }
 
+btTransform Physics::Impl::placement(const ColliderRec& r, Vec3 p, Quat q) {
+    if (r.controller)
+        return btTransform(btQuaternion::getIdentity(), bt(p + q * r.collider->center));
+    return btTransform(bt(q), bt(p)) *
+           btTransform(btQuaternion::getIdentity(), bt(r.collider->center));
+}
+
 void Physics::Impl::refreshProxy(ColliderRec& r) {
     Proxy& p = r.proxy;
     p.collider = &r;
@@ -65,8 +72,7 @@ void Physics::Impl::insert(ColliderRec& r) {
     o->setUserPointer(&r.proxy);
     r.lastPos = r.object->position();
     r.lastRot = r.object->rotation();
-    o->setWorldTransform(pose(*r.object) *
-                         btTransform(btQuaternion::getIdentity(), bt(r.collider->center)));
+    o->setWorldTransform(placement(r, r.lastPos, r.lastRot));
     o->setInterpolationWorldTransform(o->getWorldTransform());
     r.object3d = std::move(o);
     world.addCollisionObject(r.object3d.get(), btBroadphaseProxy::DefaultFilter,
@@ -206,6 +212,7 @@ void Physics::Impl::addBody(RigidBody& rb) {
     PhysicsAccess::handle(rb) = &b;
     bodies[b.id] = std::move(rec);
     link(b);
+    ++owner.bodyChanges_;
     insert(b);
     reattachBelow(*b.object);  // its colliders become its shape or move with it
 }
@@ -221,6 +228,7 @@ void Physics::Impl::removeBody(RigidBody& rb) {
     GameObject& o = *b->object;
     unlink(*b);
     bodies.erase(b->id);
+    ++owner.bodyChanges_;
     // Its colliders, and those below that moved with it, stay as scenery.
     leaving = &rb;
     std::vector<Collider*> list = o.getComponentsInChildren<Collider>(true);

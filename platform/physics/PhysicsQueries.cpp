@@ -17,6 +17,8 @@ namespace {
 
 // Rays without an end stop here, m.
 constexpr float kFarRay = 1e4f;
+// A ray that starts this far inside a box, sphere or capsule meets nothing of it, m.
+constexpr btScalar kDeepInside = 1e-3f;
 
 // Closest point of triangle abc to p (Ericson, Real-Time Collision Detection 5.1.5).
 btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b,
@@ -237,13 +239,17 @@ struct PrimitiveRay : btBroadphaseRayCallback {
         return true;
     }
 
-    // False when the shape is not a primitive or the ray starts inside it.
+    // False when the shape is not a primitive or the ray starts inside it, close to its surface.
+    // From deeper inside Bullet's answer is known: its subsimplex cast finds the start point in
+    // the shape, never steps, and reports nothing (every support point w in the direction -v
+    // has v.w <= 0 when the shape holds the start), so the cast is spared (a shot's ray starts
+    // in the shooter's own body). Within a millimetre of the surface rounding may make it step.
     bool one(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf,
              int child) {
         btScalar t = 1;
         btVector3 n;
         RayLocal got = rayPrimitive(shape, xf, from, to, t, n);
-        if (got == RayLocal::Inside) return false;
+        if (got == RayLocal::Inside) return physics::depthInside(shape, xf, from) > kDeepInside;
         if (got == RayLocal::Hit && t < result.m_closestHitFraction) {
             result.m_closestHitFraction = t;
             result.m_collisionObject = o;

@@ -46,6 +46,25 @@ PictureRef paint(int size, F shade) {
     return std::make_shared<const Picture>(std::move(p));
 }
 
+// paint() for a picture of even size whose shade is the same mirrored across both middle
+// lines: the top-left quarter is shaded and copied to the other three (the same bytes, a
+// quarter of the work; the 512-pixel scope took 15 ms of every level load's first).
+template <class F>
+PictureRef paintMirrored(int size, F shade) {
+    const int half = size / 2;
+    PictureRef quarter = paint(half, shade);
+    Picture p;
+    p.width = p.height = size;
+    p.rgba.resize(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int qx = x < half ? x : size - 1 - x, qy = y < half ? y : size - 1 - y;
+            const uint8_t* from = &quarter->rgba[(size_t(qy) * half + qx) * 4];
+            std::copy(from, from + 4, &p.rgba[(size_t(y) * size + x) * 4]);
+        }
+    return std::make_shared<const Picture>(std::move(p));
+}
+
 }  // namespace
 
 PictureRef crossHairPicture() {
@@ -78,7 +97,8 @@ PictureRef redDotPicture() {
 }
 
 PictureRef scopeLensPicture() {
-    static const PictureRef picture = paint(512, [](float x, float y) {
+    // Mirrored across both middle lines: r, dx and dy are distances from the centre.
+    static const PictureRef picture = paintMirrored(512, [](float x, float y) {
         const float c = 256, radius = 255;
         const float r = std::hypot(x - c, y - c);
         // Outside the eyepiece: black. Inside, the rim darkens over the outer eighth.

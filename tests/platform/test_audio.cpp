@@ -110,3 +110,25 @@ TEST_F(AudioScene, RecordShowsEachStartWithTheMasterVolume) {
     ASSERT_EQ(audio.sources().size(), 1u);
     EXPECT_TRUE(audio.sources()[0]->isPlaying());
 }
+
+// Sources come and go as zombies do: a new source joins the list whatever was destroyed
+// before it, in creation order, and a destroyed one playing stops being advanced.
+TEST_F(AudioScene, SourcesJoinInOrderWhileOthersAreDestroyed) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 12; ++i)
+        made.push_back(&source(("Cry" + std::to_string(i)).c_str()).gameObject());
+    made[5]->getComponent<AudioSource>()->clip = steps;
+    made[5]->getComponent<AudioSource>()->play();
+    for (int i : {2, 5, 6, 9}) world.destroy(*made[i]);
+    world.step();
+    AudioSource& late = source("Late");
+    world.step();
+    std::vector<std::string> names;
+    for (AudioSource* s : world.service<Audio>().sources()) names.push_back(s->gameObject().name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Cry0", "Cry1", "Cry3", "Cry4", "Cry7", "Cry8",
+                                               "Cry10", "Cry11", "Late"}));
+    late.clip = shot;
+    late.play();
+    world.step();
+    EXPECT_TRUE(late.isPlaying());
+}

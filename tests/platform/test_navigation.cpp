@@ -191,6 +191,54 @@ TEST(NavigationCrowd, CrowdsPassEachOtherAndTwoRunsAgreeBitForBit) {
 
 }  // namespace
 
+// The crowd's places grow as agents come (from 128): the agents walking when it grows go on at
+// their pace from where they were, with their destinations, and the newcomers join them.
+TEST(NavigationCrowd, PlacesGrowAsAgentsComeWithoutStoppingThoseWalking) {
+    constexpr int kFirst = 120, kMore = 40;
+    SceneRegistry scenes;
+    scenes.add("Field", [](World& w) {
+        box(w, "ground", {0, -0.5f, 0}, {80, 1, 80});
+        for (int i = 0; i < kFirst; ++i) {
+            std::string n = "z" + std::to_string(i);
+            walker(w, n.c_str(),
+                   {-36.0f + 1.2f * static_cast<float>(i % 60), 0,
+                    -36.0f + 2.0f * static_cast<float>(i / 60)});
+        }
+    });
+    auto store = Store::inMemory();
+    World w(scenes, *store);
+    ASSERT_TRUE(w.openScene("Field"));
+    Navigation& nav = w.service<Navigation>();
+    std::vector<NavAgent*> first;
+    for (int i = 0; i < kFirst; ++i) {
+        first.push_back(w.find("z" + std::to_string(i))->getComponent<NavAgent>());
+        first.back()->setDestination(first.back()->gameObject().position() + Vec3{0, 0, 60});
+    }
+    w.runFor(1);
+    std::vector<Vec3> before;
+    for (NavAgent* a : first) {
+        EXPECT_GT(a->velocity().magnitude(), 3.5f);
+        before.push_back(a->gameObject().position());
+    }
+    for (int i = 0; i < kMore; ++i) {
+        std::string n = "late" + std::to_string(i);
+        walker(w, n.c_str(), {-36.0f + 1.8f * static_cast<float>(i), 0, -20})
+            .getComponent<NavAgent>()
+            ->setDestination({0, 0, 30});
+    }
+    w.step();
+    EXPECT_EQ(nav.crowdSize(), kFirst + kMore);
+    for (int i = 0; i < kFirst; ++i) {
+        EXPECT_GT(first[i]->velocity().magnitude(), 3.5f) << i;
+        EXPECT_LT(distance(first[i]->gameObject().position(), before[i]), 0.2f) << i;
+    }
+    // They keep their destinations: on to them, 60 m from where they set out.
+    w.runFor(15);
+    for (int i = 0; i < kFirst; ++i)
+        EXPECT_LT(distance(first[i]->gameObject().position(), first[i]->destination()), 5.0f) << i;
+    EXPECT_LT(distance(w.find("late0")->position(), Vec3{0, 0, 30}), 6.0f);
+}
+
 // A full crowd: 2,048 agents walk; the three that come after them are refused with one message
 // and stand still, off the mesh; as places free, the waiting ones join in creation order and
 // walk like the others.

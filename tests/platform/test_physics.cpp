@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,10 +84,11 @@ TEST_F(PhysicsTest, RayHitsTheNearerBoxUnlessMaskedOrDisabled) {
         {"near collider disabled", kAllLayers, true, "far", 9},
         {"mask of Near only, near disabled", physics.getMask({"Near"}), true, nullptr, 0},
     };
+    std::optional<RaycastHit> hit;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         near.getComponent<Collider>()->setEnabled(!c.disableNear);
-        auto hit = physics.raycast(Vec3{0, 0, 0}, Vec3{0, 0, 2}, 50, c.mask);
+        hit = physics.raycast(Vec3{0, 0, 0}, Vec3{0, 0, 2}, 50, c.mask);
         if (!c.hit) {
             EXPECT_FALSE(hit);
             continue;
@@ -98,11 +100,21 @@ TEST_F(PhysicsTest, RayHitsTheNearerBoxUnlessMaskedOrDisabled) {
         EXPECT_NEAR(hit->normal.z, -1, 1e-4);
         EXPECT_EQ(hit->rigidbody, nullptr);
     }
+    // A new layer counts at once, before any step.
+    near.getComponent<Collider>()->setEnabled(true);
+    near.layer = 0;
+    hit = physics.raycast(Vec3{0, 0, 0}, Vec3::forward(), 50, ~physics.getMask({"Near"}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name, "near");
+    near.layer = 8;
+    hit = physics.raycast(Vec3{0, 0, 0}, Vec3::forward(), 50, ~physics.getMask({"Near"}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name, "far");
     // Beyond maxDistance nothing counts; a turned box gives the turned face's normal.
     EXPECT_FALSE(physics.raycast(Vec3{0, 0, 0}, Vec3::forward(), 3.9f));
     far.setRotation(Quat::euler(0, 45, 0));
     near.getComponent<Collider>()->setEnabled(false);
-    auto hit = physics.raycast(Ray{{0.5f, 0, 0}, Vec3::forward()}, 50);
+    hit = physics.raycast(Ray{{0.5f, 0, 0}, Vec3::forward()}, 50);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->normal.x, 0.7071f, 1e-3);  // the face right of the corner
     EXPECT_NEAR(hit->normal.z, -0.7071f, 1e-3);

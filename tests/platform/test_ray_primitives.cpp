@@ -1,17 +1,29 @@
 // The closed-form rays of the physics service on boxes, spheres and capsules along each axis,
 // placed and turned, with rays from outside in every direction: the entry lies on the surface
 // with the surface's normal, a miss never crosses the shape, and Bullet's own general ray test
-// agrees on what is hit.
+// agrees on what is hit. And the service's ray walk over a crowd: the nearest of every shape
+// in the world, where each stands now.
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/internal/PhysicsImpl.h"
 #include "platform/physics/internal/RayPrimitives.h"
+#include "platform/store/Store.h"
 
 namespace horde::physics {
 namespace {
@@ -164,6 +176,174 @@ TEST(RayPrimitives, ARayStartingInsideIsLeftToBulletAndOnePointingAwayMisses) {
     rayPrimitive(&box, at, {-5, 0, 0}, {5, 0, 0}, t, n);
     EXPECT_NEAR(t * 10, 6, 1e-5f);
     EXPECT_NEAR(n.x(), -1, 1e-5f);
+}
+
+// What lets the service spare Bullet's cast for a ray from deep inside a primitive (a shot from
+// within the shooter's own body): Bullet reports nothing for it, whatever the direction and
+// length, and depthInside() measures the depth.
+TEST(RayPrimitives, FromDeepInsideAPrimitiveBulletMeetsNothing) {
+    btBoxShape box(btVector3(0.4f, 1.1f, 0.7f));
+    box.setMargin(0);
+    btSphereShape sphere(0.6f);
+    btCapsuleShape capsule(0.4f, 1.0f);
+    btCapsuleShapeZ lying(0.3f, 1.4f);
+    const btCollisionShape* shapes[] = {&box, &sphere, &capsule, &lying};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    int inside = 0;
+    for (const btCollisionShape* shape : shapes)
+        for (int i = 0; i < 2000; ++i) {
+            btCollisionObject o;
+            o.setCollisionShape(const_cast<btCollisionShape*>(shape));
+            btVector3 axis(u(rng), u(rng), u(rng));
+            if (axis.length2() < 1e-4f) continue;
+            o.setWorldTransform(btTransform(btQuaternion(axis.normalized(), u(rng) * 3.14f),
+                                            btVector3(u(rng) * 3, u(rng), u(rng) * 3)));
+            btVector3 from = o.getWorldTransform() * btVector3(u(rng), u(rng) * 1.2f, u(rng));
+            const btScalar depth = depthInside(shape, o.getWorldTransform(), from);
+            btScalar t;
+            btVector3 n;
+            btVector3 to = from + btVector3(u(rng), u(rng), u(rng)) * 20;
+            if (depth > 0) {
+                EXPECT_EQ(rayPrimitive(shape, o.getWorldTransform(), from, to, t, n),
+                          RayLocal::Inside);
+            }
+            if (depth <= 1e-3f) continue;
+            ++inside;
+            EXPECT_FALSE(bulletRay(o, from, to).hit)
+                << "shape " << shape->getName() << " depth " << depth;
+        }
+    EXPECT_GT(inside, 800);
+}
+
+// The nearest hit of the segment over every object of the Bullet world one at a time, with
+// nothing skipped and each shape placed where its game object stands now: the closed forms for
+// primitives (and the parts of bodies), Bullet's own test for meshes and for rays starting
+// inside a shape. What the service's walk must agree with.
+struct Nearest {
+    const btCollisionObject* object = nullptr;
+    btScalar t = 1;
+};
+Nearest everyObject(btCollisionWorld& world, const btVector3& from, const btVector3& to) {
+    Nearest best;
+    const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+    auto consider = [&](const btCollisionObject* o, const btCollisionShape* shape,
+                        const btTransform& xf) {
+        btScalar t = 1;
+        btVector3 n;
+        RayLocal got = rayPrimitive(shape, xf, from, to, t, n);
+        if (got == RayLocal::Inside) {
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), shape, xf, cb);
+            if (!cb.hasHit()) return;
+            t = cb.m_closestHitFraction;
+        } else if (got == RayLocal::Miss) {
+            return;
+        }
+        if (t < best.t) best = {o, t};
+    };
+    const btCollisionObjectArray& all = world.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const btCollisionObject* o = all[i];
+        const Proxy* p = proxyOf(o);
+        const GameObject& owner = p->collider ? *p->collider->object : *p->body->object;
+        const btTransform pose(bt(owner.rotation()), bt(owner.position()));
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* c = static_cast<const btCompoundShape*>(shape);
+            for (int k = 0; k < c->getNumChildShapes(); ++k)
+                consider(o, c->getChildShape(k), pose * c->getChildTransform(k));
+        } else {
+            consider(
+                o, shape,
+                pose * btTransform(btQuaternion::getIdentity(), bt(p->collider->collider->center)));
+        }
+    }
+    return best;
+}
+
+// A 60 m rolling ground of triangles, 20 boxes and spheres, and a horde of 400 zombie-like
+// kinematic bodies (a capsule each, a sphere on a child object for every fourth) packed 0.9 m
+// apart. Rays from head height in every
+// direction, as shots go, before and after half the horde is moved by hand (no step between):
+// the service's ray meets what the object-by-object test meets, at the same distance.
+TEST(RayWalk, MeetsTheNearestOfADenseCrowdWhereItStandsNow) {
+    SceneRegistry scenes;
+    std::unique_ptr<Store> store = Store::inMemory();
+    World world(scenes, *store);
+    Physics& physics = world.service<Physics>();
+    std::vector<Vec3> v;
+    std::vector<int> idx;
+    const int n = 60;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            v.push_back({x - 30.0f, 0.3f * std::sin(x * 0.4f) * std::cos(z * 0.3f), z - 30.0f});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    world.createObject("ground").addComponent<MeshCollider>(std::move(v), std::move(idx));
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int i = 0; i < 20; ++i) {
+        GameObject& o = world.createObject("prop");
+        o.setPosition({u(rng) * 25, 0.5f, u(rng) * 25});
+        o.setRotation(Quat::euler(0, 90 * u(rng), 0));
+        if (i % 2)
+            o.addComponent<BoxCollider>(Vec3{2, 1, 0.5f});
+        else
+            o.addComponent<SphereCollider>(0.6f);
+    }
+    std::vector<GameObject*> horde;
+    for (int i = 0; i < 400; ++i) {
+        GameObject& z = world.createObject("zombie");
+        z.setPosition({-9 + 0.9f * (i % 20), 0, -9 + 0.9f * (i / 20)});
+        z.addComponent<RigidBody>().setKinematic(true);
+        z.addComponent<CapsuleCollider>(0.4f, 1.8f, Vec3{0, 0.9f, 0});
+        if (i % 4 == 0) {  // a hand held out in front, moving with its zombie
+            GameObject& hand = world.createObject("hand", &z);
+            hand.setLocalPosition({0, 1.2f, 0.6f});
+            hand.addComponent<SphereCollider>(0.3f);
+        }
+        horde.push_back(&z);
+    }
+    world.step();
+
+    btCollisionWorld& bullet = physics.impl().world;
+    int hits = 0, horde_hits = 0, hand_hits = 0, rays = 0;
+    auto shoot = [&](int count) {
+        for (int r = 0; r < count; ++r, ++rays) {
+            const Vec3 eye{u(rng) * 20, 1.6f, u(rng) * 20};
+            Vec3 dir{u(rng), -0.3f * std::abs(u(rng)), u(rng)};
+            if (dir.sqrMagnitude() < 1e-4f) continue;
+            dir = dir.normalized();
+            std::optional<RaycastHit> got = physics.raycast(eye, dir, 60, kAllLayers);
+            const btVector3 from = bt(eye), to = bt(eye + dir * 60);
+            const Nearest want = everyObject(bullet, from, to);
+            ASSERT_EQ(got.has_value(), want.object != nullptr) << "ray " << rays;
+            if (!got) continue;
+            ++hits;
+            const Proxy* p = proxyOf(want.object);
+            ASSERT_NE(p, nullptr);
+            const Collider* wanted =
+                p->collider ? p->collider->collider : p->body->parts[0]->collider;
+            EXPECT_EQ(got->collider, wanted) << "ray " << rays;
+            EXPECT_NEAR(got->distance, want.t * 60, 1e-3f) << "ray " << rays;
+            horde_hits += got->collider->gameObject().name == "zombie";
+            hand_hits += got->collider->gameObject().name == "hand";
+        }
+    };
+    shoot(400);
+    // Half the horde steps aside and turns (their hands with them); the next rays see them
+    // where they are now.
+    for (size_t i = 0; i < horde.size(); i += 2)
+        horde[i]->setPositionAndRotation(horde[i]->position() + Vec3{0.45f, 0, 0.3f},
+                                         Quat::euler(0, 40, 0));
+    shoot(400);
+    EXPECT_GT(hits, 600);
+    EXPECT_GT(horde_hits, 100);  // many rays meet the horde, the rest the ground and props
+    EXPECT_GT(hand_hits, 3);
 }
 
 }  // namespace

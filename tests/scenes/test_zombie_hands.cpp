@@ -1,5 +1,6 @@
 // The zombie templates' attack volumes in a crowd on real Bullet and Detour: a hand is live only
-// while its zombie is in the attack state, however the swing ends.
+// while its zombie is in the attack state, however the swing ends, and it meets the player, not
+// the zombies crowding round.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,10 +33,19 @@ struct Zombie {
     Collider* hand;
 };
 
+// Counts the zombie hands that enter its object's volumes.
+class HandsIn : public Component {
+public:
+    int hands = 0;
+
+protected:
+    void onTriggerEnter(Collider& other) override { hands += other.gameObject().name == "Hand"; }
+};
+
 // A flat 60 m ground, the game's player body and thirty zombies of the five kinds in a ring 12 m
 // out. The player stands for 2 s, then runs 5 m in 1 s, to and fro, so that the crowd keeps
 // closing in, swinging, and being left out of reach mid-swing; its health is put back each
-// frame.
+// frame. Hands reach the player; none enters a zombie, however close the crowd stands.
 TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
     resetGameStatics();
     SceneRegistry scenes;
@@ -61,6 +71,10 @@ TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
     ASSERT_TRUE(world.service<Navigation>().hasMesh());
     GameObject& player = need(need(PlayerManager::instance.get()).player.get());
     PlayerMovement& body = need(player.getComponent<PlayerMovement>());
+    HandsIn& atPlayer = player.addComponent<HandsIn>();
+    std::vector<HandsIn*> atZombies;
+    for (Enemy* e : world.findObjectsOfType<Enemy>())
+        atZombies.push_back(&e->gameObject().addComponent<HandsIn>());
 
     std::vector<Zombie> zombies;
     for (Enemy* e : world.findObjectsOfType<Enemy>())
@@ -96,6 +110,10 @@ TEST(ZombieHands, AHandIsLiveOnlyWhileItsZombieIsInTheAttackState) {
     EXPECT_GT(liveInSwing, 800);
     EXPECT_GT(cutShort, 10) << "too few swings ended early for the case to show anything";
     EXPECT_EQ(liveOutOfSwing, 0) << "of " << outOfSwing << " zombie frames out of the swing";
+    EXPECT_GT(atPlayer.hands, 20);
+    int inZombies = 0;
+    for (HandsIn* h : atZombies) inZombies += h->hands;
+    EXPECT_EQ(inZombies, 0);
 }
 
 }  // namespace

@@ -39,15 +39,35 @@ struct Navigation::Impl {
         NavAgent* agent;
         Ref<RigidBody> body;   // the body it drives
         bool refused = false;  // the crowd was full when it tried to join: it waits
+        uint64_t turn = 0;     // order of registration: picks its far group and shortcut frames
+        bool far = false;      // far from its move target: steers with its group only
+        bool steered = false;  // the crowd moved it in this frame's update
     };
     std::map<uint64_t, Entry> agents;  // by creation order: the crowd's order
-    int inCrowd = 0;                   // agents with a crowd index
-    int refused = 0;                   // entries waiting for a place
+    int places = 0;   // the crowd's places now: doubled when full, up to kMaxAgents
+    int inCrowd = 0;  // agents with a crowd index
+    int refused = 0;  // entries waiting for a place
     bool refusalSaid = false;
+
+    // Far steering: frames advanced, the next entry's turn, and for each group of far agents
+    // (turn modulo the group count) the seconds since its last update, this frame's included.
+    uint64_t frame = 0;
+    uint64_t nextTurn = 0;
+    // The physics world's body count of changes when the agents' bodies were last looked at;
+    // an agent that came since makes them looked at again.
+    uint64_t seenBodyChanges = 0;
+    bool bodiesUnseen = true;
+    std::vector<float> groupLag;
+    std::vector<int> parked;  // scratch: crowd indices held out of one update
 
     void release();
     // Makes the mesh, query and crowd from tile data (copied: Detour writes into it).
     bool adopt(const std::vector<unsigned char>& tile);
+    // A crowd of `n` places on the mesh, with the avoidance settings; null when it fails.
+    dtCrowd* makeCrowd(int n) const;
+    // Twice the places (at most kMaxAgents): every agent moves to the new crowd where it is,
+    // with its velocity, and asks for its destination again. False when the crowd cannot grow.
+    bool grow();
     void add(NavAgent& a);     // registers, and joins the crowd if there is a mesh
     void remove(NavAgent& a);  // leaves the crowd and the register
     bool join(NavAgent& a);    // into the crowd at its object's position
@@ -56,6 +76,10 @@ struct Navigation::Impl {
     void admitWaiting();        // refused agents join while there are places
     bool request(NavAgent& a);  // the agent's destination as the crowd's move target
     void params(const NavAgent& a, dtCrowdAgentParams& p) const;
+    // One crowd update of dt in which only the agents `steers` picks move; the others stay
+    // where they are as obstacles.
+    template <class Pick>
+    void updateOnly(float dt, Pick steers);
     bool nearest(Vec3 p, Vec3 extents, dtPolyRef& ref, Vec3& at) const;
     float remaining(const NavAgent& a) const;
 };

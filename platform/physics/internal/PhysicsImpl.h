@@ -158,6 +158,11 @@ struct Physics::Impl {
     void dropTouches(uint64_t colliderId);
     btTransform shapeTransform(const ColliderRec& r) const;  // world pose of the collider's shape
     static btTransform pose(const GameObject& o);
+    // Where a standalone collider's shape stands for its object at p, q: turned with its
+    // object, but a character controller's capsule stays upright (its centre turns with the
+    // object), as its sweeps have it, so that turning the player does not stretch its box in
+    // the broadphase.
+    static btTransform placement(const ColliderRec& r, Vec3 p, Quat q);
 
     void link(ColliderRec& r);
     void unlink(ColliderRec& r);
@@ -165,12 +170,11 @@ struct Physics::Impl {
     void unlink(BodyRec& b);
 
     // Stepping. sync() brings what moved since it last ran into the Bullet world: the records
-    // of the objects the world lists as moved, and of their descendants, and their layers;
-    // relayerAll() looks at every record's layer (each step).
+    // of the objects the world lists as moved (a new layer lists an object too), and of their
+    // descendants that carry records.
     void sync();
     void refresh(ColliderRec& r);
     void refresh(BodyRec& b);
-    void relayerAll();
     void step(float h);
     void writeBack();
     void contacts();

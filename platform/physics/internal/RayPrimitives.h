@@ -98,6 +98,31 @@ inline RayLocal rayCapsule(const btVector3& a, const btVector3& d, int up, btSca
     return RayLocal::Hit;
 }
 
+// How deep the world point `p` lies inside a primitive placed at `xf`, m (0 or less outside,
+// and for any other shape).
+inline btScalar depthInside(const btCollisionShape* shape, const btTransform& xf,
+                            const btVector3& p) {
+    const btVector3 a = xf.invXform(p);
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            return static_cast<const btSphereShape*>(shape)->getRadius() - a.length();
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            return std::min(
+                {h.x() - std::fabs(a.x()), h.y() - std::fabs(a.y()), h.z() - std::fabs(a.z())});
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(shape);
+            const int up = c->getUpAxis();
+            btVector3 onAxis(0, 0, 0);
+            onAxis[up] = std::clamp(a[up], -c->getHalfHeight(), c->getHalfHeight());
+            return c->getRadius() - (a - onAxis).length();
+        }
+        default:
+            return 0;
+    }
+}
+
 // One primitive shape placed at `xf`, against the world segment from `from` to `to`.
 inline RayLocal rayPrimitive(const btCollisionShape* shape, const btTransform& xf,
                              const btVector3& from, const btVector3& to, btScalar& t,

@@ -174,7 +174,7 @@ Button& attachmentButton(World& w, GameObject& p, const std::string& name, float
 
 void buildAttachments(World& w, MenuRefs& m) {
     GameObject& p = screenPanel(w, "AttachmentPanel", *m.canvas, "Sight and suppressor");
-    need(p.findChild("AttachmentPanelTitle")).getComponent<RectTransform>()->sizeDelta = {900, 100};
+    need(p.findChild("AttachmentPanelTitle")).getComponent<RectTransform>()->sizeDelta = {760, 100};
     m.attachmentPanel = p;
     m.shop->scopePanel = p;
     m.shop->levelPanel = m.levelPanel;

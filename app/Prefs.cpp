@@ -36,7 +36,7 @@ bool stored(const Store& store, const keys::KeyInfo& k, double& value) {
 
 int list(const Store& store, std::ostream& out) {
     out << "saved keys in " << (store.path().empty() ? "memory" : store.path().string()) << "\n";
-    for (const auto& k : keys::kAll) {
+    auto row = [&](const keys::KeyInfo& k) {
         bool isFloat = k.type == keys::KeyType::Float;
         double v;
         out << "  " << std::string(k.name) << " (" << (isFloat ? "float" : "int") << ") = ";
@@ -47,7 +47,9 @@ int list(const Store& store, std::ostream& out) {
         else
             out << show(isFloat, v) << "  (the game cannot use this value: it keeps "
                 << keys::usableValues(k) << " there)\n";
-    }
+    };
+    for (const auto& k : keys::kAll) row(k);
+    for (const auto& k : keys::kAttachmentKeys) row(k);
     for (const auto& e : store.entries()) {
         const auto* k = findKey(e.key);
         if (!k || (k->type == keys::KeyType::Float) != e.isFloat)

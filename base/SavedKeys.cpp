@@ -58,6 +58,28 @@ const IntKey* ownershipKey(int gunNumber) {
     return byGun[gunNumber - 2];
 }
 
+const IntKey* sightKey(int gunNumber) {
+    static constexpr const IntKey* byGun[] = {&agramSight, &uziSight,  &vectorSight,
+                                              &mp5Sight,   &p90Sight,  nullptr,
+                                              &scarlSight, &m416Sight, &akmSight};
+    if (gunNumber < 3 || gunNumber > 11) return nullptr;
+    return byGun[gunNumber - 3];
+}
+
+const IntKey* suppressorKey(int gunNumber) {
+    static constexpr const IntKey* byGun[] = {&agramSuppressor, &uziSuppressor,  &vectorSuppressor,
+                                              &mp5Suppressor,   &p90Suppressor,  nullptr,
+                                              &scarlSuppressor, &m416Suppressor, &akmSuppressor};
+    if (gunNumber < 3 || gunNumber > 11) return nullptr;
+    return byGun[gunNumber - 3];
+}
+
+int readUsable(const Store& store, const IntKey& key) {
+    // A value stored as a float already reads as `absent`.
+    const int v = read(store, key);
+    return key.usable.contains(v) ? v : key.absent;
+}
+
 int read(const Store& store, const IntKey& key) {
     noteUnusable(store, key.name);
     return store.getInt(key.name, key.absent);
@@ -78,6 +100,8 @@ void write(Store& store, const FloatKey& key, float value) { store.setFloat(key.
 
 const KeyInfo* find(std::string_view name) {
     for (const auto& k : kAll)
+        if (k.name == name) return &k;
+    for (const auto& k : kAttachmentKeys)
         if (k.name == name) return &k;
     return nullptr;
 }

@@ -85,6 +85,36 @@ inline constexpr IntKey PakistanDay{"PakistanDay", 0, kFlag};  // 1 selects the 
 // The ownership key of gun number 2 to 12; nullptr for gun 1 (always owned) and other numbers.
 const IntKey* ownershipKey(int gunNumber);
 
+// The attachment panel's last choice for each rifle-class gun (3 to 7, 9 to 11), so that the
+// panel opens as the player left it, run after run. They sit beside the table of the 26 keys
+// above (kAll), in a table of their own (kAttachmentKeys), with names none of those has.
+inline constexpr IntRange kSightNumber{1, 3};  // 1 iron sight, 2 red dot, 3 3x scope
+inline constexpr IntKey agramSight{"agramSight", 1, kSightNumber};
+inline constexpr IntKey uziSight{"uziSight", 1, kSightNumber};
+inline constexpr IntKey vectorSight{"vectorSight", 1, kSightNumber};
+inline constexpr IntKey mp5Sight{"mp5Sight", 1, kSightNumber};
+inline constexpr IntKey p90Sight{"p90Sight", 1, kSightNumber};
+inline constexpr IntKey scarlSight{"scarlSight", 1, kSightNumber};
+inline constexpr IntKey m416Sight{"m416Sight", 1, kSightNumber};
+inline constexpr IntKey akmSight{"akmSight", 1, kSightNumber};
+// 1: the suppressor is fitted.
+inline constexpr IntKey agramSuppressor{"agramSuppressor", 0, kFlag};
+inline constexpr IntKey uziSuppressor{"uziSuppressor", 0, kFlag};
+inline constexpr IntKey vectorSuppressor{"vectorSuppressor", 0, kFlag};
+inline constexpr IntKey mp5Suppressor{"mp5Suppressor", 0, kFlag};
+inline constexpr IntKey p90Suppressor{"p90Suppressor", 0, kFlag};
+inline constexpr IntKey scarlSuppressor{"scarlSuppressor", 0, kFlag};
+inline constexpr IntKey m416Suppressor{"m416Suppressor", 0, kFlag};
+inline constexpr IntKey akmSuppressor{"akmSuppressor", 0, kFlag};
+
+// The sight and suppressor keys of a rifle-class gun; nullptr for every other gun number.
+const IntKey* sightKey(int gunNumber);
+const IntKey* suppressorKey(int gunNumber);
+// The value of `key` when it is one the game can use, else (absent, another type, out of range)
+// the key's absent value: a choice read back from a damaged or hand-edited file never reaches
+// the game as a sight it does not have.
+int readUsable(const Store& store, const IntKey& key);
+
 // Reads through the engine's store; a key absent, or stored with the other type, gives `absent`.
 // A stored value the game cannot use (the other type, an int outside the key's usable values, a
 // float that is not finite) is said once per key and process on stderr; the read is unchanged.
@@ -137,7 +167,27 @@ inline constexpr std::array<KeyInfo, 26> kAll = {{
     {PakistanDay.name, KeyType::Int, PakistanDay.absent, PakistanDay.usable},
 }};
 
-// The table's entry of `name`, or nullptr when it is not one of the game's keys.
+// The attachment keys in the same form, gun by gun, sight then suppressor.
+inline constexpr std::array<KeyInfo, 16> kAttachmentKeys = {{
+    {agramSight.name, KeyType::Int, agramSight.absent, agramSight.usable},
+    {agramSuppressor.name, KeyType::Int, agramSuppressor.absent, agramSuppressor.usable},
+    {uziSight.name, KeyType::Int, uziSight.absent, uziSight.usable},
+    {uziSuppressor.name, KeyType::Int, uziSuppressor.absent, uziSuppressor.usable},
+    {vectorSight.name, KeyType::Int, vectorSight.absent, vectorSight.usable},
+    {vectorSuppressor.name, KeyType::Int, vectorSuppressor.absent, vectorSuppressor.usable},
+    {mp5Sight.name, KeyType::Int, mp5Sight.absent, mp5Sight.usable},
+    {mp5Suppressor.name, KeyType::Int, mp5Suppressor.absent, mp5Suppressor.usable},
+    {p90Sight.name, KeyType::Int, p90Sight.absent, p90Sight.usable},
+    {p90Suppressor.name, KeyType::Int, p90Suppressor.absent, p90Suppressor.usable},
+    {scarlSight.name, KeyType::Int, scarlSight.absent, scarlSight.usable},
+    {scarlSuppressor.name, KeyType::Int, scarlSuppressor.absent, scarlSuppressor.usable},
+    {m416Sight.name, KeyType::Int, m416Sight.absent, m416Sight.usable},
+    {m416Suppressor.name, KeyType::Int, m416Suppressor.absent, m416Suppressor.usable},
+    {akmSight.name, KeyType::Int, akmSight.absent, akmSight.usable},
+    {akmSuppressor.name, KeyType::Int, akmSuppressor.absent, akmSuppressor.usable},
+}};
+
+// The entry of `name` in either table, or nullptr when it is not one of the game's keys.
 const KeyInfo* find(std::string_view name);
 // What the key holds, in words ("0 or 1", "0 (not owned) or 11 (owned)", "a finite number").
 std::string usableValues(const KeyInfo& key);

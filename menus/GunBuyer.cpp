@@ -41,6 +41,10 @@ int GunBuyer::*GunBuyer::valueMember(int gun) {
 
 int GunBuyer::ownershipValue(int gun) const { return forSale(gun) ? this->*valueMember(gun) : 0; }
 
+bool GunBuyer::owned(int gun) const {
+    return gun == 1 || (forSale(gun) && ownershipValue(gun) == gun);
+}
+
 void GunBuyer::start() { Check(); }
 
 void GunBuyer::Check() {
@@ -104,6 +108,12 @@ void GunBuyer::BuyGun() {
     overlay(gun)->setActive(false);
     buyPanel->setActive(false);
     Check();
+}
+
+void GunBuyer::EquipBought() {
+    congratulationPanel->setActive(false);
+    const int gun = gunNumber;
+    if (forSale(gun) && value(gun) == gun) slot(gun, realCost);
 }
 
 }  // namespace horde

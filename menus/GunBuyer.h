@@ -75,6 +75,15 @@ public:
     // number outside 2 to 12 does nothing.
     void BuyGun();
 
+    // The congratulation panel's take-it button: hides that panel, then chooses the gun just
+    // bought (gunNumber) and goes on as a tap on its slot does for an owned gun. Does nothing
+    // more when that gun is not owned (no purchase went through).
+    void EquipBought();
+
+    // Whether gun `gun` is owned as last read by Check (gun 1 always; numbers outside 1 to 12
+    // never).
+    bool owned(int gun) const;
+
     // The saved ownership value of gun 2 ... 12 as last read by Check (0 for other numbers).
     int ownershipValue(int gun) const;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/CombatFeed.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -74,6 +75,8 @@ void PlayerMovement::onTriggerEnter(Collider& other) {
     const float blow = blowFor(other.gameObject().tag);
     if (blow == 0) return;
     health -= blow;
+    // Where the striker stands (the zombie whose hand this is), for the HUD's direction mark.
+    world().service<CombatFeed>().playerStruck(other.gameObject().root().position());
     bloodPanelDamageIndicator->setActive(true);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
+#include "scenes/level/HudFeedback.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
@@ -69,6 +70,8 @@ void gather(World& w, std::map<std::string, float>& out) {
                     add(*k);
             if (auto* g = dynamic_cast<Rocket*>(c))
                 for (auto* k : {&g->shootSound, &g->reloadSoundOutOfAmmo, &g->aimInSound}) add(*k);
+            if (auto* f = dynamic_cast<scenes::HudFeedback*>(c))
+                add(f->hitSound), add(f->killSound), add(f->drySound);
             if (auto* s = dynamic_cast<SurvivalCountdown*>(c))
                 add(s->gateOpenSound), add(s->zombiesFallSound);
             if (auto* e = dynamic_cast<EnemyController*>(c))
@@ -105,8 +108,8 @@ TEST(ClipSynth, EveryClipOfTheScenesGetsItsLengthOfHeardDeterministicSamplesBelo
     // The gathering reaches every kind of holder.
     for (const char* name :
          {"gunShot_pistel1", "gunShot_akm", "supressedShot_m416", "rocketLaunch", "shotgunPump",
-          "reload", "aimIn", "zombie1_cry", "zombie5_run", "footsteps", "gateOpen", "zombiesFall",
-          "menuSong", "menuMarch", "nationalDaySong"})
+          "reload", "aimIn", "hitTick", "killTick", "dryFire", "zombie1_cry", "zombie5_run",
+          "footsteps", "gateOpen", "zombiesFall", "menuSong", "menuMarch", "nationalDaySong"})
         EXPECT_TRUE(clips.count(name)) << name;
     for (const auto& [name, length] : clips) {
         SCOPED_TRACE(name);

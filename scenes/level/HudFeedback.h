@@ -54,7 +54,7 @@ public:
     static constexpr double kShakeSeconds = 0.4;
     static constexpr float kVignetteFrom = 0.4f;            // health share
     static constexpr float kVignetteAlpha = 0.8f;           // at no health left
-    static constexpr float kShakeDegrees = 1.5f;            // peak swing of a near blast
+    static constexpr float kShakeDegrees = 2.0f;            // peak swing of a near blast
     static constexpr float kShakeNear = 6, kShakeFar = 30;  // m
     // The indicator's picture is chosen among this many directions.
     static constexpr int kIndicatorSteps = 16;
@@ -96,7 +96,7 @@ public:
 
     static constexpr double kPopSeconds = 0.3;
     static constexpr float kPopGrowth = 0.45f;
-    static constexpr Color kPopColor{1, 0.85f, 0.3f, 1};
+    static constexpr Color kPopColor{1, 0.62f, 0.12f, 1};  // orange, to read over sand and sky
 
     float popStrength() const;
 

@@ -28,6 +28,7 @@
 #include "weapons/Explosions.h"
 #include "weapons/WeaponController.h"
 #include "zombies/Enemy.h"
+#include "zombies/EnemyController.h"
 
 namespace horde {
 namespace {
@@ -144,7 +145,8 @@ TEST_F(FeedbackTest, HitAndKillMarkersWithTheirCuesAndTheKillCountPop) {
 }
 
 // A blow from behind, the left and the right points the indicator there, relative to the view,
-// for a second; turning towards the striker brings the arc round to the front.
+// for a second, and a zombie's hand points it at the zombie; turning towards the striker brings
+// the arc round to the front.
 TEST_F(FeedbackTest, ABlowPointsTheIndicatorWhereItCameFromRelativeToTheView) {
     open(1);
     HudFeedback& fb = feedback();
@@ -180,6 +182,22 @@ TEST_F(FeedbackTest, ABlowPointsTheIndicatorWhereItCameFromRelativeToTheView) {
         EXPECT_TRUE(shown("DamageIndicator"));
         world->runFor(0.2);
         EXPECT_FALSE(shown("DamageIndicator"));
+    }
+    // A real zombie's hand, switched on by its attack, from the left: the arc points at the
+    // zombie, not at its hand or its parent.
+    {
+        body.health = tuning::kPlayerHealth;
+        Vec3 at = eye().position() - flatRight() * 1.2f;
+        at.y = need(world->find("Player")).position().y;
+        GameObject& z =
+            world->instantiate(scenes::zombieTemplate(2), at, Quat::lookRotation(flatRight()));
+        const unsigned before = world->service<CombatFeed>().blows();
+        need(z.getComponent<EnemyController>()).activateAttack();
+        world->run(2);
+        ASSERT_EQ(world->service<CombatFeed>().blows(), before + 1) << "the hand did not land";
+        EXPECT_NEAR(turn(fb.blowAngle(), -90), 0, 10);
+        world->destroy(z);
+        world->runFor(1.1);
     }
     // Struck from the right, then turned right by a quarter: the arc is ahead.
     GameObject& striker = world->createObject("Striker");

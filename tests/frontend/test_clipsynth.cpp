@@ -138,6 +138,18 @@ TEST(ClipSynth, ASuppressedShotIsQuieterThanThePlainOneAndABiggerGunHeavier) {
     EXPECT_GT(energy(synthesizeClip("gunShot_shotgun", 0.4f, kRate)), pistol * 2);
 }
 
+// The kill's tick carries a second knock over the hit's; the dry click is a click, not a shot:
+// a small share of the pistol's report, all in its first tens of milliseconds.
+TEST(ClipSynth, TheKillTickOutweighsTheHitTickAndTheDryClickIsNoShot) {
+    const auto hit = synthesizeClip("hitTick", 0.2f, kRate);
+    const auto kill = synthesizeClip("killTick", 0.2f, kRate);
+    EXPECT_GT(energy(kill), energy(hit) * 1.5);
+    const auto dry = synthesizeClip("dryFire", 0.4f, kRate);
+    EXPECT_LT(energy(dry), energy(synthesizeClip("gunShot_pistel1", 0.4f, kRate)) * 0.2);
+    const std::vector<float> late(dry.begin() + kRate / 20, dry.end());  // after 50 ms
+    EXPECT_LT(energy(late), energy(dry) * 0.01);
+}
+
 TEST(ClipSynth, UnknownNamesGetAQuietBlipAndBadLengthsNothing) {
     EXPECT_FALSE(knownClipName("no such sound"));
     EXPECT_FALSE(knownClipName("zombie9_cry"));

@@ -56,7 +56,7 @@ bool resolveShot(World& world, const Ray& ray, float range, float damage, float 
     if (enemy) {
         const bool wasDead = enemy->dead();
         enemy->TakeDamage(damage);
-        // A body still falling takes shots too; it counts as a hit, not as a second kill.
+        // A body already falling (shots reach it until the frame ends) shows no hit or kill.
         if (!wasDead) world.service<CombatFeed>().zombieHit(enemy && enemy->dead());
     }
     if (body) body->addForce(hit->normal * -impectForce, ForceMode::Force);

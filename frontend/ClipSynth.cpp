@@ -236,6 +236,30 @@ void aimIn(Buf& b, Noise& n) {
 }
 
 // Magazine out, magazine in and seated, charging handle back and forward (times by length).
+// The hit tick: a short bright knock (a sine chirp falling from 3.2 to 2.2 kHz over a noise
+// transient), 60 ms; the kill adds a lower, longer second knock 40 ms after the first.
+void hitTick(Buf& b, Noise& n, bool kill) {
+    auto knock = [&](float at, float fromHz, float toHz, float dur, float amp) {
+        HighPass hp(1500, b.rate);
+        float phase = 0;
+        b.add(at, dur, [&, fromHz, toHz, dur, amp](float t) {
+            const float hz = fromHz + (toHz - fromHz) * (t / dur);
+            const float tone =
+                std::sin(kTwoPi * advance(phase, hz, b.rate)) * std::exp(-t / (dur * 0.3f));
+            return amp * (tone + 0.4f * hp(n()) * std::exp(-t / 0.002f));
+        });
+    };
+    knock(0, 3200, 2200, 0.06f, 1.0f);
+    if (kill) knock(0.04f, 1400, 900, 0.12f, 0.9f);
+}
+
+// The dry click of a trigger on an empty magazine: the hammer's sharp tick and, a moment
+// later, the small hollow knock of the empty action, with no report at all.
+void dryFire(Buf& b, Noise& n) {
+    click(b, n, 0.0f, 1.0f, 4200);
+    click(b, n, 0.018f, 0.45f, 1800);
+}
+
 void reload(Buf& b, Noise& n) {
     const float L = b.seconds();
     click(b, n, 0.06f * L, 0.6f, 1800);
@@ -562,6 +586,9 @@ enum class Sound {
     Pump,
     Reload,
     AimIn,
+    HitTick,
+    KillTick,
+    DryFire,
     Cry,
     Run,
     Footsteps,
@@ -581,12 +608,21 @@ struct Parsed {
 
 Parsed parse(std::string_view name) {
     static constexpr std::pair<std::string_view, Sound> kFixed[] = {
-        {"gunShot", Sound::Shot},        {"supressedShot", Sound::SuppressedShot},
-        {"rocketLaunch", Sound::Rocket}, {"shotgunPump", Sound::Pump},
-        {"reload", Sound::Reload},       {"aimIn", Sound::AimIn},
-        {"footsteps", Sound::Footsteps}, {"gateOpen", Sound::Gate},
-        {"zombiesFall", Sound::Siren},   {"menuSong", Sound::MenuSong},
-        {"menuMarch", Sound::March},     {"nationalDaySong", Sound::NationalDay},
+        {"gunShot", Sound::Shot},
+        {"supressedShot", Sound::SuppressedShot},
+        {"rocketLaunch", Sound::Rocket},
+        {"shotgunPump", Sound::Pump},
+        {"reload", Sound::Reload},
+        {"aimIn", Sound::AimIn},
+        {"hitTick", Sound::HitTick},
+        {"killTick", Sound::KillTick},
+        {"dryFire", Sound::DryFire},
+        {"footsteps", Sound::Footsteps},
+        {"gateOpen", Sound::Gate},
+        {"zombiesFall", Sound::Siren},
+        {"menuSong", Sound::MenuSong},
+        {"menuMarch", Sound::March},
+        {"nationalDaySong", Sound::NationalDay},
     };
     for (auto [n, s] : kFixed)
         if (name == n) return {s, true};
@@ -637,6 +673,12 @@ float peakOf(const Parsed& p) {
         case Sound::Reload:
             return 0.55f;
         case Sound::AimIn:
+            return 0.4f;
+        case Sound::HitTick:
+            return 0.35f;
+        case Sound::KillTick:
+            return 0.45f;
+        case Sound::DryFire:
             return 0.4f;
         case Sound::Cry:
             return 0.75f;
@@ -715,6 +757,13 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
             break;
         case Sound::AimIn:
             aimIn(b, n);
+            break;
+        case Sound::HitTick:
+        case Sound::KillTick:
+            hitTick(b, n, p.sound == Sound::KillTick);
+            break;
+        case Sound::DryFire:
+            dryFire(b, n);
             break;
         case Sound::Cry:
             cry(b, n, p.voice);

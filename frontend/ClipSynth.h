@@ -22,6 +22,8 @@ inline constexpr float kMaxClipSeconds = 300;
 //   supressedShot_<gun>   quieter, low-passed shot with the action's click
 //   rocketLaunch          deep thump and a rising then fading whoosh
 //   shotgunPump, reload   slides and clicks; aimIn: one short click
+//   hitTick, killTick     the hit marker's bright knock; the kill's adds a lower second one
+//   dryFire               the dry click of a trigger on an empty magazine
 //   zombie<k>_cry         noise-modulated saw growl, pitch swept up then down, pitch by kind
 //   zombie<k>_run         footfalls at the kind's running pace with panting grunts (a loop)
 //   footsteps             soft thuds at a walking pace (a loop)

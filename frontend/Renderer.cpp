@@ -490,7 +490,9 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     float aspect =
         cam.aspectOverride > 0 ? cam.aspectOverride : static_cast<float>(area.width) / area.height;
     Vec3 eye = o.position();
-    Mat4 vp = Mat4::perspective(fov, aspect, nearP, farP) * Mat4::view(eye, o.rotation());
+    const Quat shake =
+        cam.shakeDegrees == Vec3{} ? Quat::identity() : Quat::euler(cam.shakeDegrees);
+    Mat4 vp = Mat4::perspective(fov, aspect, nearP, farP) * Mat4::view(eye, o.rotation() * shake);
 
     gl::UseProgram(program);
     gl::UniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m);

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/CombatFeed.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "weapons/Gun.h"
+#include "zombies/Enemy.h"
 
 namespace horde {
 
@@ -74,6 +76,15 @@ void PlayerMovement::onTriggerEnter(Collider& other) {
     const float blow = blowFor(other.gameObject().tag);
     if (blow == 0) return;
     health -= blow;
+    // Where the striker stands, for the HUD's direction mark: the zombie whose hand this is
+    // (the nearest object up from the volume with an Enemy), else the volume itself.
+    GameObject* striker = &other.gameObject();
+    for (GameObject* o = striker; o; o = o->parent())
+        if (o->getComponent<Enemy>()) {
+            striker = o;
+            break;
+        }
+    world().service<CombatFeed>().playerStruck(striker->position());
     bloodPanelDamageIndicator->setActive(true);
 }
 

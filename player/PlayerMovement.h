@@ -29,7 +29,9 @@ namespace horde {
 //
 // Blows: a collider entering the body's volume takes health by the tag of its object:
 // "zombie1" 2, "zombie2" 4, "zombie3" 6, "zombie4" 12, "zombie5" 40, and shows the blood panel;
-// any other tag does nothing. Health is never raised here.
+// any other tag does nothing. Health is never raised here. Each blow is told to the world's
+// CombatFeed with the striker's position (the nearest object from the volume up that carries
+// an Enemy, else the volume's own).
 class PlayerMovement : public Component {
 public:
     Ref<Animator> anim{"anim"};  // the bool "Walk"

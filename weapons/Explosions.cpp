@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/CombatFeed.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -16,6 +17,8 @@ void blast(GameObject& source, const Template& effect, float force, float radius
     World& world = source.world();
     Vec3 centre = source.position();
     world.instantiate(effect, centre, source.rotation());
+    CombatFeed& feed = world.service<CombatFeed>();
+    feed.blast(centre);
     // Handles first: TakeDamage runs game code that removes parts of a dying zombie.
     std::vector<Ref<Collider>> found;
     for (Collider* c : world.service<Physics>().overlapSphere(centre, radius, kAllLayers))
@@ -26,7 +29,12 @@ void blast(GameObject& source, const Template& effect, float force, float radius
         if (RigidBody* body = owner.getComponent<RigidBody>())
             body->addExplosionForce(force, centre, radius, 0, ForceMode::Force);
         if (hurtZombies)
-            if (Enemy* enemy = owner.getComponent<Enemy>()) enemy->TakeDamage(damage);
+            if (Enemy* found = owner.getComponent<Enemy>()) {
+                Ref<Enemy> enemy(found);  // TakeDamage may end it
+                const bool wasDead = enemy->dead();
+                enemy->TakeDamage(damage);
+                if (!wasDead) feed.zombieHit(enemy && enemy->dead());
+            }
     }
     world.destroy(source);
 }

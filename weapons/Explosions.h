@@ -12,6 +12,8 @@ namespace horde::weapons {
 // centre falling to nothing at `radius`, continuous mode, no lift) on a rigid body of the
 // collider's own object, and, with `hurtZombies`, Enemy::TakeDamage(damage) on an Enemy of
 // that object (once per such collider); finally `source` is removed at the end of the frame.
+// The blast and each living zombie it hurts (with whether it killed) are told to the world's
+// CombatFeed.
 void blast(GameObject& source, const Template& effect, float force, float radius, float damage,
            bool hurtZombies);
 

@@ -36,7 +36,10 @@ void Pistel::FireTap() {
 
 void Pistel::Shoot() {
     // Taps in the moment between the last cartridge and the reload's start find it empty.
-    if (currentAmmo <= 0) return;
+    if (currentAmmo <= 0) {
+        ++dryPulls_;
+        return;
+    }
     currentAmmo -= 1;
     weapons::playFireState(*anim, isAiming, {ironSight, redDot, false});
     weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);

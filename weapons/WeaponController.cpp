@@ -11,9 +11,13 @@ void WeaponController::onEnable() { WeaponKindFlags::select(kind_); }
 
 bool WeaponController::openFrame(int& isAimingInt, int* scopeSensivityInt, int aimedScope) {
     if (currentAmmo <= 0) {
+        // A trigger held on, or pressed onto, an empty magazine: one dry pull per press.
+        if (fireAxis && !isReloading && !dryHeld_) ++dryPulls_;
+        dryHeld_ = fireAxis;
         waitForReload();
         return false;
     }
+    dryHeld_ = false;
     if (scopeSensivityInt) *scopeSensivityInt = isAiming ? aimedScope : 0;
     isAimingInt = isAiming ? 1 : 0;
     fireWhenDue();

@@ -70,6 +70,9 @@ public:
     bool reloading() const { return isReloading; }
     bool aiming() const { return isAiming; }
     WeaponKind kind() const { return kind_; }
+    // Trigger pulls that met an empty magazine with no reload running (for the dry click):
+    // fire held or pressed while it is empty counts once a press, a handgun tap once a tap.
+    unsigned dryPulls() const { return dryPulls_; }
 
 protected:
     WeaponController(WeaponKind kind, double emptyWaitSeconds, std::string_view reloadState)
@@ -91,6 +94,7 @@ protected:
     bool isFiring = false;
     bool isAiming = false;
     bool isReloading = false;
+    unsigned dryPulls_ = 0;
 
 private:
     // Starts a WaitingForReload (every frame the magazine is empty starts one more).
@@ -104,6 +108,7 @@ private:
     Routine ReloadingTime();
 
     WeaponKind kind_;
+    bool dryHeld_ = false;  // fire was held on the empty magazine last frame
     double emptyWaitSeconds_;
     std::string_view reloadState_;
 };

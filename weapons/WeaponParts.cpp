@@ -1,6 +1,7 @@
 // The shared weapon pieces: aim rows, clips and the hit of one shot.
 #include "weapons/WeaponParts.h"
 
+#include "base/CombatFeed.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
@@ -52,7 +53,12 @@ bool resolveShot(World& world, const Ray& ray, float range, float damage, float 
     Ref<RigidBody> body(hit->rigidbody);
     Ref<Enemy> enemy(target ? target->getComponent<Enemy>() : nullptr);
     bool zombie = static_cast<bool>(enemy);
-    if (enemy) enemy->TakeDamage(damage);
+    if (enemy) {
+        const bool wasDead = enemy->dead();
+        enemy->TakeDamage(damage);
+        // A body already falling (shots reach it until the frame ends) shows no hit or kill.
+        if (!wasDead) world.service<CombatFeed>().zombieHit(enemy && enemy->dead());
+    }
     if (body) body->addForce(hit->normal * -impectForce, ForceMode::Force);
     GameObject& effect = world.instantiate(zombie ? bloodImpectEffect : impectEffect, hit->point,
                                            Quat::lookRotation(hit->normal));

@@ -23,6 +23,9 @@ public:
     int depth = 0;
     uint32_t cullingMask = 0xffffffffu;
     bool clearDepthOnly = false;
+    // A turn of the drawn picture only, in degrees (x pitch, y yaw, z roll), on top of the
+    // object's rotation: a screen shake. Rays through the viewport do not see it.
+    Vec3 shakeDegrees;
 
     // Width over height of the picture. 0 (the default) follows the world's Screen.
     float aspectOverride = 0;

@@ -6,6 +6,7 @@
 #include "online/OnlineNotifications.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
+#include "scenes/level/HudFeedback.h"
 #include "scenes/level/HudReadouts.h"
 #include "scenes/level/LevelUi.h"
 
@@ -45,6 +46,8 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
           TextAnchor::MiddleRight);
     h.killsText = label(w, "KillsText", cv, at({0.5f, 1}, {35, -50}, {80, 60}), "0", 48,
                         TextAnchor::MiddleRight);
+    // The count grows and flashes for a moment at each new kill.
+    cv.addComponent<KillCountPop>().killsText = h.killsText;
     h.killsTargetText = label(w, "KillsTargetText", cv, at({0.5f, 1}, {165, -50}, {150, 60}), "",
                               48, TextAnchor::MiddleLeft);
     h.timerCaption = label(w, "TimerCaption", cv, at({0.5f, 1}, {-135, -120}, {250, 60}),

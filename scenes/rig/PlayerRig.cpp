@@ -97,6 +97,11 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     cross.getComponent<Image>()->sprite = crossHairPicture();
     Camera& view = need(out.body.camera->getComponent<Camera>());
     out.weapons = buildWeapons(w, view, {cross, reticle, scope});
+    // Hit and kill markers over the crosshair; the vignette and blow arc under the controls.
+    HudFeedback& feedback =
+        buildHudFeedback(w, hud, view, need(out.body.healthBar->getComponent<Slider>()));
+    feedback.guns = out.weapons.guns;
+    out.feedback = feedback;
 
     GameObject& stick = level::widget(w, "MoveJoystick", hud, at({0, 0}, {260, 260}, {360, 360}));
     stick.addComponent<Image>().color = {1, 1, 1, 0.25f};

@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 #include "player/MobileInputs.h"
+#include "scenes/level/HudFeedback.h"
 #include "scenes/level/HudReadouts.h"
 #include "scenes/player/PlayerBody.h"
 #include "scenes/weapons/WeaponTemplates.h"
@@ -21,7 +22,8 @@ namespace horde::scenes {
 // "CrossHair", "RedDotReticle", "ScopeOverlay" (its children "ScopeLens", "ScopeBarLeft",
 // "ScopeBarRight", "ScopeBarTop", "ScopeBarBottom"), "SensitivitySlider" (with its
 // "SensitivityCaption"), the read-outs "AmmoText", "AmmoPromptText", "ReloadRing",
-// "HealthText", and the body's and the
+// "HealthText", the feedback "LowHealthVignette", "DamageIndicator", "HitMarker", "KillMarker",
+// "FeedbackCues", and the body's and the
 // weapons' names ("Player", "PlayerCamera", "GunCamera", "Weapons", "pistel1" ... "rocket").
 struct PlayerRig {
     Ref<GameObject> root;
@@ -29,7 +31,8 @@ struct PlayerRig {
     PlayerBody body;
     Weapons weapons;
     Ref<MobileInputs> controls;
-    Ref<RigReadout> readout;  // on "HUD"
+    Ref<RigReadout> readout;    // on "HUD"
+    Ref<HudFeedback> feedback;  // on "HUD"
 };
 
 // Builds the rig at `position` facing `yawDegrees`. The level controller's `weapons` should be

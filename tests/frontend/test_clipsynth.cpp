@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
+#include "scenes/level/HudFeedback.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "tests/StrictWorld.h"
 #include "weapons/Gun.h"
@@ -69,6 +70,8 @@ void gather(World& w, std::map<std::string, float>& out) {
                     add(*k);
             if (auto* g = dynamic_cast<Rocket*>(c))
                 for (auto* k : {&g->shootSound, &g->reloadSoundOutOfAmmo, &g->aimInSound}) add(*k);
+            if (auto* f = dynamic_cast<scenes::HudFeedback*>(c))
+                add(f->hitSound), add(f->killSound), add(f->drySound);
             if (auto* s = dynamic_cast<SurvivalCountdown*>(c))
                 add(s->gateOpenSound), add(s->zombiesFallSound);
             if (auto* e = dynamic_cast<EnemyController*>(c))
@@ -105,8 +108,8 @@ TEST(ClipSynth, EveryClipOfTheScenesGetsItsLengthOfHeardDeterministicSamplesBelo
     // The gathering reaches every kind of holder.
     for (const char* name :
          {"gunShot_pistel1", "gunShot_akm", "supressedShot_m416", "rocketLaunch", "shotgunPump",
-          "reload", "aimIn", "zombie1_cry", "zombie5_run", "footsteps", "gateOpen", "zombiesFall",
-          "menuSong", "menuMarch", "nationalDaySong"})
+          "reload", "aimIn", "hitTick", "killTick", "dryFire", "zombie1_cry", "zombie5_run",
+          "footsteps", "gateOpen", "zombiesFall", "menuSong", "menuMarch", "nationalDaySong"})
         EXPECT_TRUE(clips.count(name)) << name;
     for (const auto& [name, length] : clips) {
         SCOPED_TRACE(name);
@@ -133,6 +136,18 @@ TEST(ClipSynth, ASuppressedShotIsQuieterThanThePlainOneAndABiggerGunHeavier) {
     const double pistol = energy(synthesizeClip("gunShot_pistel1", 0.4f, kRate));
     EXPECT_GT(energy(synthesizeClip("gunShot_akm", 0.4f, kRate)), pistol * 1.5);
     EXPECT_GT(energy(synthesizeClip("gunShot_shotgun", 0.4f, kRate)), pistol * 2);
+}
+
+// The kill's tick carries a second knock over the hit's; the dry click is a click, not a shot:
+// a small share of the pistol's report, all in its first tens of milliseconds.
+TEST(ClipSynth, TheKillTickOutweighsTheHitTickAndTheDryClickIsNoShot) {
+    const auto hit = synthesizeClip("hitTick", 0.2f, kRate);
+    const auto kill = synthesizeClip("killTick", 0.2f, kRate);
+    EXPECT_GT(energy(kill), energy(hit) * 1.5);
+    const auto dry = synthesizeClip("dryFire", 0.4f, kRate);
+    EXPECT_LT(energy(dry), energy(synthesizeClip("gunShot_pistel1", 0.4f, kRate)) * 0.2);
+    const std::vector<float> late(dry.begin() + kRate / 20, dry.end());  // after 50 ms
+    EXPECT_LT(energy(late), energy(dry) * 0.01);
 }
 
 TEST(ClipSynth, UnknownNamesGetAQuietBlipAndBadLengthsNothing) {

@@ -1,0 +1,32 @@
+# The pause panel of a level, reached by its names: opened from the HUD's pause control, the
+# look speed on it, the leave confirmation and its way back, resume, and a confirmed leave that
+# pays nothing and keeps the level to play.
+
+scene MainMenu
+tap WelcomeContinueButton
+set key MoneySave 40
+tap PlayButton
+tap GunSlot1
+tap DustButton
+tap DustLevel1
+wait 1.5
+expect hidden PausePanel
+tap PauseButton
+expect shown PausePanel
+expect shown SensitivitySlider
+expect shown DisplayOptions
+expect hidden FireButton
+tap QuitLevelButton
+expect shown QuitConfirmPanel
+expect hidden PausePanel
+tap QuitCancelButton
+expect shown PausePanel
+tap ResumeButton
+expect hidden PausePanel
+wait 0.5
+tap PauseButton
+tap QuitLevelButton
+tap QuitConfirmButton
+expect shown PlayButton
+expect key MoneySave 40
+expect key levelReachedDust 1

@@ -101,7 +101,7 @@ TEST_F(PauseTest, GameTimeStandsAndNothingBelowAnswersWhilePaused) {
     EXPECT_NEAR(world->time().time() - clock, 0.5, 0.05);
 }
 
-// The pause never opens over the death or win display (nor one over the other).
+// The pause never opens over the death or win display, and closes when one comes.
 TEST_F(PauseTest, NoPauseOverAnEndOfLevelDisplay) {
     struct Case {
         const char* what;
@@ -122,6 +122,16 @@ TEST_F(PauseTest, NoPauseOverAnEndOfLevelDisplay) {
         EXPECT_FALSE(shows("PausePanel"));
         EXPECT_EQ(world->time().timeScale(), 1);
     }
+    // A death display that comes up while paused (Die shows it at once, whoever calls it) ends the
+    // pause: the panel goes and time runs for the display.
+    open();
+    tap("PauseButton");
+    ASSERT_TRUE(shows("PausePanel"));
+    level().Die();
+    world->step();
+    EXPECT_TRUE(shows("DiePanel"));
+    EXPECT_FALSE(shows("PausePanel"));
+    EXPECT_EQ(world->time().timeScale(), 1);
 }
 
 // Leaving asks first; "Keep playing" goes back to the panel; "Quit level" loads the main menu

@@ -26,7 +26,7 @@ void round(std::vector<S>& out, float x, float bottom, float width, float height
 
 std::vector<S> fireIcon() {
     std::vector<S> s;
-    for (float x : {0.3f, 0.5f, 0.7f}) round(s, x, 0.2f, 0.14f, 0.6f);
+    for (float x : {0.29f, 0.5f, 0.71f}) round(s, x, 0.16f, 0.16f, 0.68f);
     return s;
 }
 

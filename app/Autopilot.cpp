@@ -33,7 +33,7 @@ constexpr float kTurnGain = 0.5f;       // share of the error corrected per fram
 constexpr float kAimOnYaw = 20;         // walk forward only when facing the target this well
 constexpr float kChestHeight = 1.1f;    // m above a zombie's feet
 constexpr double kToggleSeconds = 0.3;  // between two taps of aim or reload
-// The look sensitivity the autopilot sets on the in-level slider when it finds it lower: the
+// The look sensitivity the autopilot sets on the pause panel's slider when it finds it lower: the
 // value a first run's welcome panel writes.
 constexpr float kWantedSensitivity = 2;
 
@@ -54,7 +54,7 @@ public:
     // Decides this frame's input (fed before the next step).
     void frame() {
         double now = w_.time().time();
-        fixSensitivity();
+        if (fixSensitivity()) return releaseAll();
         PlayerManager* pm = PlayerManager::instance.get();
         MouseLook* look = w_.findObjectOfType<MouseLook>();
         if (!pm || !pm->player || !look) return releaseAll();
@@ -245,28 +245,49 @@ private:
         lookPos_ = next;
     }
 
-    // A look sensitivity below the first-run value is raised on the in-level slider by a tap
-    // at the value's place along it, once the controls have set it from the save (1 s in).
-    void fixSensitivity() {
-        if (sensitivityDone_) return;
-        if (w_.time().time() - startedAt_ < 1.5) return;
-        sensitivityDone_ = true;
-        GameObject* o = w_.find("SensitivitySlider");
-        if (!o) return;
-        Slider* s = o->getComponent<Slider>();
-        if (!s || s->value() >= kWantedSensitivity) return;
-        float t = (kWantedSensitivity - s->minValue()) / (s->maxValue() - s->minValue());
-        Rect r = RectTransform::screenRectOf(*o);
-        Vec2 p{r.x + r.width * std::clamp(t, 0.0f, 1.0f), r.center().y};
-        fingers_.input().pushPointerDown(kTapFinger + 2, p);
-        fingers_.input().pushPointerUp(kTapFinger + 2, p);
+    // A look sensitivity below the first-run value is raised on the slider of the pause panel,
+    // once the controls have set it from the save (1 s in): a tap on the pause control, one at
+    // the value's place along the slider, one on resume, a frame each. True while the panel is
+    // open (the other fingers are lifted meanwhile).
+    bool fixSensitivity() {
+        switch (sensitivityStep_) {
+            case 0: {
+                if (w_.time().time() - startedAt_ < 1.5) return false;
+                const MouseLook* look = w_.findObjectOfType<MouseLook>();
+                if (!look || look->sensitivity() >= kWantedSensitivity ||
+                    !fingers_.tap("PauseButton")) {
+                    sensitivityStep_ = 3;
+                    return false;
+                }
+                sensitivityStep_ = 1;
+                return true;
+            }
+            case 1: {
+                sensitivityStep_ = 2;
+                GameObject* o = w_.find("SensitivitySlider");
+                Slider* s = o ? o->getComponent<Slider>() : nullptr;
+                if (!s) return true;
+                float t = (kWantedSensitivity - s->minValue()) / (s->maxValue() - s->minValue());
+                Rect r = RectTransform::screenRectOf(*o);
+                Vec2 p{r.x + r.width * std::clamp(t, 0.0f, 1.0f), r.center().y};
+                fingers_.input().pushPointerDown(kTapFinger + 2, p);
+                fingers_.input().pushPointerUp(kTapFinger + 2, p);
+                return true;
+            }
+            case 2:
+                sensitivityStep_ = 3;
+                fingers_.tap("ResumeButton");
+                return true;
+            default:
+                return false;
+        }
     }
 
     World& w_;
     Fingers fingers_;
     const tuning::GunTuning& gun_;
     double startedAt_ = w_.time().time();
-    bool sensitivityDone_ = false;
+    int sensitivityStep_ = 0;  // 3: done
     bool thumbDown_ = false, lookDown_ = false, fireDown_ = false;
     Vec2 thumbPos_, lookPos_;
     double nextTap_ = 0, nextAim_ = 0, nextReload_ = 0;

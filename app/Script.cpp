@@ -203,10 +203,17 @@ private:
             return;
         }
         // World::runFor's frames, one by one; the last one is known before it is stepped.
+        // While game time stands (the game's pause panel), the frames `s` takes at full speed.
         const Time& t = world_->time();
         const double target = t.time() + s;
-        while (t.time() + kWaitSlack < target)
-            frame(t.time() + kFrameSeconds * double(t.timeScale()) + kWaitSlack >= target);
+        const long frames = long(std::ceil(s / kFrameSeconds));
+        for (long n = 0; t.time() + kWaitSlack < target; ++n) {
+            const bool standing = t.timeScale() <= 0;
+            if (standing && n >= frames) break;
+            frame(standing
+                      ? n + 1 >= frames
+                      : t.time() + kFrameSeconds * double(t.timeScale()) + kWaitSlack >= target);
+        }
     }
     // Writes the frame shown as SHOTS/NAME.png; a message when it cannot.
     std::string screenshot(int n, const std::string& name) {

@@ -18,7 +18,7 @@ namespace horde::frontend {
 
 namespace {
 
-enum Action { kFire, kAim, kReload, kInspect, kJump, kActions };
+enum Action { kFire, kAim, kReload, kInspect, kJump, kPause, kActions };
 constexpr int kJoystickFinger = InputPump::kVirtualFinger;
 int fingerOf(Action a) { return InputPump::kVirtualFinger + 1 + a; }
 
@@ -66,7 +66,7 @@ Vec2 lookStickResponse(Vec2 raw, float deadZone, float exponent) {
 
 std::vector<std::string> KeyBindings::touchControls() const {
     std::vector<std::string> all;
-    for (const auto* list : {&fire, &aim, &reload, &inspect, &jump, &lookField})
+    for (const auto* list : {&fire, &aim, &reload, &inspect, &jump, &lookField, &pauseControl})
         all.insert(all.end(), list->begin(), list->end());
     return all;
 }
@@ -119,8 +119,8 @@ struct InputPump::Impl {
     void press(World& w, Action a, bool down) {
         Input& in = input(w);
         if (down && !actionDown[a]) {
-            const std::vector<std::string>* lists[kActions] = {&keys.fire, &keys.aim, &keys.reload,
-                                                               &keys.inspect, &keys.jump};
+            const std::vector<std::string>* lists[kActions] = {
+                &keys.fire, &keys.aim, &keys.reload, &keys.inspect, &keys.jump, &keys.pause};
             GameObject* o = firstActive(w, *lists[a]);
             if (!o) {
                 if (a == kJump) in.pushButton("Jump", true);
@@ -242,7 +242,10 @@ struct InputPump::Impl {
         bool down = k.type == SDL_KEYDOWN;
         SDL_Scancode sc = k.keysym.scancode;
         if (down && k.repeat) return;
-        if (down && sc == SDL_SCANCODE_ESCAPE) s.result.pauseToggle = true;
+        if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_P) {
+            pauseKey(s, down);
+            return;
+        }
         if (down &&
             (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT))))
             s.result.fullscreenToggle = true;
@@ -277,6 +280,26 @@ struct InputPump::Impl {
             default:
                 break;
         }
+    }
+
+    // The scene's pause control when it has one (and the window is not paused itself), else the
+    // window's own pause.
+    void pauseKey(Pass& s, bool down) {
+        if (!s.paused && (actionDown[kPause] || firstActive(s.world, keys.pause))) {
+            press(s.world, kPause, down);
+            s.desktop = true;
+        } else if (down) {
+            s.result.pauseToggle = true;
+        }
+    }
+
+    // A tap on the display options of a level's pause panel goes to the window.
+    bool displayTap(Pass& s, Vec2 at) {
+        GameObject* box = firstActive(s.world, keys.displayOptions);
+        if (!box || !RectTransform::screenRectOf(*box).contains(at)) return false;
+        s.result.displayTap = true;
+        s.result.displayTapAt = at;
+        return true;
     }
 
     // A captured mouse looks by its raw counts (no pixel ratio: counts are the mouse's, not
@@ -317,6 +340,7 @@ struct InputPump::Impl {
             return;
         }
         if (b.button != SDL_BUTTON_LEFT) return;
+        if (down && displayTap(s, at)) return;
         if (down) {
             // In play, a click on the look field or on open ground (no control there) takes
             // the mouse for looking; it stays the look until a touch, and is freed meanwhile
@@ -346,6 +370,7 @@ struct InputPump::Impl {
         }
         if (f.type == SDL_FINGERDOWN) {
             s.desktop = false;
+            if (displayTap(s, at)) return;
             // A touch ends mouse look: the finger takes the look field.
             mouseLooks = false;
             if (window.mouseCaptured()) freeMouse(s.world);
@@ -372,7 +397,10 @@ struct InputPump::Impl {
 
     void padButton(Pass& s, const SDL_ControllerButtonEvent& b) {
         bool down = b.type == SDL_CONTROLLERBUTTONDOWN;
-        if (down && b.button == SDL_CONTROLLER_BUTTON_START) s.result.pauseToggle = true;
+        if (b.button == SDL_CONTROLLER_BUTTON_START) {
+            pauseKey(s, down);
+            return;
+        }
         if (s.paused) {
             if (down && b.button == SDL_CONTROLLER_BUTTON_A) s.result.resumeTap = true;
             return;

@@ -31,10 +31,21 @@ struct KeyBindings {
     std::vector<std::string> inspect{"InspectButton", "SpectateButton"};
     std::vector<std::string> jump{"JumpButton"};
     std::vector<std::string> lookField{"TouchField", "LookField"};
-    // Displays over play (the win, death and notification panels): while one is active the
-    // mouse is free, so that a click reaches its buttons; once none is and the look field is
-    // back, a mouse that was looking is captured again.
-    std::vector<std::string> panels{"WinPanel", "WinPanelPanel", "DiePanel", "NotificationPanel"};
+    // What Esc, P and a pad's Start press: the first of these that is active (the open pause
+    // panel's resume, the leave confirmation's way back, the HUD's pause control). With none
+    // active (the main menu) they pause the window itself, with its own overlay.
+    std::vector<std::string> pause{"ResumeButton", "QuitCancelButton", "PauseButton"};
+    std::vector<std::string> pauseControl{"PauseButton"};  // the touch control among them
+    // A level's own pause panels: while one shows, the window draws no pause overlay of its own.
+    std::vector<std::string> pausePanels{"PausePanel", "QuitConfirmPanel"};
+    // The place a level's pause panel leaves for the display options: the window lists them
+    // there, and a tap in it changes them instead of reaching the game.
+    std::vector<std::string> displayOptions{"DisplayOptions"};
+    // Displays over play (the win, death and notification panels, and the pause panels): while
+    // one is active the mouse is free, so that a click reaches its buttons; once none is and the
+    // look field is back, a mouse that was looking is captured again.
+    std::vector<std::string> panels{"WinPanel",          "WinPanelPanel", "DiePanel",
+                                    "NotificationPanel", "PausePanel",    "QuitConfirmPanel"};
     float mouseLookScale = 1;  // look counts per count of captured mouse motion
     // The pad's right stick: a round dead zone (a share of the travel), the travel beyond it
     // rescaled to 0..1 and raised to padLookExponent (fine aim near the centre), then
@@ -43,18 +54,20 @@ struct KeyBindings {
     float padLookDeadZone = 0.15f;
     float padLookExponent = 2;
     float padLookCountsPerSecond = 2000;
-    // Every widget name above but the panels: the on-screen controls that hide while the
-    // bindings are used.
+    // The on-screen controls that hide while the bindings are used: every widget name above
+    // but the panels, the pause panels' buttons and the display options.
     std::vector<std::string> touchControls() const;
 };
 
 // What the run loop has to act on after a pump.
 struct PumpResult {
     bool quit = false;
-    bool pauseToggle = false;  // Esc, or a pad's Start
+    bool pauseToggle = false;  // Esc, P or a pad's Start with no pause control in the scene
     bool resumeTap = false;    // a pad's A while paused
     bool pausedTap = false;    // a click or tap while paused, at pausedTapAt (picture pixels)
     Vec2 pausedTapAt;
+    bool displayTap = false;  // a click or tap on the level pause panel's display options
+    Vec2 displayTapAt;
     bool focusLost = false;
     bool focusGained = false;
     bool fullscreenToggle = false;  // F11, or Alt+Enter

@@ -72,7 +72,55 @@ void layout(PictureArea area, F f, G g) {
     }
 }
 
+// The same rows fitted into `box`: rows a quarter of their height apart, the captions a third
+// of the width, three choice columns in the rest.
+template <class F, class G>
+void layoutIn(Rect box, F f, G g) {
+    const auto& rows = rowSpecs();
+    const float n = float(rows.size());
+    const float rowH = box.height / (n + (n - 1) * 0.25f), gap = rowH * 0.25f;
+    const float captionW = box.width * 0.34f;
+    const float choiceW = (box.width - captionW - 3 * gap) / 3;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float y = box.y + box.height - (i + 1) * rowH - i * gap;
+        g(i, Rect{box.x, y, captionW, rowH});
+        for (size_t k = 0; k < rows[i].options.size(); ++k)
+            f(i, k, Rect{box.x + captionW + gap + k * (choiceW + gap), y, choiceW, rowH});
+    }
+}
+
 }  // namespace
+
+std::vector<PanelRow> displayRowsIn(const DisplayChoices& current, Rect box) {
+    const auto& specs = rowSpecs();
+    std::vector<PanelRow> rows(specs.size());
+    layoutIn(
+        box,
+        [&](size_t i, size_t k, Rect r) {
+            const Option& o = specs[i].options[k];
+            rows[i].choices.push_back({o.label, r, o.selected(current)});
+        },
+        [&](size_t i, Rect r) {
+            rows[i].caption = specs[i].caption;
+            rows[i].captionRect = r;
+        });
+    return rows;
+}
+
+bool tapDisplayRows(DisplayChoices& choices, Rect box, Vec2 at) {
+    const auto& specs = rowSpecs();
+    bool hit = false;
+    layoutIn(
+        box,
+        [&](size_t i, size_t k, Rect r) {
+            if (!hit && r.contains(at)) {
+                specs[i].options[k].choose(choices);
+                hit = true;
+            }
+        },
+        [](size_t, Rect) {});
+    return hit;
+}
 
 std::vector<PanelRow> pausePanelRows(const DisplayChoices& current, PictureArea area) {
     const auto& specs = rowSpecs();

@@ -1,4 +1,5 @@
-// The pause overlay's display options: rows of choices laid out in the picture, hit by taps.
+// The display options: rows of choices laid out in the window's pause overlay or in the place a
+// level's pause panel leaves for them, hit by taps.
 #pragma once
 
 #include <string>
@@ -39,6 +40,11 @@ std::vector<PanelRow> pausePanelRows(const DisplayChoices& current, PictureArea 
 
 // Applies a tap at `at` (picture pixels) to `choices`; false when it hit no choice.
 bool tapPausePanel(DisplayChoices& choices, PictureArea area, Vec2 at);
+
+// The same rows fitted into `box` (picture pixels): the place a level's own pause panel leaves
+// for them. A tap is taken by the choice under it; false when it hit none.
+std::vector<PanelRow> displayRowsIn(const DisplayChoices& current, Rect box);
+bool tapDisplayRows(DisplayChoices& choices, Rect box, Vec2 at);
 
 // The resolution scales the panel offers, in percent.
 inline constexpr int kPanelResolutionScales[] = {50, 75, 100};

@@ -12,14 +12,24 @@
 #include "frontend/DemoScene.h"
 #include "frontend/Renderer.h"
 #include "frontend/UiDrawer.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Screen.h"
 #include "platform/picture/PngWriter.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/web/Web.h"
 
 namespace horde::frontend {
+
+namespace {
+GameObject* firstActiveOf(World& w, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (GameObject* o = w.find(n)) return o;
+    return nullptr;
+}
+}  // namespace
 
 PlayOptions playOptionsFrom(const Settings& s) {
     PlayOptions o;
@@ -30,6 +40,7 @@ PlayOptions playOptionsFrom(const Settings& s) {
     o.frameCap = int(s.number("display.frame_cap"));
     o.resolutionScale = int(s.number("display.resolution_scale"));
     o.frameTimeOverlay = s.flag("display.frame_time_overlay");
+    if (long long m = s.number("display.safe_margin"); m >= 0 && m <= 200) o.safeMargin = int(m);
     return o;
 }
 
@@ -65,7 +76,7 @@ void GameWindow::setPaused(bool on) {
         if (world_.time().timeScale() == 0) world_.time().setTimeScale(savedTimeScale_);
         pausedByFocus_ = false;
     }
-    if (audio_) audio_->setPaused(on);
+    if (audio_) audio_->setPaused(on || audioHeld_);
 }
 
 DisplayChoices GameWindow::display() const {
@@ -88,7 +99,11 @@ bool GameWindow::frame(double fixedSeconds) {
     smoothedFrame_ += (dt - smoothedFrame_) * 0.1;
 
     PictureArea area = window_->pictureArea();
-    world_.service<Screen>().setSize({float(area.width), float(area.height)});
+    Screen& screen = world_.service<Screen>();
+    screen.setSize({float(area.width), float(area.height)});
+    screen.setDpi(window_->displayDpi());
+    const float margin = float(options_.safeMargin) * window_->pixelRatio();
+    screen.setSafeArea({margin, margin, margin, margin});
     PumpResult r = pump_->pump(world_, paused_, dt);
     if (r.fullscreenToggle) window_->toggleFullscreen();
     if (r.overlayToggle) overlay_ = !overlay_;
@@ -106,16 +121,29 @@ bool GameWindow::frame(double fixedSeconds) {
         else
             setPaused(false);
     }
+    if (r.displayTap) {
+        DisplayChoices d = display();
+        if (GameObject* box = firstActiveOf(world_, options_.keys.displayOptions);
+            box && tapDisplayRows(d, RectTransform::screenRectOf(*box), r.displayTapAt))
+            setDisplay(d);
+    }
 
     world_.step(dt);
+    // Game time held by the game itself (its pause panel): the sound holds too.
+    const bool hold = world_.time().timeScale() == 0;
+    if (audio_ && !paused_ && hold != audioHeld_) audio_->setPaused(hold);
+    audioHeld_ = hold;
     if (audio_) audio_->update(world_);
 
     area = window_->pictureArea();
     const int dw = window_->drawableWidth(), dh = window_->drawableHeight();
     renderer_->draw(world_, area, dw, dh);
     Overlay ov;
-    ov.paused = paused_;
-    if (paused_) ov.pauseRows = pausePanelRows(display(), area);
+    // A level's own pause panel shows alone: the window's overlay does not draw over it.
+    ov.paused = paused_ && !firstActiveOf(world_, options_.keys.pausePanels);
+    if (ov.paused) ov.pauseRows = pausePanelRows(display(), area);
+    if (GameObject* box = firstActiveOf(world_, options_.keys.displayOptions))
+        ov.displayRows = displayRowsIn(display(), RectTransform::screenRectOf(*box));
     ov.hideTouchControls = pump_->desktopControls();
     ov.touchControls = &touchControls_;
     if (overlay_) {

@@ -40,6 +40,9 @@ struct PlayOptions {
     // Seconds that saved values may wait for an unwritable save file before the window says so
     // at the top of the picture (until they are written).
     double saveNoticeAfter = 5;
+    // Points kept clear at every edge by the touch controls (the settings' display.safe_margin),
+    // given to the game as the screen's safe area.
+    int safeMargin = 0;
 };
 
 // The window and pacing from the settings file's display options (size, fullscreen, vsync,
@@ -101,6 +104,7 @@ private:
     bool overlay_ = false;
     bool vsync_ = true;
     std::vector<std::string> touchControls_;
+    bool audioHeld_ = false;  // the sound paused because game time stands (a pause panel)
     bool captureNext_ = false;
     std::vector<uint8_t> captured_;
     int capturedW_ = 0, capturedH_ = 0;

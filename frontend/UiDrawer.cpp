@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/VectorIcon.h"
 
 #ifndef HORDE_FONT_REGULAR
 #define HORDE_FONT_REGULAR "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -89,6 +92,20 @@ struct UiDrawer::Impl {
         uint64_t lastFrame = 0;
     };
     std::unordered_map<const Picture*, PictureEntry> pictures;
+    // Vector icons rasterised at the pixel size they are drawn at, by icon, shapes and size.
+    struct IconKey {
+        const VectorIcon* icon;
+        uint64_t shapes;
+        int px;
+        bool operator<(const IconKey& o) const {
+            return std::tie(icon, shapes, px) < std::tie(o.icon, o.shapes, o.px);
+        }
+    };
+    struct IconEntry {
+        GLuint texture = 0;
+        uint64_t lastFrame = 0;
+    };
+    std::map<IconKey, IconEntry> icons;
     std::vector<UiVertex> verts;
     std::vector<GlyphQuad> glyphs;
     GLuint bound = 0;
@@ -146,6 +163,7 @@ struct UiDrawer::Impl {
     }
 
     void image(const Image& im, Rect r, Color c);
+    void icon(const VectorIcon& icon, Rect r, Color c);
     void text(const Text& t, Rect r, float scale, Color c);
     // The steps of a frame's drawing: the GL state, one UI node with each of its widgets, the
     // window's own overlays, and the picture textures' clean-up.
@@ -154,6 +172,7 @@ struct UiDrawer::Impl {
     void slider(const Slider& s, Rect r);
     void joystick(const Joystick& j, Rect r, float scale, bool drawBase);
     void pausePanel(PictureArea area, const Overlay& overlay, float unitPx);
+    void rows(const std::vector<PanelRow>& rows, float unitPx);
     void frameTime(PictureArea area, const std::string& shown, float unitPx);
     void saveNotice(PictureArea area, const std::string& notice, float unitPx);
     void dropUnusedPictures();
@@ -291,6 +310,7 @@ UiDrawer::UiDrawer() : impl_(std::make_unique<Impl>()) {
 UiDrawer::~UiDrawer() {
     Impl& d = *impl_;
     for (auto& [k, e] : d.pictures) gl::DeleteTextures(1, &e.texture);
+    for (auto& [k, e] : d.icons) gl::DeleteTextures(1, &e.texture);
     GLuint tex[3] = {d.white, d.disc, d.atlas};
     gl::DeleteTextures(3, tex);
     gl::DeleteBuffers(1, &d.vbo);
@@ -356,6 +376,8 @@ void UiDrawer::Impl::node(const UiNode& n) {
         else
             image(*im, r, times(im->color, tint));
     }
+    for (VectorIcon* vi : o.getComponents<VectorIcon>())
+        if (vi->enabled()) icon(*vi, r, times(vi->color, tint));
     for (RawImage* ri : o.getComponents<RawImage>()) {
         if (!ri->enabled() || !ri->texture) continue;
         const Rect& uv = ri->uvRect;
@@ -366,6 +388,22 @@ void UiDrawer::Impl::node(const UiNode& n) {
     if (stick && stick->enabled()) joystick(*stick, r, scale, o.getComponents<Image>().empty());
     for (Text* t : o.getComponents<Text>())
         if (t->enabled()) text(*t, r, scale, times(t->color, tint));
+}
+
+void UiDrawer::Impl::icon(const VectorIcon& vi, Rect r, Color c) {
+    const float side = std::min(r.width, r.height) * (1 - 2 * std::clamp(vi.padding, 0.0f, 0.45f));
+    const int px = std::clamp(int(std::lround(side)), 1, 2048);
+    if (side < 1) return;
+    IconEntry& e = icons[{&vi, vi.fingerprint(), px}];
+    if (!e.texture) {
+        Picture p = vi.rasterize(px);
+        e.texture = makeTexture(px, px, p.rgba.data(), false);
+    }
+    e.lastFrame = frame;
+    // Whole pixels, so that the picture's pixels meet the screen's one to one.
+    const float x0 = std::round(r.center().x - px * 0.5f),
+                y0 = std::round(r.center().y - px * 0.5f);
+    quad(e.texture, x0, y0, x0 + px, y0 + px, 0, 1, 1, 0, c);
 }
 
 void UiDrawer::Impl::slider(const Slider& s, Rect r) {
@@ -410,23 +448,30 @@ void UiDrawer::Impl::pausePanel(PictureArea area, const Overlay& overlay, float 
     text(title, {0, area.height * 0.5f + 130 * unitPx, float(area.width), 100 * unitPx}, unitPx,
          Color::white());
     float below = area.height * 0.5f;
-    for (const PanelRow& row : overlay.pauseRows) {
-        Text caption(row.caption, 26, TextAnchor::MiddleLeft);
-        text(caption, row.captionRect, unitPx, {0.9f, 0.9f, 0.9f, 1});
-        for (const PanelChoice& c : row.choices) {
-            rect(c.rect,
-                 c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.3f, 0.9f});
-            Text label(c.label, 24, TextAnchor::MiddleCenter);
-            label.bold = c.selected;
-            text(label, c.rect, unitPx, c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
-        }
-        below = std::min(below, row.captionRect.y);
-    }
+    rows(overlay.pauseRows, unitPx);
+    for (const PanelRow& row : overlay.pauseRows) below = std::min(below, row.captionRect.y);
     Text hint(overlay.pauseRows.empty() ? "Press Esc or tap to resume"
                                         : "Press Esc or tap outside the options to resume",
               28, TextAnchor::MiddleCenter);
     text(hint, {0, below - 70 * unitPx, float(area.width), 50 * unitPx}, unitPx,
          {0.85f, 0.85f, 0.85f, 1});
+}
+
+// Rows of choices; the type follows the rows' height (26 and 24 in a 52-pixel row).
+void UiDrawer::Impl::rows(const std::vector<PanelRow>& list, float unitPx) {
+    for (const PanelRow& row : list) {
+        const float k = row.captionRect.height / (52 * unitPx);
+        Text caption(row.caption, 26, TextAnchor::MiddleLeft);
+        text(caption, row.captionRect, unitPx * k, {0.9f, 0.9f, 0.9f, 1});
+        for (const PanelChoice& c : row.choices) {
+            rect(c.rect,
+                 c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.3f, 0.9f});
+            Text label(c.label, 24, TextAnchor::MiddleCenter);
+            label.bold = c.selected;
+            text(label, c.rect, unitPx * k,
+                 c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());
+        }
+    }
 }
 
 void UiDrawer::Impl::frameTime(PictureArea area, const std::string& shown, float unitPx) {
@@ -444,8 +489,16 @@ void UiDrawer::Impl::saveNotice(PictureArea area, const std::string& notice, flo
     text(t, band, unitPx, Color::white());
 }
 
-// Pictures not drawn for 120 frames give their textures back.
+// Pictures and icons not drawn for 120 frames give their textures back.
 void UiDrawer::Impl::dropUnusedPictures() {
+    for (auto it = icons.begin(); it != icons.end();) {
+        if (frame - it->second.lastFrame > 120) {
+            gl::DeleteTextures(1, &it->second.texture);
+            it = icons.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = pictures.begin(); it != pictures.end();) {
         if (frame - it->second.lastFrame > 120) {
             gl::DeleteTextures(1, &it->second.texture);
@@ -464,6 +517,7 @@ void UiDrawer::draw(World& world, PictureArea area, int drawableWidth, int drawa
         for (const UiNode& n : es->drawList())
             if (!hiddenControl(*n.object, overlay)) d.node(n);
     const float unitPx = std::max(1.0f, area.height / 720.0f);
+    d.rows(overlay.displayRows, 1);
     if (overlay.paused) d.pausePanel(area, overlay, unitPx);
     if (!overlay.frameTimeText.empty()) d.frameTime(area, overlay.frameTimeText, unitPx);
     if (!overlay.saveNotice.empty()) d.saveNotice(area, overlay.saveNotice, unitPx);

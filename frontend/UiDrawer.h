@@ -18,8 +18,10 @@ namespace horde::frontend {
 struct Overlay {
     bool paused = false;              // dims the picture, shows pauseRows and how to resume
     std::vector<PanelRow> pauseRows;  // the display options, drawn while paused
-    std::string frameTimeText;        // shown at the top-left when not empty
-    std::string saveNotice;           // shown at the top centre, on a red band, when not empty
+    // The display options in the place a level's pause panel leaves for them, drawn over it.
+    std::vector<PanelRow> displayRows;
+    std::string frameTimeText;  // shown at the top-left when not empty
+    std::string saveNotice;     // shown at the top centre, on a red band, when not empty
     // While a keyboard, mouse or pad is in use the on-screen controls are not drawn: joysticks,
     // and the objects named in touchControls with everything below them. They stay active and
     // keep taking the pointers the desktop bindings send them.

@@ -89,6 +89,19 @@ float Window::pixelRatio() const {
     return pw > 0 ? static_cast<float>(drawableWidth()) / pw : 1.0f;
 }
 
+float Window::displayDpi() const {
+    int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
+    float diagonal = 0;
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) {
+        SDL_ClearError();
+        return 0;
+    }
+#if defined(__APPLE__)
+    diagonal *= pixelRatio();  // macOS reports points per inch
+#endif
+    return diagonal;
+}
+
 PictureArea Window::pictureArea() const {
     int w = drawableWidth(), h = drawableHeight();
     int m = std::min({margin_, (w - 1) / 2, (h - 1) / 2});

@@ -51,6 +51,10 @@ public:
     // Drawable pixels per window point (1 without high DPI); scales mouse coordinates.
     float pixelRatio() const;
     PictureArea pictureArea() const;
+    // The display's density in drawable pixels per inch as the platform reports it (SDL's
+    // diagonal DPI of the display the window is on, times the pixel ratio where SDL counts in
+    // points), or 0 when it reports none. Screen::setDpi decides whether to believe it.
+    float displayDpi() const;
 
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

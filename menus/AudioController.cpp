@@ -1,6 +1,8 @@
 // The music and sound switches.
 #include "menus/AudioController.h"
 
+#include <algorithm>
+
 #include "base/SavedKeys.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
@@ -36,6 +38,7 @@ void AudioController::showMusic() {
     if (music) {
         musicButtonOn->setActive(true);
         musicButtonOff->setActive(false);
+        missionMusic->setVolume(musicVolume);
         missionMusic->play();
     } else {
         musicButtonOff->setActive(true);
@@ -48,7 +51,7 @@ void AudioController::showAudio() {
     if (audio) {
         audioButtonOn->setActive(true);
         audioButtonOff->setActive(false);
-        world().service<Audio>().setMasterVolume(1);
+        world().service<Audio>().setMasterVolume(soundVolume);
     } else {
         audioButtonOff->setActive(true);
         audioButtonOn->setActive(false);
@@ -60,6 +63,15 @@ bool AudioController::musicHeldOff(const World& world, const AudioSource& source
     for (const AudioController* c : world.findObjectsOfType<AudioController>())
         if (!c->music && c->missionMusic.get() == &source) return true;
     return false;
+}
+
+void AudioController::setVolumes(World& world, float music, float sound) {
+    if (music == music) musicVolume = std::clamp(music, 0.0f, 1.0f);
+    if (sound == sound) soundVolume = std::clamp(sound, 0.0f, 1.0f);
+    if (keys::read(world.store(), keys::audioFloat) != kOff)
+        world.service<Audio>().setMasterVolume(soundVolume);
+    for (AudioController* c : world.findObjectsOfType<AudioController>())
+        if (c->missionMusic) c->missionMusic->setVolume(musicVolume);
 }
 
 void AudioController::MusicButton() {

@@ -25,6 +25,14 @@ public:
     Ref<GameObject> audioButtonOn{"audioButtonOn"};    // shown while sound is on
     Ref<GameObject> audioButtonOff{"audioButtonOff"};  // shown while sound is off
 
+    // The volumes the pause panel sets (0 to 1), for the rest of the run: the music's source
+    // plays at musicVolume, and with sound on the master volume is soundVolume.
+    static inline float musicVolume = 1;
+    static inline float soundVolume = 1;
+    // Both volumes clamped into 0..1 (not a number: left as they are), applied at once to this
+    // world's master volume (when the saved sound switch is on) and to its music sources.
+    static void setVolumes(World& world, float music, float sound);
+
     // Toggles the music: its switch's look, the source playing or stopped, "musicFloat".
     void MusicButton();
     // Toggles all sound: its switch's look, the master volume (1 on, 0 off), "audioFloat".

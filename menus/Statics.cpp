@@ -1,4 +1,5 @@
 // Process-start values of the menus layer's statics.
+#include "menus/AudioController.h"
 #include "menus/MoneySystem.h"
 #include "menus/Statistics.h"
 
@@ -11,6 +12,8 @@ void resetStatics() {
     Statistics::totalDamage = 0;
     Statistics::totalKills = 0;
     Statistics::totalsLoaded = false;
+    AudioController::musicVolume = 1;
+    AudioController::soundVolume = 1;
 }
 
 }  // namespace horde::menus

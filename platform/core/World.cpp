@@ -2,6 +2,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Guard.h"
@@ -383,7 +384,13 @@ void World::step() { step(options_.fixedFrameTime); }
 
 void World::runFor(double seconds) {
     const double target = time_.time() + seconds;
-    while (time_.time() + kWaitSlack < target) step();
+    // While game time stands (the game's pause), the frames the wait takes at full speed.
+    const double frame = options_.fixedFrameTime > 0 ? options_.fixedFrameTime : 1.0 / 60;
+    const long frames = long(std::ceil(std::max(0.0, seconds) / frame));
+    for (long n = 0; time_.time() + kWaitSlack < target; ++n) {
+        if (time_.timeScale() <= 0 && n >= frames) break;
+        step();
+    }
 }
 
 void World::step(double frameSeconds) {

@@ -104,7 +104,9 @@ public:
     void run(int frames) {
         for (int i = 0; i < frames; ++i) step();
     }
-    void runFor(double seconds);  // fixed frames until the game clock has advanced by `seconds`
+    // Fixed frames until the game clock has advanced by `seconds`; while game time stands (time
+    // scale 0, a pause) no more frames than `seconds` takes at the fixed frame time.
+    void runFor(double seconds);
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }

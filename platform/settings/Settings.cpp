@@ -47,6 +47,12 @@ const std::vector<Settings::Known>& Settings::known() {
          50,
          100},
         {"display.frame_time_overlay", false, "show the frame time and rate at the top-left"},
+        {"display.safe_margin",
+         0LL,
+         "points kept clear at every edge of the window by the touch controls (a notch)",
+         {},
+         0,
+         200},
     };
     return k;
 }

@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/level/LevelHud.h"
+#include "scenes/level/PauseDisplay.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/rig/PlayerRig.h"
 #include "scenes/zombies/ZombieTemplates.h"
@@ -65,6 +66,7 @@ Level buildCommon(World& w, const maps::MapData& m, const maps::Spot& start) {
     l.hud = buildLevelHud(w, sc);
     l.rig = buildPlayerRig(w, sc, start.position, start.yaw);
     sc.weapons = l.rig.weapons.holder;
+    buildPauseDisplay(w, l.hud, l.rig, sc);
     return l;
 }
 

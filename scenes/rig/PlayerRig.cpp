@@ -8,10 +8,13 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/VectorIcon.h"
 #include "player/FixedTouchField.h"
 #include "scenes/level/HudReadouts.h"
 #include "scenes/level/LevelUi.h"
+#include "scenes/rig/HudIcons.h"
 #include "scenes/rig/SightPictures.h"
+#include "scenes/rig/TouchLayout.h"
 #include "scenes/weapons/GunTuning.h"
 
 namespace horde::scenes {
@@ -22,6 +25,25 @@ using level::at;
 
 constexpr float kLens = 1080;  // the scope eyepiece's side, canvas units
 constexpr Color kReadoutPlate{0.05f, 0.05f, 0.07f, 0.55f};
+constexpr Color kControlFace{0.08f, 0.09f, 0.11f, 0.5f};
+constexpr Color kFireFace{0.45f, 0.08f, 0.06f, 0.6f};
+
+// A round touch control: a dark translucent face (the button catches the pointer over its
+// whole square) with its icon, a child "<name>Icon", drawn at the size it is shown.
+Button& iconButton(World& w, const std::string& name, GameObject& parent,
+                   const RectTransform::Layout& l, std::vector<IconShape> shapes,
+                   Color face = kControlFace) {
+    GameObject& o = level::widget(w, name, parent, l);
+    auto& back = o.addComponent<VectorIcon>();
+    back.shapes = controlFace();
+    back.padding = 0;
+    back.outline = 0;
+    back.color = face;
+    GameObject& glyph = level::widget(w, name + "Icon", o, RectTransform::stretch());
+    auto& icon = glyph.addComponent<VectorIcon>();
+    icon.shapes = std::move(shapes);
+    return o.addComponent<Button>();
+}
 
 GameObject& image(World& w, const char* name, GameObject& parent, const RectTransform::Layout& l,
                   Color c, bool shown = true) {
@@ -109,17 +131,22 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     joystick.deadZone = 0.1f;
 
     // One fire control shows at a time, in the same place (FireControlOfWeaponInHand).
-    auto& fire = level::button(w, "FireButton", hud, at({1, 0}, {-200, 260}, {220, 220}), "FIRE");
-    auto& handgun =
-        level::button(w, "HandgunFireButton", hud, at({1, 0}, {-200, 260}, {220, 220}), "FIRE");
+    auto& fire = iconButton(w, "FireButton", hud, at({1, 0}, {-200, 260}, {220, 220}), fireIcon(),
+                            kFireFace);
+    auto& handgun = iconButton(w, "HandgunFireButton", hud, at({1, 0}, {-200, 260}, {220, 220}),
+                               handgunFireIcon(), kFireFace);
     auto& fireSwitch = hud.addComponent<FireControlOfWeaponInHand>();
     fireSwitch.fireButton = fire.gameObject();
     fireSwitch.handgunFireButton = handgun.gameObject();
-    auto& aim = level::button(w, "AimButton", hud, at({1, 0}, {-200, 520}, {160, 160}), "AIM");
-    auto& reload = level::button(w, "ReloadButton", hud, at({1, 0}, {-420, 420}, {150, 150}), "R");
+    auto& aim = iconButton(w, "AimButton", hud, at({1, 0}, {-200, 520}, {160, 160}), aimIcon());
+    auto& reload =
+        iconButton(w, "ReloadButton", hud, at({1, 0}, {-420, 420}, {150, 150}), reloadIcon());
     auto& inspect =
-        level::button(w, "InspectButton", hud, at({1, 1}, {-160, -220}, {210, 110}), "INSPECT");
-    auto& jump = level::button(w, "JumpButton", hud, at({1, 0}, {-620, 140}, {150, 150}), "JUMP");
+        iconButton(w, "InspectButton", hud, at({1, 0}, {-420, 600}, {150, 150}), inspectIcon());
+    auto& jump = iconButton(w, "JumpButton", hud, at({1, 0}, {-620, 140}, {150, 150}), jumpIcon());
+    auto& pause =
+        iconButton(w, "PauseButton", hud, at({1, 1}, {-100, -170}, {150, 150}), pauseIcon());
+    out.pauseButton = pause;
 
     // The magazine beside the fire control, the reload ring around the reload button, the
     // empty-magazine prompt below the crosshair, the health number beside the health bar
@@ -158,20 +185,10 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     readout.healthText = healthNumber;
     out.readout = readout;
 
-    // Below the wallet, clear of it and of the inspect button.
-    level::label(w, "SensitivityCaption", hud, at({1, 1}, {-560, -135}, {180, 50}), "Look speed",
-                 30, TextAnchor::MiddleRight);
-    GameObject& sens =
-        level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-260, -135}, {400, 40}));
-    sens.addComponent<Image>().color = {1, 1, 1, 0.3f};
-    auto& slider = sens.addComponent<Slider>(
-        Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});
-
     // Last, so that its frame step reads this frame's joystick and look field.
     auto& mi = root.addComponent<MobileInputs>();
     mi.moveJoystick = joystick;
     mi.touchField = touch;
-    mi.slider = slider;
     out.controls = mi;
 
     fire.onPress.add([r = Ref<MobileInputs>(mi)](const PointerEventData&) { r->FireDown(); });
@@ -181,7 +198,32 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     reload.onClick.add(mi, &MobileInputs::Reload);
     inspect.onClick.add(mi, &MobileInputs::Spectate);
     jump.onPress.add([r = Ref<MobileInputs>(mi)](const PointerEventData&) { r->Jump(); });
-    slider.onValueChanged.add(mi, &MobileInputs::SetSensitivity);
+
+    // Every touch target at least 9 mm on the glass, inside the safe area, clear of the
+    // read-outs at the top and around the crosshair; the magazine and the reload ring grow and
+    // move with the controls they belong to.
+    auto& layout = hud.addComponent<TouchLayout>();
+    auto slot = [&](GameObject& o, Vec2 corner, Vec2 offset, Vec2 size, bool target = true) {
+        layout.slots.push_back(
+            {need(o.getComponent<RectTransform>()), corner, offset, size, target});
+    };
+    slot(stick, {0, 0}, {260, 260}, {360, 360});
+    slot(fire.gameObject(), {1, 0}, {-200, 260}, {220, 220});
+    slot(handgun.gameObject(), {1, 0}, {-200, 260}, {220, 220}, false);  // fire's place
+    slot(aim.gameObject(), {1, 0}, {-200, 520}, {160, 160});
+    slot(reload.gameObject(), {1, 0}, {-420, 420}, {150, 150});
+    slot(ring, {1, 0}, {-420, 420}, {190, 190}, false);
+    slot(ammo.gameObject(), {1, 0}, {-420, 250}, {200, 70}, false);
+    slot(inspect.gameObject(), {1, 0}, {-420, 600}, {150, 150});
+    slot(jump.gameObject(), {1, 0}, {-620, 140}, {150, 150});
+    slot(pause.gameObject(), {1, 1}, {-100, -170}, {150, 150});
+    layout.keepClear = {
+        {{0, 1}, {300, -80}, {600, 160}},      // health, its number, the mission timer
+        {{0.5f, 1}, {0, -110}, {1000, 220}},   // kills, the area countdown, the messages
+        {{1, 1}, {-215, -50}, {430, 60}},      // the coins
+        {{0.5f, 0.5f}, {0, -60}, {480, 248}},  // the crosshair and the magazine prompt
+    };
+    out.layout = layout;
     return out;
 }
 

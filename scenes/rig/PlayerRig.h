@@ -1,5 +1,5 @@
 // The player rig of a level: the body, the twelve weapons, the HUD canvas with the touch
-// controls, crosshair, overlays and sensitivity slider, and MobileInputs over all of them.
+// controls, crosshair, overlays and read-outs, and MobileInputs over all of them.
 #pragma once
 
 #include "levels/SceneController.h"
@@ -7,10 +7,12 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
+#include "platform/ui/Button.h"
 #include "player/MobileInputs.h"
 #include "scenes/level/HudFeedback.h"
 #include "scenes/level/HudReadouts.h"
 #include "scenes/player/PlayerBody.h"
+#include "scenes/rig/TouchLayout.h"
 #include "scenes/weapons/WeaponTemplates.h"
 
 namespace horde::scenes {
@@ -19,12 +21,12 @@ namespace horde::scenes {
 // "MoveJoystick", "TouchField", "FireButton" (press: FireDown, release: FireUp),
 // "HandgunFireButton" (press: HandgunFire; in the fire button's place, shown instead of it while
 // a pistol is in hand), "AimButton", "ReloadButton", "InspectButton", "JumpButton",
+// "PauseButton" (each control's icon is its child "<name>Icon"),
 // "CrossHair", "RedDotReticle", "ScopeOverlay" (its children "ScopeLens", "ScopeBarLeft",
-// "ScopeBarRight", "ScopeBarTop", "ScopeBarBottom"), "SensitivitySlider" (with its
-// "SensitivityCaption"), the read-outs "AmmoText", "AmmoPromptText", "ReloadRing",
-// "HealthText", the feedback "LowHealthVignette", "DamageIndicator", "HitMarker", "KillMarker",
-// "FeedbackCues", and the body's and the
-// weapons' names ("Player", "PlayerCamera", "GunCamera", "Weapons", "pistel1" ... "rocket").
+// "ScopeBarRight", "ScopeBarTop", "ScopeBarBottom"), the read-outs "AmmoText", "AmmoPromptText",
+// "ReloadRing", "HealthText", the feedback "LowHealthVignette", "DamageIndicator", "HitMarker",
+// "KillMarker", "FeedbackCues", and the body's and the weapons' names ("Player", "PlayerCamera",
+// "GunCamera", "Weapons", "pistel1" ... "rocket").
 struct PlayerRig {
     Ref<GameObject> root;
     Ref<GameObject> hud;
@@ -33,6 +35,8 @@ struct PlayerRig {
     Ref<MobileInputs> controls;
     Ref<RigReadout> readout;    // on "HUD"
     Ref<HudFeedback> feedback;  // on "HUD"
+    Ref<Button> pauseButton;    // "PauseButton"
+    Ref<TouchLayout> layout;    // on "HUD"
 };
 
 // Builds the rig at `position` facing `yawDegrees`. The level controller's `weapons` should be

@@ -226,14 +226,20 @@ TEST_F(DesktopControlsTest, TheFireInputsFireTheWeaponInHandOfEveryKind) {
 
 // While a win, death, pause or notification panel shows, the mouse is free and a click reaches
 // the panel's buttons (it fires nothing); back in play the mouse looks again without a click.
+// The pause panel is the level's own: Esc, P and a pad's Start open it (game time stands, the
+// window itself is not paused), Esc steps back from the leave confirmation, and its resume
+// button goes back to play.
 TEST_F(DesktopControlsTest, TheMouseIsFreedForEveryPanelAndTakenAgainInPlay) {
-    enum class Panel { Death, Win, Notification, Pause };
+    enum class Panel { Death, Win, Notification, PauseByEsc, PauseByP, PauseByStart, Confirm };
     struct Case {
         Panel panel;
         const char* name;
     };
-    for (const Case& c : {Case{Panel::Death, "death"}, Case{Panel::Win, "win"},
-                          Case{Panel::Notification, "notification"}, Case{Panel::Pause, "pause"}}) {
+    for (const Case& c :
+         {Case{Panel::Death, "death"}, Case{Panel::Win, "win"},
+          Case{Panel::Notification, "notification"}, Case{Panel::PauseByEsc, "pause, Esc"},
+          Case{Panel::PauseByP, "pause, P"}, Case{Panel::PauseByStart, "pause, Start"},
+          Case{Panel::Confirm, "leave confirmation"}}) {
         SCOPED_TRACE(c.name);
         openLevel(1, 1);
         captureMouse();
@@ -258,20 +264,44 @@ TEST_F(DesktopControlsTest, TheMouseIsFreedForEveryPanelAndTakenAgainInPlay) {
                 frames(1);
                 leave = "CloseNotificationButton";
                 break;
-            case Panel::Pause:
+            case Panel::PauseByEsc:
+            case Panel::Confirm:
                 key(SDL_SCANCODE_ESCAPE);
-                ASSERT_TRUE(gw->paused());
+                leave = "ResumeButton";
+                break;
+            case Panel::PauseByP:
+                key(SDL_SCANCODE_P);
+                leave = "ResumeButton";
+                break;
+            case Panel::PauseByStart:
+                plugPad();
+                SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+                frames(1);
+                SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+                frames(1);
+                leave = "ResumeButton";
                 break;
         }
-        EXPECT_FALSE(gw->window().mouseCaptured());
-        // A click beside the panel neither fires nor takes the mouse; while paused it resumes.
-        click(SDL_BUTTON_LEFT, {40, 40});
-        if (c.panel == Panel::Pause) {
-            EXPECT_FALSE(gw->paused()) << "the click resumed";
-        } else {
-            EXPECT_FALSE(gw->window().mouseCaptured());
-            EXPECT_EQ(inHand().ammo(), ammo);
+        if (leave && std::string(leave) == "ResumeButton") {
+            frames(1);  // the next pump sees the panel
+            ASSERT_NE(world->find("PausePanel"), nullptr);
+            EXPECT_FALSE(gw->paused()) << "the level's panel, not the window's overlay";
+            EXPECT_EQ(world->time().timeScale(), 0) << "game time stands";
         }
+        if (c.panel == Panel::Confirm) {
+            click(SDL_BUTTON_LEFT, centreOf("QuitLevelButton"));
+            ASSERT_NE(world->find("QuitConfirmPanel"), nullptr);
+            EXPECT_EQ(world->find("PausePanel"), nullptr);
+            EXPECT_FALSE(gw->window().mouseCaptured());
+            key(SDL_SCANCODE_ESCAPE);  // back to the pause panel
+            ASSERT_NE(world->find("PausePanel"), nullptr);
+            EXPECT_EQ(world->find("QuitConfirmPanel"), nullptr);
+        }
+        EXPECT_FALSE(gw->window().mouseCaptured());
+        // A click beside the panel neither fires nor takes the mouse.
+        click(SDL_BUTTON_LEFT, {40, 40});
+        EXPECT_FALSE(gw->window().mouseCaptured());
+        EXPECT_EQ(inHand().ammo(), ammo);
         if (c.panel == Panel::Win) {
             runFor(3);
             leave = "NextLevelButton";
@@ -281,15 +311,37 @@ TEST_F(DesktopControlsTest, TheMouseIsFreedForEveryPanelAndTakenAgainInPlay) {
             frames(2);
             EXPECT_EQ(world->find("DiePanel"), nullptr) << "a fresh level";
             EXPECT_EQ(world->find("WinPanel"), nullptr);
+            EXPECT_EQ(world->find("PausePanel"), nullptr);
         }
         frames(1);
         EXPECT_EQ(DataHandler::levelNumber, c.panel == Panel::Win ? 2 : 1);
+        EXPECT_EQ(world->time().timeScale(), 1);
         EXPECT_TRUE(gw->window().mouseCaptured()) << "back in play";
         const float before = yaw();
         moveMouse(100, 0);
         frames(1);
         EXPECT_NEAR(yaw() - before, 9, 0.01) << "and it looks";
     }
+}
+
+// The level's pause panel leaves a place for the window's display options: they are drawn
+// there and a click on one changes the running window; the window's own overlay (the main menu
+// has no pause panel) shows only where no pause panel of the game does.
+TEST_F(DesktopControlsTest, TheLevelPausePanelCarriesTheDisplayOptions) {
+    openLevel(1, 1);
+    key(SDL_SCANCODE_ESCAPE);
+    GameObject& box = named("DisplayOptions");
+    const Rect place = RectTransform::screenRectOf(box);
+    ASSERT_FALSE(gw->display().frameTimeOverlay);
+    Vec2 on{-1, -1};
+    for (const PanelRow& row : displayRowsIn(gw->display(), place))
+        if (row.caption == "Frame time")
+            for (const PanelChoice& ch : row.choices)
+                if (ch.label == "On") on = ch.rect.center();
+    ASSERT_TRUE(place.contains(on));
+    click(SDL_BUTTON_LEFT, on);
+    EXPECT_TRUE(gw->display().frameTimeOverlay);
+    EXPECT_NE(world->find("PausePanel"), nullptr) << "the panel stays";
 }
 
 // The first-run sensitivity 2 turns 90 degrees for a 1,000-count mouse move: spread over a third

@@ -316,8 +316,8 @@ TEST_F(GameWindowTest, TouchControlsHideForTheKeyboardAndReturnOnTouch) {
 
 // The look in the window at 30 frames a second: a click on the look field captures the mouse,
 // and 240 counts of mouse motion turn the body 240 x 6 x 0.045 = 64.8 degrees (the saved
-// sensitivity 6), as at any other frame rate; after a pause the mouse looks again. A touch takes
-// the look from the mouse. Two fingers on the field: the second neither turns the view nor,
+// sensitivity 6), as at any other frame rate; after the pause panel the mouse looks again. A touch
+// takes the look from the mouse. Two fingers on the field: the second neither turns the view nor,
 // lifted, stops the first.
 TEST_F(GameWindowTest, MouseAndTouchLookTurnTheBodyByTheDistanceDragged) {
     keys::write(*store, keys::SensitivityValue, 6.0f);
@@ -337,15 +337,17 @@ TEST_F(GameWindowTest, MouseAndTouchLookTurnTheBodyByTheDistanceDragged) {
     }
     runFor(0.2);
     EXPECT_NEAR(yaw() - before, 64.8, 0.05);
-    sdl.key(SDL_SCANCODE_ESCAPE, true);  // frees the mouse (and pauses)
-    gw->frame(kFrame);
-    sdl.key(SDL_SCANCODE_ESCAPE, false);
-    ASSERT_FALSE(gw->window().mouseCaptured());
-    sdl.key(SDL_SCANCODE_ESCAPE, true);  // resumes: the mouse looks again
-    gw->frame(kFrame);
-    sdl.key(SDL_SCANCODE_ESCAPE, false);
-    gw->frame(kFrame);
-    ASSERT_TRUE(gw->window().mouseCaptured());
+    // Esc opens the level's pause panel, which frees the mouse; Esc again resumes and the
+    // mouse looks again.
+    for (bool open : {true, false}) {
+        sdl.key(SDL_SCANCODE_ESCAPE, true);
+        gw->frame(kFrame);
+        sdl.key(SDL_SCANCODE_ESCAPE, false);
+        gw->frame(kFrame);
+        gw->frame(kFrame);
+        ASSERT_EQ(world->find("PausePanel") != nullptr, open);
+        ASSERT_EQ(gw->window().mouseCaptured(), !open);
+    }
 
     const Rect field = rectOf("TouchField");
     const Vec2 first = field.center(), second = first + Vec2{200, 100};

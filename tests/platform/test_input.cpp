@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/Screen.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -123,4 +124,29 @@ TEST_F(InputScene, JoystickIsZeroInTheDeadZoneOneAtTheRimAndZeroWhenLetGo) {
     world.step();
     EXPECT_EQ(stick.direction(), (Vec2{0, 0}));
     EXPECT_FALSE(stick.held());
+}
+
+// What the platform reports about the screen is not taken blindly: a density that is unknown,
+// not a number or beyond any display falls back to the phone baseline, and safe-area margins
+// that are negative, not a number or larger than a third of their side are held to something
+// that leaves the controls room.
+TEST_F(InputScene, ScreenDensityAndSafeAreaReportsAreHeldToSaneValues) {
+    Screen& screen = world.service<Screen>();
+    screen.setSize({2400, 1080});
+    struct Dpi {
+        float reported, used;
+        bool believed;
+    };
+    for (const Dpi& d :
+         {Dpi{401, 401, true}, Dpi{0, Screen::kFallbackDpi, false},
+          Dpi{NAN, Screen::kFallbackDpi, false}, Dpi{-96, Screen::kFallbackDpi, false},
+          Dpi{20000, Screen::kFallbackDpi, false}, Dpi{49, Screen::kFallbackDpi, false}}) {
+        screen.setDpi(d.reported);
+        EXPECT_FLOAT_EQ(screen.dpi(), d.used) << d.reported;
+        EXPECT_EQ(screen.dpiReported(), d.believed) << d.reported;
+    }
+    screen.setSafeArea({-5, NAN, 1e9f, 44});
+    EXPECT_EQ(screen.safeArea(), (SafeArea{0, 0, 360, 44}));
+    screen.setSafeArea({120, 120, 0, 0});
+    EXPECT_EQ(screen.safeArea(), (SafeArea{120, 120, 0, 0}));
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/VectorIcon.h"
 #include "player/PlayerMovement.h"
 #include "scenes/Scenes.h"
 #include "scenes/level/HudReadouts.h"
@@ -144,15 +145,16 @@ TEST_F(HudTest, EveryTimerOnScreenIsCaptionedWithWhatItCounts) {
 
 // With every read-out up (Dust level 3: both timers run), no two HUD texts or controls share
 // screen space, from 4:3 to 21:9 (boxes, not just the ink, must stay apart). The reload ring
-// lies around the reload button by design and the prompt shows alone below the crosshair.
+// lies around the reload button by design and the prompt shows alone below the crosshair. (The
+// look sensitivity slider has moved into the pause panel.)
 TEST_F(HudTest, TheHudsTextsAndControlsStayClearOfEachOtherAtEveryAspect) {
-    const char* names[] = {
-        "HealthBar",          "HealthText",        "MissionTimerCaption", "MissionTimerText",
-        "KillsCaption",       "KillsText",         "KillsTargetText",     "TimerCaption",
-        "TimerText",          "InformerText",      "WalletCaption",       "WalletText",
-        "SensitivityCaption", "SensitivitySlider", "InspectButton",       "AimButton",
-        "ReloadButton",       "HandgunFireButton", "JumpButton",          "AmmoText",
-        "MoveJoystick",       "CrossHair"};
+    const char* names[] = {"HealthBar",        "HealthText",        "MissionTimerCaption",
+                           "MissionTimerText", "KillsCaption",      "KillsText",
+                           "KillsTargetText",  "TimerCaption",      "TimerText",
+                           "InformerText",     "WalletCaption",     "WalletText",
+                           "PauseButton",      "InspectButton",     "AimButton",
+                           "ReloadButton",     "HandgunFireButton", "JumpButton",
+                           "AmmoText",         "MoveJoystick",      "CrossHair"};
     const Vec2 sizes[] = {{1280, 720}, {1280, 576}, {2400, 1080}, {1024, 768}};
     open(3, 1);
     need(world->find("InformerText")).getComponent<Text>()->text = "a message";
@@ -175,6 +177,117 @@ TEST_F(HudTest, TheHudsTextsAndControlsStayClearOfEachOtherAtEveryAspect) {
                 EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
             }
         }
+    }
+}
+
+// A table of screens from 4:3 to 21:9, desktop to phone densities, with and without a notch's
+// margins, and densities the platform reports wrongly (unknown, absurd): every touch target is
+// at least 9 mm on the glass, nothing the HUD shows overlaps anything else, and every control
+// stays inside the safe area.
+TEST_F(HudTest, TouchTargetsReachNineMillimetresClearOfEachOtherOnEveryScreen) {
+    const char* targets[] = {"MoveJoystick",  "HandgunFireButton", "AimButton",  "ReloadButton",
+                             "InspectButton", "JumpButton",        "PauseButton"};
+    const char* others[] = {"HealthBar",        "HealthText",    "MissionTimerCaption",
+                            "MissionTimerText", "KillsCaption",  "KillsText",
+                            "KillsTargetText",  "TimerCaption",  "TimerText",
+                            "InformerText",     "WalletCaption", "WalletText",
+                            "AmmoText",         "CrossHair"};
+    struct Screenful {
+        const char* what;
+        Vec2 size;
+        float reportedDpi;
+        float usedDpi;
+        SafeArea safe;
+    };
+    const Screenful cases[] = {
+        {"desktop 16:9", {1280, 720}, 96, 96, {}},
+        {"phone 20:9", {2400, 1080}, 400, 400, {}},
+        {"phone 20:9, notch", {2400, 1080}, 400, 400, {110, 110, 40, 0}},
+        {"phone 19.5:9", {2532, 1170}, 460, 460, {}},
+        {"small phone 16:9", {1334, 750}, 326, 326, {}},
+        {"budget phone 20:9", {1600, 720}, 270, 270, {60, 60, 0, 0}},
+        {"tablet 4:3", {2048, 1536}, 264, 264, {}},
+        {"old tablet 4:3", {1024, 768}, 132, 132, {}},
+        {"monitor 21:9", {2560, 1080}, 110, 110, {}},
+        {"density unknown", {1920, 1080}, 0, Screen::kFallbackDpi, {}},
+        {"density absurd", {1280, 576}, 5000, Screen::kFallbackDpi, {}},
+    };
+    open(3, 1);
+    need(world->find("InformerText")).getComponent<Text>()->text = "a message";
+    for (const Screenful& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen& screen = world->service<Screen>();
+        screen.setSize(c.size);
+        screen.setDpi(c.reportedDpi);
+        screen.setSafeArea(c.safe);
+        EXPECT_FLOAT_EQ(screen.dpi(), c.usedDpi);
+        world->step();
+        std::map<std::string, Rect> at;
+        for (const UiNode& n : need(world->findService<EventSystem>()).drawList())
+            at[n.object->name] = n.screenRect;
+        const float minPx = 9 * c.usedDpi / 25.4f;
+        std::vector<std::string> all(std::begin(targets), std::end(targets));
+        all.insert(all.end(), std::begin(others), std::end(others));
+        for (size_t i = 0; i < all.size(); ++i) {
+            const std::string& name = all[i];
+            ASSERT_TRUE(at.count(name)) << name << " not on screen";
+            const Rect a = at[name];
+            if (i < std::size(targets)) {
+                EXPECT_GE(std::min(a.width, a.height), minPx - 0.5f)
+                    << name << " is under 9 mm: " << std::min(a.width, a.height) << " px";
+                EXPECT_TRUE(a.x >= c.safe.left - 0.5f && a.y >= c.safe.bottom - 0.5f &&
+                            a.x + a.width <= c.size.x - c.safe.right + 0.5f &&
+                            a.y + a.height <= c.size.y - c.safe.top + 0.5f)
+                    << name << " leaves the safe area";
+            }
+            for (size_t j = 0; j < i; ++j) {
+                const Rect b = at[all[j]];
+                const bool apart = a.x + a.width <= b.x + 0.01f || b.x + b.width <= a.x + 0.01f ||
+                                   a.y + a.height <= b.y + 0.01f || b.y + b.height <= a.y + 0.01f;
+                EXPECT_TRUE(apart) << name << " overlaps " << all[j];
+            }
+        }
+    }
+}
+
+// Every touch control shows an icon and no word: a vector icon on a child "<name>Icon", drawn
+// by the game at the size it is shown. Drawn small and eight times larger it covers the same
+// share of its square, and its soft edge stays about a pixel wide (the partly covered pixels
+// grow with the side, not with the area, as a stretched picture's would).
+TEST_F(HudTest, TouchControlsShowIconsThatStayCrispAtEveryScale) {
+    open(1, 1);
+    for (const char* name : {"FireButton", "HandgunFireButton", "AimButton", "ReloadButton",
+                             "JumpButton", "InspectButton", "PauseButton"}) {
+        SCOPED_TRACE(name);
+        GameObject* control = nullptr;
+        for (GameObject* o : world->objects())
+            if (o->name == name) control = o;
+        ASSERT_NE(control, nullptr);
+        for (const Text* t : control->getComponentsInChildren<Text>())
+            EXPECT_TRUE(t->text.empty()) << "a word on the control: " << t->text;
+        GameObject* glyph = control->findChild(std::string(name) + "Icon");
+        ASSERT_NE(glyph, nullptr);
+        const VectorIcon& icon = need(glyph->getComponent<VectorIcon>());
+        ASSERT_FALSE(icon.shapes.empty());
+        struct Measure {
+            double covered = 0;  // alpha summed, as a share of the square
+            int soft = 0;        // pixels neither clear nor solid
+        };
+        auto measure = [&](int px) {
+            const Picture p = icon.rasterize(px);
+            Measure m;
+            for (size_t i = 3; i < p.rgba.size(); i += 4) {
+                m.covered += p.rgba[i] / 255.0;
+                if (p.rgba[i] > 8 && p.rgba[i] < 247 && std::abs(int(p.rgba[i]) - 140) > 8)
+                    ++m.soft;
+            }
+            m.covered /= double(px) * px;
+            return m;
+        };
+        const Measure small = measure(48), large = measure(384);
+        EXPECT_GT(small.covered, 0.05) << "an icon that shows";
+        EXPECT_NEAR(large.covered, small.covered, 0.02) << "the same picture at both sizes";
+        EXPECT_LT(large.soft, small.soft * 12) << "edges as sharp at 384 px as at 48";
     }
 }
 

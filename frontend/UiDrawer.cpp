@@ -126,6 +126,20 @@ struct UiDrawer::Impl {
     void rect(Rect r, Color c) {
         quad(white, r.x, r.y, r.x + r.width, r.y + r.height, 0.5f, 0.5f, 0.5f, 0.5f, c);
     }
+    // A rectangle with its four corners rounded to `radius` pixels: the disc's quarters at the
+    // corners and three plain bands between them.
+    void roundedRect(Rect r, float radius, Color c) {
+        const float k = std::min({radius, r.width * 0.5f, r.height * 0.5f});
+        if (k < 0.5f) return rect(r, c);
+        const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+        quad(disc, x0, y0, x0 + k, y0 + k, 0, 1, 0.5f, 0.5f, c);
+        quad(disc, x1 - k, y0, x1, y0 + k, 0.5f, 1, 1, 0.5f, c);
+        quad(disc, x0, y1 - k, x0 + k, y1, 0, 0.5f, 0.5f, 0, c);
+        quad(disc, x1 - k, y1 - k, x1, y1, 0.5f, 0.5f, 1, 0, c);
+        rect({x0 + k, y0, r.width - 2 * k, r.height}, c);
+        rect({x0, y0 + k, k, r.height - 2 * k}, c);
+        rect({x1 - k, y0 + k, k, r.height - 2 * k}, c);
+    }
     void circle(Vec2 centre, float radius, Color c) {
         quad(disc, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, 0, 1,
              1, 0, c);
@@ -353,6 +367,8 @@ void UiDrawer::Impl::node(const UiNode& n) {
         // A joystick's plain base is round, as the handle's reach is.
         if (stick && !im->sprite && im->type == Image::Type::Simple)
             circle(r.center(), std::min(r.width, r.height) * 0.5f, times(im->color, tint));
+        else if (!im->sprite && im->type == Image::Type::Simple && im->cornerRadius > 0)
+            roundedRect(r, im->cornerRadius * scale, times(im->color, tint));
         else
             image(*im, r, times(im->color, tint));
     }

@@ -50,7 +50,7 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
                          .gameObject();
     h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {80, -120}, {160, 60}), "", 48,
                         TextAnchor::MiddleLeft);
-    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1000, 60}), "", 40);
+    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {800, 60}), "", 40);
     h.missionTimerCaption = label(w, "MissionTimerCaption", cv, at({0, 1}, {165, -120}, {250, 56}),
                                   "Mission timer", 36, TextAnchor::MiddleLeft)
                                 .gameObject();

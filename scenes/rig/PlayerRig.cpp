@@ -113,7 +113,7 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     auto& aim = level::button(w, "AimButton", hud, at({1, 0}, {-200, 520}, {160, 160}), "AIM");
     auto& reload = level::button(w, "ReloadButton", hud, at({1, 0}, {-420, 420}, {150, 150}), "R");
     auto& inspect =
-        level::button(w, "InspectButton", hud, at({1, 1}, {-160, -220}, {210, 110}), "INSPECT");
+        level::button(w, "InspectButton", hud, at({1, 1}, {-160, -245}, {210, 110}), "INSPECT");
     auto& jump = level::button(w, "JumpButton", hud, at({1, 0}, {-620, 140}, {150, 150}), "JUMP");
 
     // The magazine beside the fire control, the reload ring around the reload button, the
@@ -157,7 +157,7 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     level::label(w, "SensitivityCaption", hud, at({1, 1}, {-560, -135}, {180, 50}), "Look speed",
                  30, TextAnchor::MiddleRight);
     GameObject& sens =
-        level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-260, -135}, {400, 40}));
+        level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-240, -135}, {360, 100}));
     sens.addComponent<Image>().color = {1, 1, 1, 0.3f};
     auto& slider = sens.addComponent<Slider>(
         Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});

@@ -405,7 +405,8 @@ void UiDrawer::Impl::slider(const Slider& s, Rect r) {
     rect(fill, {0.95f, 0.7f, 0.2f, 0.95f * k});
     // A slider the player cannot move is a gauge: nothing to grab.
     if (s.interactable) {
-        float knob = (horizontal ? r.height : r.width) * 0.5f;
+        // The whole height takes the finger; the knob is drawn a little smaller than it.
+        float knob = (horizontal ? r.height : r.width) * 0.32f;
         Vec2 at = horizontal ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
                              : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
         circle(at, knob, {1, 1, 1, k});

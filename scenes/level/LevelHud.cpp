@@ -23,8 +23,10 @@ Ref<Text> figureRow(World& w, GameObject& panelObj, const char* caption, const c
                     float y) {
     label(w, std::string(name) + "Caption", panelObj, at({0.5f, 0.5f}, {-220, y}, {440, 70}),
           caption, style::kBody, TextAnchor::MiddleLeft);
-    return label(w, name, panelObj, at({0.5f, 0.5f}, {220, y}, {440, 70}), "0", style::kBody,
-                 TextAnchor::MiddleRight);
+    Text& figure = label(w, name, panelObj, at({0.5f, 0.5f}, {220, y}, {440, 70}), "0",
+                         style::kHeading, TextAnchor::MiddleRight);
+    figure.bold = true;
+    return figure;
 }
 
 }  // namespace
@@ -99,10 +101,10 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     GameObject& win = card(w, "WinPanel", cv, at({0.5f, 0.5f}, {0, 110}, {1100, 640}), style::kWin);
     label(w, "WinTitle", win, at({0.5f, 1}, {0, -70}, {1000, 100}), "Level Complete",
           style::kTitle);
-    Ref<Text> kills = figureRow(w, win, "Zombies killed", "EnemyKilledText", 110);
-    Ref<Text> damage = figureRow(w, win, "Damage", "TotalDamageText", 30);
-    Ref<Text> score = figureRow(w, win, "Score", "ScoreText", -50);
-    Ref<Text> reward = figureRow(w, win, "Coins", "RewardText", -130);
+    Ref<Text> kills = figureRow(w, win, "Zombies killed", "EnemyKilledText", 90);
+    Ref<Text> damage = figureRow(w, win, "Damage", "TotalDamageText", 0);
+    Ref<Text> score = figureRow(w, win, "Score", "ScoreText", -90);
+    Ref<Text> reward = figureRow(w, win, "Coins", "RewardText", -180);
     win.setActive(false);
     h.winPanel = win;
     GameObject& winButtons =

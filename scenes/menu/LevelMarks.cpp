@@ -21,6 +21,8 @@ void LevelMarks::update() {
         const bool locked = !buttons[i]->interactable;
         if (i < locks.size()) show(*locks[i], locked);
         if (i < wins.size()) show(*wins[i], !locked && static_cast<long long>(i) + 1 < progress);
+        if (i < captions.size())
+            captions[i]->color = locked ? Color{0.5f, 0.52f, 0.56f, 1} : Color::white();
     }
 }
 

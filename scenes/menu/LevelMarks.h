@@ -17,11 +17,13 @@ namespace horde::scenes::menu {
 
 // One map's level buttons, every frame: the lock mark k shows while button k cannot be pressed
 // (the level selector decides that), the won mark k while level k lies below the map's saved
-// progress (the level after a won one opens, so every level before the progress was won).
+// progress (the level after a won one opens, so every level before the progress was won). A
+// locked button's caption is dimmed.
 class LevelMarks : public Component {
 public:
     const keys::IntKey* progressKey = nullptr;
     std::vector<Ref<Button>> buttons;
+    std::vector<Ref<Text>> captions;
     std::vector<Ref<GameObject>> locks, wins;
 
 protected:

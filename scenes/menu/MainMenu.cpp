@@ -68,7 +68,7 @@ PictureRef backdropShade() {
     Picture p = Picture::solid(4, kH, 4, 6, 8, 0);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < 4; ++x)
-            p.rgba[(size_t(y) * 4 + x) * 4 + 3] = uint8_t(70 + y * 120 / kH);
+            p.rgba[(size_t(y) * 4 + x) * 4 + 3] = uint8_t(40 + y * 130 / kH);
     return std::make_shared<const Picture>(std::move(p));
 }
 

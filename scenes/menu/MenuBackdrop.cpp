@@ -14,7 +14,7 @@ void BackdropFlight::place() {
     const double turns = world().time().time() / std::max(1.0f, turnSeconds);
     const float a = static_cast<float>(std::fmod(turns, 1.0) * 2 * 3.14159265358979);
     const Vec3 at{radius * std::sin(a), height, radius * std::cos(a)};
-    const Vec3 target{0, 0, 0};
+    const Vec3 target{0, 3, 0};
     gameObject().setPositionAndRotation(at, Quat::lookRotation((target - at).normalized()));
 }
 

@@ -12,7 +12,7 @@ namespace horde::scenes::menu {
 // game clock alone, so a headless run and a window agree frame for frame.
 class BackdropFlight : public Component {
 public:
-    float radius = 55, height = 26, turnSeconds = 120;
+    float radius = 34, height = 9, turnSeconds = 120;
 
 protected:
     void start() override { place(); }

@@ -73,6 +73,8 @@ GameObject& levelPanel(World& w, MenuRefs& m, const MapLevels& d) {
         sel.levelButtons.emplace_back(b);
         marks.buttons.emplace_back(b);
         const std::string n = std::to_string(k);
+        marks.captions.emplace_back(
+            *b.gameObject().findChild(map + "Level" + n + "Text")->getComponent<Text>());
         GameObject& lock = picture(w, map + "LevelLock" + n, b.gameObject(),
                                    at({1, 0}, {-30, 30}, {40, 40}), lockPicture());
         GameObject& won = picture(w, map + "LevelWon" + n, b.gameObject(),
@@ -103,7 +105,7 @@ Button& mapButton(World& w, GameObject& p, const char* name, const maps::MapData
     label(w, std::string(name) + "Text", o, at({0.5f, 1}, {0, -50}, {440, 70}), caption,
           style::kHeading)
         .bold = true;
-    picture(w, caption + "Picture", o, at({0.5f, 0.5f}, {0, -10}, {460, 287}),
+    picture(w, caption + "Picture", o, at({0.5f, 0.5f}, {0, 0}, {300, 300}),
             maps::mapPictureOf(map));
     Button& b = o.addComponent<Button>();
     auto& line = o.addComponent<ProgressLine>();
@@ -117,7 +119,7 @@ Button& mapButton(World& w, GameObject& p, const char* name, const maps::MapData
     if (lock) {
         GameObject& cover = widget(w, lock, o, RectTransform::stretch());
         GameObject& veil = panel(w, std::string(lock) + "Veil", cover,
-                                 at({0.5f, 0.5f}, {0, -10}, {460, 287}), {0, 0, 0, 0.55f}, false);
+                                 at({0.5f, 0.5f}, {0, 0}, {300, 300}), {0, 0, 0, 0.55f}, false);
         picture(w, std::string(lock) + "Icon", veil, at({0.5f, 0.5f}, {0, 0}, {130, 130}),
                 lockPicture());
         GameObject& band = card(w, std::string(lock) + "Band", cover,

@@ -158,7 +158,7 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
                  30, TextAnchor::MiddleRight);
     GameObject& sens =
         level::widget(w, "SensitivitySlider", hud, at({1, 1}, {-240, -135}, {360, 100}));
-    sens.addComponent<Image>().color = {1, 1, 1, 0.3f};
+    sens.addComponent<Image>().color = {1, 1, 1, 0};  // catches the finger; the slider draws itself
     auto& slider = sens.addComponent<Slider>(
         Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});
 

@@ -17,6 +17,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/level/UiStyle.h"
 
 #ifndef HORDE_FONT_REGULAR
 #define HORDE_FONT_REGULAR "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -431,8 +432,9 @@ void UiDrawer::Impl::pausePanel(PictureArea area, const Overlay& overlay, float 
         Text caption(row.caption, 26, TextAnchor::MiddleLeft);
         text(caption, row.captionRect, unitPx, {0.9f, 0.9f, 0.9f, 1});
         for (const PanelChoice& c : row.choices) {
-            rect(c.rect,
-                 c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.3f, 0.9f});
+            // The game's panel style: a chosen option in the mark colour, the others as cards.
+            roundedRect(c.rect, scenes::style::kCorner * unitPx * (720.0f / 1080),
+                        c.selected ? scenes::style::kMark : scenes::style::kCard);
             Text label(c.label, 24, TextAnchor::MiddleCenter);
             label.bold = c.selected;
             text(label, c.rect, unitPx, c.selected ? Color{0.1f, 0.08f, 0.05f, 1} : Color::white());

@@ -15,6 +15,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "scenes/Scenes.h"
 #include "scenes/level/LevelUi.h"
 #include "tests/StrictWorld.h"
@@ -205,6 +206,28 @@ TEST_F(PanelLayout, TheLevelDisplaysAtEverySize) {
         for (const std::string& r : c.roots) show(r);
         world->step();
         EXPECT_EQ(layout::faultsAtEverySize(*world, c.roots), kNone);
+    }
+}
+
+// Every surface that holds a text or a control is opaque, so nothing behind a panel shows
+// through its words: in the main menu (every panel built, shown or not) and in a level.
+TEST_F(PanelLayout, EveryPanelThatHoldsTextOrControlsIsOpaque) {
+    for (const char* scene : {"MainMenu", "Dust"}) {
+        SCOPED_TRACE(scene);
+        resetGameStatics();
+        open(scene);
+        int surfaces = 0;
+        for (GameObject* o : world->objects()) {
+            const Image* img = o->getComponent<Image>();
+            if (!img || img->sprite || img->type != Image::Type::Simple) continue;
+            bool holds = false;
+            for (GameObject* c : o->children())
+                holds = holds || c->getComponent<Text>() || c->getComponent<Button>();
+            if (!holds) continue;
+            ++surfaces;
+            EXPECT_EQ(img->color.a, 1.0f) << o->name << " lets what lies behind it show through";
+        }
+        EXPECT_GT(surfaces, 10);
     }
 }
 

@@ -12,7 +12,7 @@ namespace horde::scenes::menu {
 // game clock alone, so a headless run and a window agree frame for frame.
 class BackdropFlight : public Component {
 public:
-    float radius = 34, height = 9, turnSeconds = 120;
+    float radius = 22, height = 5, turnSeconds = 120;
 
 protected:
     void start() override { place(); }
@@ -22,7 +22,24 @@ private:
     void place();
 };
 
-// "MenuBackdrop" with the Dust solids below it and "BackdropCamera" flying over them.
+// Walks its object round a circle of `radius` metres about the map's centre at `speed` m/s,
+// starting at angle `phase` (radians), facing the way it goes; like the flight, its place
+// follows the game clock alone.
+class BackdropWalk : public Component {
+public:
+    float radius = 8, speed = 1.6f, phase = 0;
+
+protected:
+    void start() override { place(); }
+    void update() override { place(); }
+
+private:
+    void place();
+};
+
+// "MenuBackdrop" with the Dust solids below it, "BackdropZombie1" ... "BackdropZombie8" running
+// round the town's centre (drawn and animated only: no body, no senses) and "BackdropCamera"
+// flying over them.
 void buildBackdrop(World& w);
 
 }  // namespace horde::scenes::menu

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/physics/Collider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -163,6 +164,26 @@ TEST_F(MenuMarks, OpenMapsShowTheirProgressInsteadOfALock) {
     EXPECT_EQ(text("CityProgressText"), "No level won yet");
     tap("JungleButton");
     EXPECT_TRUE(shown("JungleLevelPanel"));
+}
+
+// The backdrop lives: its camera and its zombies move with the game clock, the zombies stay on
+// the open sand at the town's centre, and the menu holds no collider for them to meet.
+TEST_F(MenuMarks, TheBackdropMovesWithTheClockAndHoldsNoBodies) {
+    open("MainMenu");
+    const char* movers[] = {"BackdropCamera", "BackdropZombie1", "BackdropZombie8"};
+    Vec3 before[3];
+    for (int i = 0; i < 3; ++i) before[i] = world->find(movers[i])->position();
+    world->runFor(2);
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 now = world->find(movers[i])->position();
+        EXPECT_GT((now - before[i]).magnitude(), 0.5f) << movers[i];
+    }
+    for (int i = 1; i <= 8; ++i) {
+        const Vec3 p = world->find("BackdropZombie" + std::to_string(i))->position();
+        EXPECT_LT(std::hypot(p.x, p.z), 12.0f);
+        EXPECT_EQ(p.y, 0.0f);
+    }
+    EXPECT_TRUE(world->findObjectsOfType<Collider>().empty());
 }
 
 // The welcome panel's three lines: how a level is won, how to move and look, how to fire.

@@ -189,7 +189,8 @@ TEST_F(PanelLayout, EveryMainMenuPanelAtEverySize) {
     }
 }
 
-// The level scenes' displays: death, win with its buttons, and the notification panel.
+// The level scenes' displays, in each map: death, win with its buttons, and the notification
+// panel.
 TEST_F(PanelLayout, TheLevelDisplaysAtEverySize) {
     struct Case {
         const char* what;
@@ -198,15 +199,20 @@ TEST_F(PanelLayout, TheLevelDisplaysAtEverySize) {
     const Case cases[] = {{"death", {"DiePanel"}},
                           {"win", {"WinPanel", "WinPanelPanel"}},
                           {"notification", {"NotificationPanel"}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        resetGameStatics();
-        DataHandler::levelNumber = 3;
-        open("Dust");
-        for (const std::string& r : c.roots) show(r);
-        world->step();
-        EXPECT_EQ(layout::faultsAtEverySize(*world, c.roots), kNone);
-    }
+    struct Map {
+        const char* scene;
+        int level;
+    };
+    for (Map m : {Map{"Dust", 3}, Map{"Jungle", 31}, Map{"City", 51}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.scene) + ", " + c.what);
+            resetGameStatics();
+            DataHandler::levelNumber = m.level;
+            open(m.scene);
+            for (const std::string& r : c.roots) show(r);
+            world->step();
+            EXPECT_EQ(layout::faultsAtEverySize(*world, c.roots), kNone);
+        }
 }
 
 // Every surface that holds a text or a control is opaque, so nothing behind a panel shows

@@ -23,10 +23,7 @@ struct Palette {
     Color colorOf(std::string_view material, Color own) const;
 };
 
-// The palette of a scene by its name ("Dust", "Jungle", "City", "MainMenu"; a default for any
-// other name). Names of materials shared by every map: ground, wall, road, building, roof,
-// rock, tree, trunk, leaves, gate, metal, wood, sand, water, grass, glass, zombie1..zombie5,
-// weapon, skin, flame, smoke.
+// The palette of a scene by its name: the look the scenes give it (scenes/maps/MapLook.h).
 Palette paletteFor(std::string_view sceneName);
 
 }  // namespace horde::frontend

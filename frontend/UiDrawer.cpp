@@ -20,6 +20,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VectorIcon.h"
+#include "scenes/level/UiStyle.h"
 
 #ifndef HORDE_FONT_REGULAR
 #define HORDE_FONT_REGULAR "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -142,6 +143,20 @@ struct UiDrawer::Impl {
     }
     void rect(Rect r, Color c) {
         quad(white, r.x, r.y, r.x + r.width, r.y + r.height, 0.5f, 0.5f, 0.5f, 0.5f, c);
+    }
+    // A rectangle with its four corners rounded to `radius` pixels: the disc's quarters at the
+    // corners and three plain bands between them.
+    void roundedRect(Rect r, float radius, Color c) {
+        const float k = std::min({radius, r.width * 0.5f, r.height * 0.5f});
+        if (k < 0.5f) return rect(r, c);
+        const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+        quad(disc, x0, y0, x0 + k, y0 + k, 0, 1, 0.5f, 0.5f, c);
+        quad(disc, x1 - k, y0, x1, y0 + k, 0.5f, 1, 1, 0.5f, c);
+        quad(disc, x0, y1 - k, x0 + k, y1, 0, 0.5f, 0.5f, 0, c);
+        quad(disc, x1 - k, y1 - k, x1, y1, 0.5f, 0.5f, 1, 0, c);
+        rect({x0 + k, y0, r.width - 2 * k, r.height}, c);
+        rect({x0, y0 + k, k, r.height - 2 * k}, c);
+        rect({x1 - k, y0 + k, k, r.height - 2 * k}, c);
     }
     void circle(Vec2 centre, float radius, Color c) {
         quad(disc, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, 0, 1,
@@ -373,6 +388,8 @@ void UiDrawer::Impl::node(const UiNode& n) {
         // A joystick's plain base is round, as the handle's reach is.
         if (stick && !im->sprite && im->type == Image::Type::Simple)
             circle(r.center(), std::min(r.width, r.height) * 0.5f, times(im->color, tint));
+        else if (!im->sprite && im->type == Image::Type::Simple && im->cornerRadius > 0)
+            roundedRect(r, im->cornerRadius * scale, times(im->color, tint));
         else
             image(*im, r, times(im->color, tint));
     }
@@ -427,7 +444,8 @@ void UiDrawer::Impl::slider(const Slider& s, Rect r) {
     rect(fill, {0.95f, 0.7f, 0.2f, 0.95f * k});
     // A slider the player cannot move is a gauge: nothing to grab.
     if (s.interactable) {
-        float knob = (horizontal ? r.height : r.width) * 0.5f;
+        // The whole height takes the finger; the knob is drawn a little smaller than it.
+        float knob = (horizontal ? r.height : r.width) * 0.32f;
         Vec2 at = horizontal ? Vec2{reversed ? fill.x : fill.x + fill.width, r.center().y}
                              : Vec2{r.center().x, reversed ? fill.y : fill.y + fill.height};
         circle(at, knob, {1, 1, 1, k});
@@ -464,8 +482,9 @@ void UiDrawer::Impl::rows(const std::vector<PanelRow>& list, float unitPx) {
         Text caption(row.caption, 26, TextAnchor::MiddleLeft);
         text(caption, row.captionRect, unitPx * k, {0.9f, 0.9f, 0.9f, 1});
         for (const PanelChoice& c : row.choices) {
-            rect(c.rect,
-                 c.selected ? Color{0.95f, 0.7f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.3f, 0.9f});
+            // The game's panel style: a chosen option in the mark colour, the others as cards.
+            roundedRect(c.rect, scenes::style::kCorner * unitPx * (720.0f / 1080),
+                        c.selected ? scenes::style::kMark : scenes::style::kCard);
             Text label(c.label, 24, TextAnchor::MiddleCenter);
             label.bold = c.selected;
             text(label, c.rect, unitPx * k,

@@ -22,6 +22,9 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool preserveAspect = false;
+    // Rounded corners of a plain Simple image (no sprite), canvas units; 0 is square. The
+    // rounding is drawn only: the image still catches pointers over its whole rectangle.
+    float cornerRadius = 0;
 
     float fillAmount() const { return fillAmount_; }
     // Clamped into [0, 1]; NaN is ignored.

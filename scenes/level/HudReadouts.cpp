@@ -36,6 +36,24 @@ void LevelReadout::refresh() {
     show(*missionTimerCaption, !missionTimerText->text.empty());
 }
 
+std::string DeathReadout::clockText(double seconds) {
+    const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
+    const long long sec = s % 60;
+    return std::to_string(s / 60) + (sec < 10 ? ":0" : ":") + std::to_string(sec);
+}
+
+void DeathReadout::start() { startedAt_ = world().time().time(); }
+
+void DeathReadout::update() {
+    if (written_ || !diePanel->activeInHierarchy()) return;
+    written_ = true;
+    const float target = controller->killTarget();
+    std::string kills = "Kills " + patternZero(SceneController::temporaryKills);
+    if (target > 0) kills += " / " + patternZero(target);
+    killsText->text = kills;
+    timeText->text = "Survived " + clockText(world().time().time() - startedAt_);
+}
+
 WeaponController* RigReadout::inHand() const {
     for (const Ref<GameObject>& g : guns)
         if (GameObject* o = g.get(); o && o->activeInHierarchy())

@@ -80,6 +80,28 @@ private:
     double reloadStart_ = 0;  // game clock, s
 };
 
+// The death display's figures, written once when it first shows: the kills against the level's
+// target ("Kills 3 / 10"; "Kills 3" for a level without one) and the game time survived since
+// the level's set-up ("Survived 1:05"). Sits on an object that is active from the level's
+// start, so that it knows when the level began.
+class DeathReadout : public Component {
+public:
+    Ref<SceneController> controller;
+    Ref<GameObject> diePanel;
+    Ref<Text> killsText, timeText;
+
+    // "m:ss" of whole seconds (negative and non-finite read as 0).
+    static std::string clockText(double seconds);
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    double startedAt_ = 0;  // game clock, s
+    bool written_ = false;
+};
+
 // A white ring with a soft edge, for the reload ring (made once per process).
 PictureRef reloadRingPicture();
 

@@ -16,18 +16,18 @@ using namespace level;
 
 namespace {
 
-constexpr Color kPanel{0.08f, 0.09f, 0.11f, 0.88f};
-constexpr Color kWinPanel{0.1f, 0.2f, 0.12f, 0.9f};
-constexpr Color kDiePanel{0.3f, 0.05f, 0.05f, 0.9f};
-constexpr Color kGo{0.15f, 0.5f, 0.2f, 0.95f};
+using style::kDialog;
+using style::kGo;
 
 // A caption on the left and the figure's label on the right, one row of the win display.
 Ref<Text> figureRow(World& w, GameObject& panelObj, const char* caption, const char* name,
                     float y) {
     label(w, std::string(name) + "Caption", panelObj, at({0.5f, 0.5f}, {-220, y}, {440, 70}),
-          caption, 44, TextAnchor::MiddleLeft);
-    return label(w, name, panelObj, at({0.5f, 0.5f}, {220, y}, {440, 70}), "0", 48,
-                 TextAnchor::MiddleRight);
+          caption, style::kBody, TextAnchor::MiddleLeft);
+    Text& figure = label(w, name, panelObj, at({0.5f, 0.5f}, {220, y}, {440, 70}), "0",
+                         style::kHeading, TextAnchor::MiddleRight);
+    figure.bold = true;
+    return figure;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
                          .gameObject();
     h.timerText = label(w, "TimerText", cv, at({0.5f, 1}, {80, -120}, {160, 60}), "", 48,
                         TextAnchor::MiddleLeft);
-    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {1000, 60}), "", 40);
+    h.informerText = label(w, "InformerText", cv, at({0.5f, 1}, {0, -190}, {800, 60}), "", 40);
     h.missionTimerCaption = label(w, "MissionTimerCaption", cv, at({0, 1}, {165, -120}, {250, 56}),
                                   "Mission timer", 36, TextAnchor::MiddleLeft)
                                 .gameObject();
@@ -82,9 +82,17 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     cam.setActive(false);
     h.cameraUI = cam;
 
-    // The death display: centred, clear of the win display's buttons below it.
-    GameObject& die = panel(w, "DiePanel", cv, at({0.5f, 0.5f}, {0, 40}, {900, 480}), kDiePanel);
-    label(w, "DieTitle", die, at({0.5f, 1}, {0, -80}, {800, 100}), "You Died", 72);
+    // The death display: centred, clear of the win display's buttons below it, with the
+    // level's figures: the kills against the target and the time survived.
+    GameObject& die = card(w, "DiePanel", cv, at({0.5f, 0.5f}, {0, 40}, {900, 560}), style::kDie);
+    label(w, "DieTitle", die, at({0.5f, 1}, {0, -80}, {800, 100}), "You Died", style::kTitle);
+    auto& deathFigures = cv.addComponent<DeathReadout>();
+    deathFigures.controller = sc;
+    deathFigures.diePanel = die;
+    deathFigures.killsText =
+        label(w, "DieKillsText", die, at({0.5f, 1}, {0, -190}, {800, 64}), "", style::kBody);
+    deathFigures.timeText =
+        label(w, "DieTimeText", die, at({0.5f, 1}, {0, -264}, {800, 64}), "", style::kBody);
     h.homeLoseButton =
         button(w, "HomeLoseButton", die, at({0.5f, 0}, {-200, 110}, {320, 120}), "Home");
     h.restartButton =
@@ -93,16 +101,17 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
     h.diePanel = die;
 
     // The win display: the figures, then (3 s later) the buttons in a strip below.
-    GameObject& win = panel(w, "WinPanel", cv, at({0.5f, 0.5f}, {0, 110}, {1100, 640}), kWinPanel);
-    label(w, "WinTitle", win, at({0.5f, 1}, {0, -70}, {1000, 100}), "Level Complete", 72);
-    Ref<Text> kills = figureRow(w, win, "Zombies killed", "EnemyKilledText", 110);
-    Ref<Text> damage = figureRow(w, win, "Damage", "TotalDamageText", 30);
-    Ref<Text> score = figureRow(w, win, "Score", "ScoreText", -50);
-    Ref<Text> reward = figureRow(w, win, "Coins", "RewardText", -130);
+    GameObject& win = card(w, "WinPanel", cv, at({0.5f, 0.5f}, {0, 110}, {1100, 640}), style::kWin);
+    label(w, "WinTitle", win, at({0.5f, 1}, {0, -70}, {1000, 100}), "Level Complete",
+          style::kTitle);
+    Ref<Text> kills = figureRow(w, win, "Zombies killed", "EnemyKilledText", 90);
+    Ref<Text> damage = figureRow(w, win, "Damage", "TotalDamageText", 0);
+    Ref<Text> score = figureRow(w, win, "Score", "ScoreText", -90);
+    Ref<Text> reward = figureRow(w, win, "Coins", "RewardText", -180);
     win.setActive(false);
     h.winPanel = win;
     GameObject& winButtons =
-        panel(w, "WinPanelPanel", cv, at({0.5f, 0}, {0, 120}, {1100, 180}), kPanel);
+        card(w, "WinPanelPanel", cv, at({0.5f, 0}, {0, 120}, {1100, 180}), kDialog);
     h.homeButton =
         button(w, "HomeButton", winButtons, at({0.5f, 0.5f}, {-260, 0}, {420, 130}), "Home");
     h.nextLevelButton = button(w, "NextLevelButton", winButtons,
@@ -112,15 +121,15 @@ LevelHud buildLevelHud(World& w, SceneController& sc) {
 
     // The notification panel, on top: the feed's title and picture, a tap on the picture follows
     // its link, the close button performs the remembered end-of-level action.
-    GameObject& note = panel(w, "NotificationPanel", cv, RectTransform::stretch(), kPanel);
-    Ref<Text> noteTitle =
-        label(w, "NotificationTitle", note, at({0.5f, 1}, {0, -80}, {1600, 100}), "", 56);
-    GameObject& pic = widget(w, "NotificationImage", note, at({0.5f, 0.5f}, {0, 0}, {1200, 640}));
+    GameObject& note = panel(w, "NotificationPanel", cv, RectTransform::stretch(), style::kScreen);
+    Ref<Text> noteTitle = label(w, "NotificationTitle", note, at({0.5f, 1}, {0, -220}, {1400, 100}),
+                                "", style::kHeading);
+    GameObject& pic = widget(w, "NotificationImage", note, at({0.5f, 0.5f}, {0, -80}, {1100, 560}));
     auto& raw = pic.addComponent<RawImage>();
     auto& link = pic.addComponent<ClickerLink>();
     pic.addComponent<Button>().onClick.add(link, &ClickerLink::ClickButton);
-    h.closeNotificationButton =
-        button(w, "CloseNotificationButton", note, at({1, 1}, {-110, -90}, {140, 140}), "X");
+    h.closeNotificationButton = button(w, "CloseNotificationButton", note,
+                                       at({1, 1}, {-110, -90}, {140, 140}), "X", style::kBack);
     note.setActive(false);
     h.notificationPanel = note;
     GameObject& feed = w.createObject("NotificationFeed");

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/level/UiStyle.h"
 
 namespace horde::scenes::level {
 
@@ -39,17 +40,27 @@ inline GameObject& panel(World& w, std::string name, GameObject& parent, const L
     return o;
 }
 
+// A panel in the shared style: opaque colour `c` with the style's rounded corners.
+inline GameObject& card(World& w, std::string name, GameObject& parent, const Layout& l, Color c,
+                        bool catches = true) {
+    GameObject& o = panel(w, std::move(name), parent, l, c, catches);
+    o.getComponent<Image>()->cornerRadius = style::kCorner;
+    return o;
+}
+
 inline Text& label(World& w, std::string name, GameObject& parent, const Layout& l,
                    std::string text, int size = 40, TextAnchor align = TextAnchor::MiddleCenter) {
     GameObject& o = widget(w, std::move(name), parent, l);
     return o.addComponent<Text>(std::move(text), size, align);
 }
 
-// A button with a background and a caption (the caption is a child named "<name>Text").
+// A button in the shared style with a caption (a child named "<name>Text", inset by the
+// style's margin so that it never runs into the rounded corners).
 inline Button& button(World& w, std::string name, GameObject& parent, const Layout& l,
-                      std::string caption, Color c = {0.2f, 0.22f, 0.26f, 0.95f}) {
-    GameObject& o = panel(w, name, parent, l, c);
-    label(w, name + "Text", o, RectTransform::stretch(), std::move(caption), 44);
+                      std::string caption, Color c = style::kCard) {
+    GameObject& o = card(w, name, parent, l, c);
+    label(w, name + "Text", o, RectTransform::stretch(style::kGap), std::move(caption),
+          style::kButton);
     return o.addComponent<Button>();
 }
 

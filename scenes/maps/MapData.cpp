@@ -15,7 +15,7 @@ namespace horde::maps {
 
 namespace {
 
-std::string_view defaultMaterial(SolidKind k) {
+std::string_view kindMaterial(SolidKind k) {
     switch (k) {
         case SolidKind::Ground:
             return "ground";
@@ -80,13 +80,17 @@ std::shared_ptr<const TriangleMesh> solidMesh(const Solid& s) {
     return nullptr;
 }
 
+std::string_view materialOf(const Solid& s) {
+    return s.material.empty() ? kindMaterial(s.kind) : s.material;
+}
+
 void buildSolids(World& world, const MapData& map, GameObject& parent) {
     for (const Solid& s : map.solids) {
         GameObject& o = world.createObject(std::string(s.name), &parent);
         o.layer = kGeometryLayer;
         o.setPositionAndRotation(s.position, Quat::euler(0, s.yaw, 0));
         auto& r = o.addComponent<MeshRenderer>();
-        r.material = std::string(s.material.empty() ? defaultMaterial(s.kind) : s.material);
+        r.material = std::string(materialOf(s));
         r.size = s.size;
         if (auto mesh = solidMesh(s)) {
             o.addComponent<MeshCollider>(mesh->vertices, mesh->indices);

@@ -90,6 +90,9 @@ const MapData* mapNamed(std::string_view scene);
 // drawn box of `size` instead.
 std::shared_ptr<const TriangleMesh> solidMesh(const Solid& s);
 
+// The palette entry a solid is drawn with: its own, else its kind's default.
+std::string_view materialOf(const Solid& s);
+
 // Builds every solid of `map` below `parent` on kGeometryLayer: static colliders with the
 // renderer's shape, both from the same numbers. Returns nothing; find solids by name.
 void buildSolids(World& world, const MapData& map, GameObject& parent);

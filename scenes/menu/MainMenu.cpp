@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Canvas.h"
+#include "scenes/menu/MenuBackdrop.h"
 #include "scenes/menu/MenuParts.h"
 #include "scenes/menu/MenuTuning.h"
 
@@ -32,7 +33,9 @@ namespace menu {
 GameObject& screenPanel(World& w, const std::string& name, GameObject& canvas,
                         const std::string& title) {
     GameObject& p = panel(w, name, canvas, RectTransform::stretch(), kScreen);
-    label(w, name + "Title", p, at({0.5f, 1}, {0, -70}, {1200, 100}), title, 64);
+    // Left-aligned beside the Back button, so that it stays clear of the wallet at the right.
+    label(w, name + "Title", p, at({0, 1}, {310 + 450, -70}, {900, 100}), title, style::kTitle,
+          TextAnchor::MiddleLeft);
     p.setActive(false);
     return p;
 }
@@ -40,9 +43,10 @@ GameObject& screenPanel(World& w, const std::string& name, GameObject& canvas,
 GameObject& dialog(World& w, const std::string& name, GameObject& parent, Vec2 size,
                    const std::string& title) {
     // A dimming behind the dialog takes the pointers, so nothing below can be pressed.
-    GameObject& p = panel(w, name, parent, RectTransform::stretch(), {0, 0, 0, 0.55f});
-    GameObject& box = panel(w, name + "Box", p, at({0.5f, 0.5f}, {0, 0}, size), kDialog);
-    label(w, name + "Title", box, at({0.5f, 1}, {0, -60}, {size.x - 40, 80}), title, 52);
+    GameObject& p = panel(w, name, parent, RectTransform::stretch(), style::kDimming);
+    GameObject& box = card(w, name + "Box", p, at({0.5f, 0.5f}, {0, 0}, size), kDialog);
+    label(w, name + "Title", box, at({0.5f, 1}, {0, -60}, {size.x - 2 * style::kMargin, 80}), title,
+          style::kHeading);
     p.setActive(false);
     return box;
 }
@@ -57,8 +61,15 @@ namespace {
 
 using namespace menu;
 
-PictureRef solidPicture(uint8_t r, uint8_t g, uint8_t b) {
-    return std::make_shared<const Picture>(Picture::solid(4, 4, r, g, b));
+// The normal background: a shade over the live backdrop, light at the top where the title
+// stands and darker towards the bottom, so that the buttons and the career card read on it.
+PictureRef backdropShade() {
+    constexpr int kH = 64;
+    Picture p = Picture::solid(4, kH, 4, 6, 8, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < 4; ++x)
+            p.rgba[(size_t(y) * 4 + x) * 4 + 3] = uint8_t(40 + y * 130 / kH);
+    return std::make_shared<const Picture>(std::move(p));
 }
 
 // The national flag, the national-day background: a white band at the hoist (a quarter of the
@@ -135,17 +146,18 @@ protected:
 
 // Caption on the left, figure on the right: one row of the statistics panel.
 Ref<Text> statRow(World& w, GameObject& p, const char* caption, const char* name, float y) {
-    label(w, std::string(name) + "Caption", p, at({0.5f, 1}, {-110, y}, {300, 70}), caption, 42,
-          TextAnchor::MiddleLeft);
-    return label(w, name, p, at({0.5f, 1}, {150, y}, {220, 70}), "0", 46, TextAnchor::MiddleRight);
+    label(w, std::string(name) + "Caption", p, at({0.5f, 1}, {-110, y}, {300, 70}), caption,
+          style::kBody, TextAnchor::MiddleLeft);
+    return label(w, name, p, at({0.5f, 1}, {150, y}, {220, 70}), "0", style::kBody,
+                 TextAnchor::MiddleRight);
 }
 
 // The statistics panel, shown on the main screen from the start, so that the career totals are
 // loaded from the save before any level is played.
 void statisticsPanel(World& w, GameObject& screen) {
     GameObject& p =
-        panel(w, "StatisticsPanel", screen, at({0, 0.5f}, {340, 60}, {580, 520}), kCard);
-    label(w, "StatisticsTitle", p, at({0.5f, 1}, {0, -55}, {540, 80}), "Career", 52);
+        card(w, "StatisticsPanel", screen, at({0, 0.5f}, {340, 60}, {580, 520}), kDialog);
+    label(w, "StatisticsTitle", p, at({0.5f, 1}, {0, -55}, {540, 80}), "Career", style::kHeading);
     auto& st = p.addComponent<Statistics>();
     st.level = kStartingRank;
     st.levelText = statRow(w, p, "Rank", "LevelText", -150);
@@ -154,9 +166,12 @@ void statisticsPanel(World& w, GameObject& screen) {
     st.totalKillsText = statRow(w, p, "Kills", "TotalKillsText", -430);
 }
 
-// The five outbound links along the bottom; a link without an address is hidden.
+// The five outbound links along the bottom left, clear of the menu's column at the right; a
+// link without an address is hidden.
 void linksBar(World& w, GameObject& screen, MenuRefs& m) {
-    GameObject& bar = widget(w, "LinksBar", screen, at({0.5f, 0}, {0, 80}, {1800, 110}));
+    constexpr float kWidth = 230, kStep = kWidth + 16;
+    GameObject& bar =
+        widget(w, "LinksBar", screen, at({0, 0}, {40 + 2.5f * kStep, 80}, {5 * kStep, 110}));
     auto& social = bar.addComponent<Social>();
     m.links = social;
     struct L {
@@ -171,30 +186,52 @@ void linksBar(World& w, GameObject& screen, MenuRefs& m) {
         {"PrivacyPolicyButton", "Privacy", Social::Link::PrivacyPolicy, &Social::PrivacyPolicy},
         {"MoreGamesButton", "More Games", Social::Link::MoreGames, &Social::MoreGames},
         {"FacebookButton", "Facebook", Social::Link::Facebook, &Social::Facebook}};
-    float x = -620;
+    float x = -2 * kStep;
     for (const L& l : all) {
-        Button& b = button(w, l.name, bar, at({0.5f, 0.5f}, {x, 0}, {280, 100}), l.caption);
+        Button& b = button(w, l.name, bar, at({0.5f, 0.5f}, {x, 0}, {kWidth, 100}), l.caption);
+        b.gameObject().findChild(std::string(l.name) + "Text")->getComponent<Text>()->fontSize =
+            style::kSmall;
         b.onClick.add(social, l.open);
         if (!Social::hasAddress(w, l.link)) b.gameObject().setActive(false);
-        x += 310;
+        x += kStep;
     }
 }
 
 // The main screen: title, statistics, the way into the gun shop, settings, rating,
-// notification, quit, and the links.
+// notification, quit, and the links. News is there only when the feed has an address (else
+// its button is hidden and the column closes up).
 void mainScreen(World& w, MenuRefs& m) {
     GameObject& s = widget(w, "MainScreen", *m.canvas, RectTransform::stretch());
     m.mainScreen = s;
-    label(w, "GameTitle", s, at({0.5f, 1}, {0, -90}, {1200, 140}), "HORDE", 110);
+    label(w, "GameTitle", s, at({0.5f, 1}, {0, -90}, {700, 140}), "HORDE", 110).bold = true;
     statisticsPanel(w, s);
-    auto column = [&](const char* name, const char* caption, float y, Color c) -> Button& {
-        return button(w, name, s, at({1, 0.5f}, {-340, y}, {520, 130}), caption, c);
+    const bool news = !w.settings().text("online.feed").empty();
+    struct Entry {
+        const char* name;
+        const char* caption;
+        Color color;
+        bool shown;
     };
-    column("PlayButton", "Play", 250, kGo);
-    column("SettingsButton", "Settings", 100, kCard);
-    column("NotificationButton", "News", -40, kCard);
-    column("RateButton", "Rate", -180, kCard);
-    column("QuitButton", "Quit", -320, kBack);
+    const Entry column[] = {{"PlayButton", "Play", kGo, true},
+                            {"SettingsButton", "Settings", kCard, true},
+                            {"NotificationButton", "News", kCard, news},
+                            {"RateButton", "Rate", kCard, true},
+                            {"QuitButton", "Quit", kBack, true}};
+    // The shown buttons stand centred on the same line as the career card.
+    constexpr float kHeight = 120, kStep = kHeight + style::kGap, kMiddle = 20;
+    int shown = 0;
+    for (const Entry& e : column) shown += e.shown;
+    float y = kMiddle + (shown - 1) * kStep * 0.5f;
+    for (const Entry& e : column) {
+        Button& b =
+            button(w, e.name, s, at({1, 0.5f}, {-340, y}, {520, kHeight}), e.caption, e.color);
+        if (b.gameObject().name == "NotificationButton") m.news = b;
+        if (!e.shown) {
+            b.gameObject().setActive(false);
+            continue;
+        }
+        y -= kStep;
+    }
     linksBar(w, s, m);
 }
 
@@ -206,7 +243,7 @@ void wire(World& w, MenuRefs& m) {
     showOnClick(btn("SettingsButton"), *m.settingsPanel);
     showOnClick(btn("RateButton"), *m.ratePanel);
     btn("QuitButton").onClick.add(*m.navigation, &LoadOnClick::Quit);
-    GameObject& note = btn("NotificationButton").gameObject();
+    GameObject& note = m.news->gameObject();
     auto& show = note.addComponent<ShowNotification>();
     show.notificationPanel = m.notificationPanel;
     note.getComponent<Button>()->onClick.add(show, &ShowNotification::ShowNotificationNow);
@@ -228,7 +265,7 @@ void music(World& w, GameObject& background) {
     GameObject& theme = w.createObject("ThemeChanger");
     auto& ch = theme.addComponent<MainPanelImageChanger>();
     ch.MainPanel = background;
-    ch.defaultImage = solidPicture(4, 6, 4);  // the menu's near-black, as it has always looked
+    ch.defaultImage = backdropShade();
     ch.pakistanDayImage = nationalDayPicture();
     ch.mainAudio = source;
     ch.tumHiSeMujahido = normal;
@@ -263,6 +300,7 @@ void buildMainMenu(World& w) {
     GameObject& choice = w.createObject("LevelChoice");
     m.levelChoice = choice.addComponent<LevelNumber>();
 
+    buildBackdrop(w);
     GameObject& cv = w.createObject("MenuCanvas");
     auto& canvas = cv.addComponent<Canvas>();
     canvas.referenceResolution = {1920, 1080};
@@ -283,12 +321,11 @@ void buildMainMenu(World& w) {
     buildRatePanel(w, m);
 
     // The wallet stays in sight above the panels (the shop needs it); it takes no pointers.
-    GameObject& bar =
-        panel(w, "WalletBar", cv, at({1, 1}, {-230, -55}, {420, 90}), {0, 0, 0, 0.5f}, false);
-    label(w, "CoinsCaption", bar, at({0, 0.5f}, {95, 0}, {170, 80}), "Coins", 40,
+    GameObject& bar = card(w, "WalletBar", cv, at({1, 1}, {-240, -55}, {440, 90}), kDialog, false);
+    label(w, "CoinsCaption", bar, at({0, 0.5f}, {110, 0}, {180, 80}), "Coins", style::kBody,
           TextAnchor::MiddleLeft);
-    wallet.moneytext = label(w, "MoneyText", bar, at({1, 0.5f}, {-120, 0}, {220, 80}), "0", 46,
-                             TextAnchor::MiddleRight);
+    wallet.moneytext = label(w, "MoneyText", bar, at({1, 0.5f}, {-120, 0}, {200, 80}), "0",
+                             style::kBody, TextAnchor::MiddleRight);
 
     buildNotification(w, m);
     buildWelcome(w, m);

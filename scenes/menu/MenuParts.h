@@ -31,6 +31,7 @@ struct MenuRefs {
     Ref<LevelNumber> levelChoice;       // "LevelChoice": the level buttons' record writer
     Ref<LevelToUnlock> unlock;          // "LevelProgress": raises the saved map progress
     Ref<Social> links;                  // "LinksBar": the five outbound links
+    Ref<Button> news;                   // "NotificationButton", hidden without a feed address
 };
 
 // The weapon panel with its twelve slots and the buy, congratulation and not-enough panels.

@@ -38,8 +38,9 @@ void buildSettings(World& w, MenuRefs& m) {
     // The look sensitivity the levels start with; the same range as the in-level slider.
     label(w, "SensitivityCaption", p, at({0.5f, 0.5f}, {-250, -110}, {340, 100}), "Sensitivity", 52,
           TextAnchor::MiddleRight);
-    GameObject& s = widget(w, "MenuSensitivitySlider", p, at({0.5f, 0.5f}, {200, -110}, {600, 60}));
-    s.addComponent<Image>().color = {1, 1, 1, 0.3f};
+    GameObject& s =
+        widget(w, "MenuSensitivitySlider", p, at({0.5f, 0.5f}, {260, -110}, {600, 100}));
+    s.addComponent<Image>().color = {1, 1, 1, 0};  // catches the finger; the slider draws itself
     auto& slider = s.addComponent<Slider>(
         Slider::Settings{tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});
     auto& sens = s.addComponent<SensitivityMainMenu>();
@@ -77,10 +78,10 @@ void buildRatePanel(World& w, MenuRefs& m) {
 void buildNotification(World& w, MenuRefs& m) {
     GameObject& p = screenPanel(w, "NotificationPanel", *m.canvas, "");
     m.notificationPanel = p;
-    Ref<Text> title =
-        label(w, "NotificationTitle", p, at({0.5f, 1}, {0, -160}, {1600, 100}), "", 56);
+    Ref<Text> title = label(w, "NotificationTitle", p, at({0.5f, 1}, {0, -220}, {1400, 100}), "",
+                            style::kHeading);
     // A tap on the picture follows the notification's link (when the feed allows it).
-    GameObject& pic = widget(w, "NotificationImage", p, at({0.5f, 0.5f}, {0, -40}, {1200, 640}));
+    GameObject& pic = widget(w, "NotificationImage", p, at({0.5f, 0.5f}, {0, -80}, {1100, 560}));
     auto& raw = pic.addComponent<RawImage>();
     auto& link = pic.addComponent<ClickerLink>();
     pic.addComponent<Button>().onClick.add(link, &ClickerLink::ClickButton);
@@ -94,10 +95,12 @@ void buildNotification(World& w, MenuRefs& m) {
 }
 
 void buildWelcome(World& w, MenuRefs& m) {
-    GameObject& box = dialog(w, "WelcomePanel", *m.canvas, {1200, 640}, "Welcome to Horde");
+    GameObject& box = dialog(w, "WelcomePanel", *m.canvas, {1500, 700}, "Welcome to Horde");
     GameObject& p = *box.parent();
-    label(w, "WelcomeText", box, at({0.5f, 0.5f}, {0, 40}, {1100, 200}),
-          "Zombies are coming. Pick a gun, pick a level, hold the line.", 42);
+    // How a level is won, then how to move and look, then how to fire: one line each.
+    label(w, "WelcomeText", box, at({0.5f, 0.5f}, {0, 30}, {1400, 3 * 64}),
+          std::string(kWelcomeLines[0]) + "\n" + kWelcomeLines[1] + "\n" + kWelcomeLines[2],
+          style::kBody);
     auto& welcome = p.addComponent<Welcome>();
     welcome.welcomePanel = p;
     button(w, "WelcomeContinueButton", box, at({0.5f, 0}, {0, 110}, {460, 130}), "Continue", kGo)

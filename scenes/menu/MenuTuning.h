@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "scenes/level/UiStyle.h"
 #include "scenes/weapons/GunTuning.h"
 
 namespace horde::scenes::menu {
@@ -17,15 +18,22 @@ inline constexpr float kStartingRank = 1;
 // The slot price of gun `number` comes from the guns' tuning table (its reasons are there).
 inline int gunPrice(int number) { return tuning::gunTuning(number)->price; }
 
-// Menu look. The background panel shows the theme's picture as it is: no tint, which would
-// darken the national-day picture as much as the normal one.
+// The welcome panel's three lines: how a level is won, how to move and look, how to fire.
+inline constexpr const char* kWelcomeLines[3] = {
+    "Win a level by killing its target number of zombies.",
+    "Move: left stick or W A S D.  Look: drag, or the mouse.",
+    "Fire: the fire button, the left mouse button or E."};
+
+// Menu look: the background panel shows the theme's picture as it is, no tint, which would
+// darken the national-day picture as much as the normal one. The rest is the one style of
+// every panel (scenes/level/UiStyle.h).
 inline constexpr Color kBackground{1, 1, 1, 1};
-inline constexpr Color kScreen{0.06f, 0.07f, 0.08f, 0.97f};  // full-screen panels
-inline constexpr Color kDialog{0.1f, 0.11f, 0.14f, 0.98f};   // small modal panels
-inline constexpr Color kCard{0.18f, 0.2f, 0.24f, 0.95f};
-inline constexpr Color kGo{0.15f, 0.5f, 0.2f, 0.95f};
-inline constexpr Color kBack{0.35f, 0.18f, 0.16f, 0.95f};
-inline constexpr Color kLock{0.05f, 0.05f, 0.05f, 0.75f};
-inline constexpr Color kMark{0.95f, 0.75f, 0.15f, 0.9f};
+using style::kBack;
+using style::kCard;
+using style::kDialog;
+using style::kGo;
+using style::kLock;
+using style::kMark;
+using style::kScreen;
 
 }  // namespace horde::scenes::menu

@@ -143,8 +143,8 @@ TEST_F(GameWindowTest, MainMenuIsDrawnAndPlayOpensTheWeaponPanel) {
 }
 
 // The national-day theme changes the background that is drawn: the normal menu stands on its
-// near-black, the national day on the flag, whose white hoist band shows left of the career
-// panel and whose green field shows along the bottom, below the buttons.
+// live backdrop (it used to be near-black), the national day on the flag, whose white hoist band
+// shows left of the career panel and whose green field shows along the bottom, below the buttons.
 TEST_F(GameWindowTest, TheNationalDayThemeChangesTheDrawnBackground) {
     store->setInt(keys::welcome.name, 1);
     auto green = [](const uint8_t* p) { return p[1] > 45 && p[1] > p[0] + 30 && p[1] > p[2] + 15; };
@@ -162,11 +162,20 @@ TEST_F(GameWindowTest, TheNationalDayThemeChangesTheDrawnBackground) {
     const int fieldArea = int(field.width) * int(field.height);
     ASSERT_GT(hoistArea, 1000);
     ASSERT_GT(fieldArea, 10000);
-    EXPECT_GT(countIn(frames[0], horde::testing::blackish, hoist), hoistArea * 0.95);
-    EXPECT_GT(countIn(frames[0], horde::testing::blackish, field), fieldArea * 0.95);
+    // On a normal day the live backdrop shows under its shade: the Dust map, neither black
+    // nor the flag, and the camera over it moves.
+    EXPECT_LT(countIn(frames[0], horde::testing::blackish, hoist), hoistArea * 0.5);
+    EXPECT_LT(countIn(frames[0], horde::testing::blackish, field), fieldArea * 0.5);
+    EXPECT_LT(countIn(frames[0], green, field), fieldArea * 0.05);
     EXPECT_GT(countIn(frames[1], light, hoist), hoistArea * 0.95);
     EXPECT_GT(countIn(frames[1], green, field), fieldArea * 0.95);
     EXPECT_GT(frames[1].differing(frames[0]), 1280 * 720 / 3);
+    store->setInt(keys::PakistanDay.name, 0);
+    open("MainMenu");
+    runFor(0.2);
+    const Frame before = capture("menu_backdrop_before");
+    runFor(3);
+    EXPECT_GT(capture("menu_backdrop_after").differing(before), fieldArea / 10);
 }
 
 // While saved values wait for a save file that cannot be written, the window shows a red notice

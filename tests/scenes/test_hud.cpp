@@ -20,7 +20,9 @@
 #include "scenes/Scenes.h"
 #include "scenes/level/HudReadouts.h"
 #include "scenes/maps/MapScene.h"
+#include "tests/scenes/LayoutCheck.h"
 #include "weapons/WeaponController.h"
+#include "zombies/SurvivalCountdown.h"
 
 namespace horde {
 namespace {
@@ -144,40 +146,18 @@ TEST_F(HudTest, EveryTimerOnScreenIsCaptionedWithWhatItCounts) {
 }
 
 // With every read-out up (Dust level 3: both timers run), no two HUD texts or controls share
-// screen space, from 4:3 to 21:9 (boxes, not just the ink, must stay apart). The reload ring
-// lies around the reload button by design and the prompt shows alone below the crosshair. (The
-// look sensitivity slider has moved into the pause panel.)
+// screen space, every text fits its box and every control is at least the smallest, from 4:3
+// to 21:9 (boxes, not just the ink, must stay apart). The reload ring lies around the reload
+// button by design and the prompt shows alone below the crosshair. (The look sensitivity
+// slider has moved into the pause panel.)
 TEST_F(HudTest, TheHudsTextsAndControlsStayClearOfEachOtherAtEveryAspect) {
-    const char* names[] = {"HealthBar",        "HealthText",        "MissionTimerCaption",
-                           "MissionTimerText", "KillsCaption",      "KillsText",
-                           "KillsTargetText",  "TimerCaption",      "TimerText",
-                           "InformerText",     "WalletCaption",     "WalletText",
-                           "PauseButton",      "InspectButton",     "AimButton",
-                           "ReloadButton",     "HandgunFireButton", "JumpButton",
-                           "AmmoText",         "MoveJoystick",      "CrossHair"};
-    const Vec2 sizes[] = {{1280, 720}, {1280, 576}, {2400, 1080}, {1024, 768}};
     open(3, 1);
-    need(world->find("InformerText")).getComponent<Text>()->text = "a message";
-    for (Vec2 size : sizes) {
-        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
-        world->service<Screen>().setSize(size);
-        world->step();
-        std::map<std::string, Rect> at;
-        for (const UiNode& n : need(world->findService<EventSystem>()).drawList())
-            at[n.object->name] = n.screenRect;
-        for (size_t i = 0; i < std::size(names); ++i) {
-            ASSERT_TRUE(at.count(names[i])) << names[i] << " not on screen";
-            const Rect a = at[names[i]];
-            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= size.x && a.y + a.height <= size.y)
-                << names[i] << " leaves the screen";
-            for (size_t j = 0; j < i; ++j) {
-                const Rect b = at[names[j]];
-                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
-                                   a.y + a.height <= b.y || b.y + b.height <= a.y;
-                EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
-            }
-        }
-    }
+    // The longest message the level writes there.
+    need(world->find("InformerText")).getComponent<Text>()->text = SurvivalCountdown::kWarning;
+    layout::Rules rules;
+    rules.content = {"CrossHair"};
+    EXPECT_EQ(layout::faultsAtEverySize(*world, {"HUD", "LevelCanvas"}, rules),
+              std::vector<std::string>{});
 }
 
 // A table of screens from 4:3 to 21:9, desktop to phone densities, with and without a notch's

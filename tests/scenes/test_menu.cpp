@@ -369,7 +369,12 @@ TEST_F(MainMenuTest, WelcomeRatingAndSettingsPanels) {
     EXPECT_FALSE(named("MenuMusic").getComponent<AudioSource>()->isPlaying());
 }
 
+// News shows only with a feed address set (a closed port on this machine: nothing answers),
+// and then waits for the feed.
 TEST_F(MainMenuTest, TheNotificationButtonWaitsForTheFeed) {
+    open();
+    EXPECT_FALSE(shown("NotificationButton"));
+    ASSERT_TRUE(settings->set("online.feed", std::string("https://127.0.0.1:9/feed.json")));
     open();
     tap("WelcomeContinueButton");
     tap("NotificationButton");

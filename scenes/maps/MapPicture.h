@@ -1,0 +1,21 @@
+// A map's picture for the menu, painted from the map's own data: a top view of its solids in
+// the map's colours, lit from its sun with cast shadows. Square, as the maps are.
+#pragma once
+
+#include "platform/picture/Picture.h"
+#include "scenes/maps/MapData.h"
+
+namespace horde::maps {
+
+// A top view of `map`, north up, the map's largest ground filling the picture (`width` by
+// `height` pixels, 8 to 1024 each, clamped). Each pixel shows the topmost solid over it in its
+// material's colour, lighter the higher it stands, darker in the shadow the sun casts and along
+// the edges of steps; trees are drawn as their crowns. Deterministic. Cost: each solid tests
+// the pixels of the square around it, and each pixel walks up to 40 pixels towards the sun for
+// its shadow; callers make it once.
+Picture mapPicture(const MapData& map, int width, int height);
+
+// The picture of each map, painted once per process and shared.
+PictureRef mapPictureOf(const MapData& map);
+
+}  // namespace horde::maps

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Slider.h"
 #include "scenes/level/LevelUi.h"
+#include "scenes/level/UiStyle.h"
 #include "scenes/weapons/GunTuning.h"
 
 namespace horde::scenes {
@@ -12,17 +13,18 @@ using namespace level;
 
 namespace {
 
-constexpr Color kBackdrop{0, 0, 0, 0.45f};
-constexpr Color kPausePanel{0.07f, 0.08f, 0.1f, 0.97f};
-constexpr Color kGo{0.15f, 0.5f, 0.2f, 0.95f};
-constexpr Color kLeave{0.55f, 0.12f, 0.1f, 0.95f};
+// The shared panel style: a dimming over the level, opaque boxes and buttons.
+constexpr Color kBackdrop = style::kDimming;
+constexpr Color kPausePanel = style::kDialog;
+constexpr Color kGo = style::kGo;
+constexpr Color kLeave = style::kBack;
 
 // A caption on the left of the column and its slider on the right, centred on `y`.
 Slider& sliderRow(World& w, GameObject& p, const char* caption, const std::string& name, float y,
                   Slider::Settings range) {
     label(w, name.substr(0, name.size() - 6) + "Caption", p, at({0.5f, 0.5f}, {-520, y}, {260, 60}),
           caption, 38, TextAnchor::MiddleLeft);
-    GameObject& s = widget(w, name, p, at({0.5f, 0.5f}, {-220, y}, {320, 60}));
+    GameObject& s = widget(w, name, p, at({0.5f, 0.5f}, {-220, y}, {320, 100}));
     return s.addComponent<Slider>(range);
 }
 
@@ -45,10 +47,10 @@ PauseDisplay buildPauseDisplay(World& w, const LevelHud& hud, PlayerRig& rig, Sc
                            "Restart level");
     auto& quit =
         button(w, "QuitLevelButton", p, at({0.5f, 0.5f}, {-370, 0}, {560, 100}), "Quit to menu");
-    Slider& sensitivity = sliderRow(w, p, "Look speed", "SensitivitySlider", -120,
+    Slider& sensitivity = sliderRow(w, p, "Look speed", "SensitivitySlider", -130,
                                     {tuning::kSensitivityMin, tuning::kSensitivityMax, false, 2});
-    Slider& music = sliderRow(w, p, "Music", "MusicVolumeSlider", -220, {0, 1, false, 1});
-    Slider& sound = sliderRow(w, p, "Sound", "SoundVolumeSlider", -320, {0, 1, false, 1});
+    Slider& music = sliderRow(w, p, "Music", "MusicVolumeSlider", -240, {0, 1, false, 1});
+    Slider& sound = sliderRow(w, p, "Sound", "SoundVolumeSlider", -350, {0, 1, false, 1});
     // The right column: the window's display options, listed there by the frontend.
     label(w, "DisplayCaption", p, at({0.5f, 0.5f}, {370, 230}, {600, 70}), "Display", 44);
     widget(w, "DisplayOptions", p, at({0.5f, 0.5f}, {370, -70}, {620, 500}));

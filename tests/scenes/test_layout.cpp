@@ -97,7 +97,7 @@ public:  // the cases' set-ups reach in
 };
 
 // Each main menu panel as a player sees it, with the wallet bar that stays above the panels.
-// The shop's panels are checked with the shop.
+// The shop's dialogs are measured with the shop's own fit test.
 TEST_F(PanelLayout, EveryMainMenuPanelAtEverySize) {
     struct Case {
         const char* what;
@@ -164,6 +164,20 @@ TEST_F(PanelLayout, EveryMainMenuPanelAtEverySize) {
              t.hide("WelcomePanel");
              t.show("RatePanelThanks");
          }},
+        {"gun shop",
+         {"WeaponPanel", "WalletBar"},
+         [](PanelLayout& t) {
+             t.hide("WelcomePanel");
+             t.hide("MainScreen");
+             t.show("WeaponPanel");
+         }},
+        {"attachments",
+         {"AttachmentPanel", "WalletBar"},
+         [](PanelLayout& t) {
+             t.hide("WelcomePanel");
+             t.hide("MainScreen");
+             t.show("AttachmentPanel");
+         }},
         {"notification",
          {"NotificationPanel"},
          [](PanelLayout& t) {
@@ -198,7 +212,9 @@ TEST_F(PanelLayout, TheLevelDisplaysAtEverySize) {
     };
     const Case cases[] = {{"death", {"DiePanel"}},
                           {"win", {"WinPanel", "WinPanelPanel"}},
-                          {"notification", {"NotificationPanel"}}};
+                          {"notification", {"NotificationPanel"}},
+                          {"pause", {"PausePanel"}},
+                          {"leave, asked to confirm", {"QuitConfirmPanel"}}};
     struct Map {
         const char* scene;
         int level;

@@ -1,13 +1,12 @@
 // Mixing the world's audio sources and handing the result to SDL's audio callback.
 #include "frontend/AudioOut.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "frontend/ClipSynth.h"
+#include "frontend/Sdl.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -102,6 +101,10 @@ std::vector<VoiceState> collectVoices(World& world) {
 }
 
 AudioOut::AudioOut() {
+    if (std::string missing; !loadSdl(&missing)) {
+        std::fprintf(stderr, "horde: no sound (%s)\n", missing.c_str());
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "horde: no sound (%s)\n", SDL_GetError());
         return;

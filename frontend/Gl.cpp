@@ -1,11 +1,11 @@
 // Loading the OpenGL functions through SDL, and building shader programs.
 #include "frontend/Gl.h"
 
-#include <SDL2/SDL.h>
-
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+
+#include "frontend/Sdl.h"
 
 namespace horde::gl {
 

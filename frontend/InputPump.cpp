@@ -1,11 +1,10 @@
 // SDL events to the engine's input queue, with desktop and pad bindings pressing on-screen widgets.
 #include "frontend/InputPump.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/Sdl.h"
 #include "frontend/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"

@@ -165,12 +165,12 @@ struct UiDrawer::Impl {
 
     GLuint pictureTexture(const PictureRef& p) {
         if (!p || p->width <= 0 || p->height <= 0 ||
-            p->rgba.size() < size_t(p->width) * p->height * 4)
+            p->pixels().size() < size_t(p->width) * p->height * 4)
             return white;
         auto& e = pictures[p.get()];
         if (!e.texture || e.owner.lock() != p) {
             if (e.texture) gl::DeleteTextures(1, &e.texture);
-            e.texture = makeTexture(p->width, p->height, p->rgba.data(), false);
+            e.texture = makeTexture(p->width, p->height, p->pixels().data(), false);
             e.owner = p;
         }
         e.lastFrame = frame;

@@ -1,14 +1,13 @@
 // The SDL2 window, its GL context and the frame pacing.
 #include "frontend/Window.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/Sdl.h"
 
 namespace horde::frontend {
 
@@ -21,6 +20,7 @@ bool displayAvailable() {
 }
 
 Window::Window(const WindowOptions& o) : margin_(std::max(0, o.safeAreaMargin)) {
+    if (std::string why; !loadSdl(&why)) throw std::runtime_error("SDL video: " + why);
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // mouse stays the mouse, touches stay touches
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

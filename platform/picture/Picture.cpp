@@ -19,6 +19,22 @@
 
 namespace horde {
 
+const std::vector<uint8_t>& DeferredPixels::get() const {
+    std::call_once(once_, [this] {
+        rgba_ = paint_();
+        painted_.store(true, std::memory_order_release);
+    });
+    return rgba_;
+}
+
+Picture Picture::deferredPaint(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+    Picture p;
+    p.width = width > 0 ? width : 0;
+    p.height = height > 0 ? height : 0;
+    p.deferred = std::make_shared<const DeferredPixels>(std::move(paint));
+    return p;
+}
+
 Picture Picture::solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     Picture p;
     p.width = width > 0 ? width : 0;

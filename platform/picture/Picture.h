@@ -1,25 +1,50 @@
 // An RGBA picture in memory, and the decoder for PNG and JPEG bytes (safe on hostile input).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace horde {
 
+// The pixels of a picture drawn by code that only a window shows, painted the first time they
+// are asked for (from any thread, once), so that a headless run never pays for them.
+class DeferredPixels {
+public:
+    explicit DeferredPixels(std::function<std::vector<uint8_t>()> paint)
+        : paint_(std::move(paint)) {}
+    const std::vector<uint8_t>& get() const;
+    bool painted() const { return painted_.load(std::memory_order_acquire); }
+
+private:
+    std::function<std::vector<uint8_t>()> paint_;
+    mutable std::once_flag once_;
+    mutable std::vector<uint8_t> rgba_;
+    mutable std::atomic<bool> painted_{false};
+};
+
 // 8-bit RGBA, straight (not premultiplied) alpha, rows from the top of the picture down,
-// no padding: pixel (x, y) starts at rgba[(y * width + x) * 4].
+// no padding: pixel (x, y) starts at pixels()[(y * width + x) * 4].
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgba;  // empty in a deferred picture: read pixels()
+    std::shared_ptr<const DeferredPixels> deferred;
 
     // A width x height picture of one colour (components 0..255).
     static Picture solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
-    const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    // A width x height picture whose pixels `paint` makes when they are first read.
+    static Picture deferredPaint(int width, int height,
+                                 std::function<std::vector<uint8_t>()> paint);
+
+    const std::vector<uint8_t>& pixels() const { return deferred ? deferred->get() : rgba; }
+    const uint8_t* pixel(int x, int y) const { return &pixels()[(size_t(y) * width + x) * 4]; }
 };
 
 // Pictures are shared, never changed after decoding: widgets hold them by this handle.

@@ -13,13 +13,18 @@ namespace horde {
 
 namespace {
 
-void collect(GameObject& o, Canvas& canvas, std::vector<UiNode>& out) {
+// RectTransform::screenRectOf of every node, with what it finds by walking up carried down
+// instead: the parent's rectangle in canvas units and the scale of the nearest canvas above.
+void collect(GameObject& o, Canvas& canvas, Rect parentRect, float scale,
+             std::vector<UiNode>& out) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
-    out.push_back({&o, &canvas, RectTransform::screenRectOf(o)});
+    if (Canvas* own = o.getComponent<Canvas>()) scale = own->scaleFactor();  // even a disabled one
+    const Rect r = RectTransform::rectWithin(o, parentRect);
+    out.push_back({&o, &canvas, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
     for (GameObject* ch : o.children()) {
         // A nested canvas is a root of its own, drawn in its own turn.
         if (Canvas* c = ch->getComponent<Canvas>(); c && c->enabled()) continue;
-        collect(*ch, canvas, out);
+        collect(*ch, canvas, r, scale, out);
     }
 }
 
@@ -39,7 +44,7 @@ std::vector<UiNode> EventSystem::drawList() const {
         out.push_back({&root, c, RectTransform::screenRectOf(root)});
         for (GameObject* ch : root.children()) {
             if (Canvas* nested = ch->getComponent<Canvas>(); nested && nested->enabled()) continue;
-            collect(*ch, *c, out);
+            collect(*ch, *c, c->rect(), c->scaleFactor(), out);
         }
     }
     return out;

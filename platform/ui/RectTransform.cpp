@@ -27,10 +27,13 @@ Canvas* RectTransform::canvasOf(const GameObject& o) {
 
 Rect RectTransform::rectOf(const GameObject& o) {
     if (Canvas* c = o.getComponent<Canvas>()) return c->rect();
-    Rect parent;
-    if (o.parent()) parent = rectOf(*o.parent());
-    if (const RectTransform* t = o.getComponent<RectTransform>()) return layoutIn(*t, parent);
-    return parent;
+    return rectWithin(o, o.parent() ? rectOf(*o.parent()) : Rect{});
+}
+
+Rect RectTransform::rectWithin(const GameObject& o, Rect parentRect) {
+    if (Canvas* c = o.getComponent<Canvas>()) return c->rect();
+    if (const RectTransform* t = o.getComponent<RectTransform>()) return layoutIn(*t, parentRect);
+    return parentRect;
 }
 
 Rect RectTransform::screenRectOf(const GameObject& o) {

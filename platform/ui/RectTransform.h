@@ -54,6 +54,9 @@ public:
     static Rect rectOf(const GameObject& o);
     static Rect screenRectOf(const GameObject& o);
     static Canvas* canvasOf(const GameObject& o);
+    // rectOf(o) given the rectangle of o's parent, for walks down a tree that already know it:
+    // the same rectangle without the walk up.
+    static Rect rectWithin(const GameObject& o, Rect parentRect);
 };
 
 }  // namespace horde

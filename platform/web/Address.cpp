@@ -1,9 +1,9 @@
 // The address rules of the web service, on libcurl's URL parser.
 #include "platform/web/Address.h"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "platform/web/internal/Curl.h"
 
 namespace horde {
 
@@ -31,26 +31,29 @@ bool parse(std::string_view url, size_t maxLength, UrlParts& out, std::string* w
     if (url.size() > maxLength)
         return refuse(why, "address longer than " + std::to_string(maxLength) + " bytes");
     if (!plainAscii(url)) return refuse(why, "address with a space, control or non-ASCII byte");
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+    std::string missing;
+    const web_internal::CurlFunctions* curl = web_internal::curlFunctions(&missing);
+    if (!curl) return refuse(why, "no network library to read addresses with: " + missing);
+    std::unique_ptr<CURLU, decltype(curl->url_cleanup)> u(curl->url(), curl->url_cleanup);
     if (!u) return refuse(why, "out of memory");
     std::string text(url);
     // No flags: a scheme is required and only schemes this libcurl knows are accepted.
-    if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+    if (curl->url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return refuse(why, "not a web address");
     char* part = nullptr;
-    if (curl_url_get(u.get(), CURLUPART_SCHEME, &part, 0) != CURLUE_OK)
+    if (curl->url_get(u.get(), CURLUPART_SCHEME, &part, 0) != CURLUE_OK)
         return refuse(why, "address without a scheme");
     out.scheme = part;
-    curl_free(part);
+    curl->free(part);
     part = nullptr;
     if (out.scheme != "http" && out.scheme != "https")
         return refuse(why, "scheme " + out.scheme + " is not a web address");
-    if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK || !part || !*part) {
-        curl_free(part);
+    if (curl->url_get(u.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK || !part || !*part) {
+        curl->free(part);
         return refuse(why, "address without a host");
     }
     out.host = part;
-    curl_free(part);
+    curl->free(part);
     return true;
 }
 

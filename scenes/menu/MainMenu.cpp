@@ -74,9 +74,10 @@ PictureRef backdropShade() {
 
 // The national flag, the national-day background: a white band at the hoist (a quarter of the
 // width) and the dark green field with a white crescent and five-pointed star, 3:2, stretched
-// over the screen behind the menu. Made once per menu load (about 40,000 pixel tests).
-PictureRef nationalDayPicture() {
-    constexpr int kW = 240, kH = 160;
+// over the screen behind the menu. Painted (about 40,000 pixel tests) when first shown.
+constexpr int kFlagWidth = 240, kFlagHeight = 160;
+Picture paintNationalDay() {
+    constexpr int kW = kFlagWidth, kH = kFlagHeight;
     Picture p = Picture::solid(kW, kH, 1, 65, 28);
     // Picture rows run from the top down: "up" is a smaller y.
     // The crescent sits a little towards the hoist, so that it and the star show between the
@@ -110,7 +111,12 @@ PictureRef nationalDayPicture() {
                 px[0] = px[1] = px[2] = 255;
             }
         }
-    return std::make_shared<const Picture>(std::move(p));
+    return p;
+}
+
+PictureRef nationalDayPicture() {
+    return std::make_shared<const Picture>(Picture::deferredPaint(
+        kFlagWidth, kFlagHeight, [] { return std::move(paintNationalDay().rgba); }));
 }
 
 // The carrier of the cross-scene record, kept across loads. It is not named "DataHandler": its

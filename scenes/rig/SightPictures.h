@@ -5,7 +5,8 @@
 
 namespace horde::scenes {
 
-// Each is made once per process and shared (pictures never change after they are made).
+// Each is made once per process and shared (pictures never change after they are made); the
+// pixels are painted when first read (Picture::pixels(), as the window does), not at the build.
 // Transparent where the view shows through; straight alpha, edges smoothed over about a pixel.
 
 // Four white ticks with a dark rim around a clear centre (the aim point stays visible), 64 x 64.

@@ -1,6 +1,7 @@
 // UI widgets and the event system: clicks, presses, sliders, layout, drawing order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,43 @@ TEST_F(UiScene, AnchorsAndCanvasScalingPlaceWidgetsOnAnyScreen) {
     world.service<Screen>().setSize({2400, 1080});
     float expected = std::sqrt((2400.0f / 1280) * (1080.0f / 720));
     EXPECT_NEAR(canvas->getComponent<Canvas>()->scaleFactor(), expected, 1e-5f);
+}
+
+// The draw list carries each rectangle down the tree instead of walking up from every widget:
+// every node it lists has exactly the rectangle the walk up gives, through plain objects, deep
+// chains, a disabled nested canvas (its own scale and rectangle) and inactive branches.
+TEST_F(UiScene, DrawListRectanglesAreTheWidgetsOwnScreenRectangles) {
+    world.service<Screen>().setSize({2400, 1080});
+    GameObject* parent = canvas;
+    for (int depth = 0; depth < 6; ++depth) {
+        auto& o = world.createObject("Deep" + std::to_string(depth), parent);
+        o.addComponent<RectTransform>(RectTransform::Layout{.anchorMin = {0.1f, 0.2f},
+                                                            .anchorMax = {0.9f, 0.7f},
+                                                            .pivot = {0.3f, 0.6f},
+                                                            .anchoredPosition = {7, -3},
+                                                            .sizeDelta = {-11, 5}});
+        parent = &o;
+    }
+    auto& plain = world.createObject("Plain", parent);  // no RectTransform: its parent's rectangle
+    button("UnderPlain", 40, 30, &plain);
+    auto& off = world.createObject("OffCanvas", canvas);
+    auto& nested = off.addComponent<Canvas>();
+    nested.referenceResolution = {640, 360};
+    nested.setEnabled(false);  // not a root of its own: drawn with its parent canvas
+    button("InOffCanvas", 100, 50, &off);
+    auto& hidden = world.createObject("Hidden", canvas);
+    button("UnderHidden", 10, 10, &hidden);
+    hidden.setActive(false);
+
+    std::vector<UiNode> list = world.service<EventSystem>().drawList();
+    std::vector<std::string> names;
+    for (const UiNode& n : list) {
+        names.push_back(n.object->name);
+        EXPECT_EQ(n.screenRect, RectTransform::screenRectOf(*n.object)) << n.object->name;
+    }
+    for (const char* listed : {"Deep5", "UnderPlain", "OffCanvas", "InOffCanvas"})
+        EXPECT_NE(std::find(names.begin(), names.end(), listed), names.end()) << listed;
+    EXPECT_EQ(std::find(names.begin(), names.end(), "UnderHidden"), names.end());
 }
 
 TEST(Gradient, BlendsBetweenKeysAndHoldsTheEnds) {

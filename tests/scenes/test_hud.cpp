@@ -3,9 +3,11 @@
 // the captions of the timers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/DataHandler.h"
 #include "base/LevelTable.h"
@@ -20,6 +22,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/level/HudReadouts.h"
 #include "scenes/maps/MapScene.h"
+#include "scenes/rig/SightPictures.h"
 #include "tests/scenes/LayoutCheck.h"
 #include "weapons/WeaponController.h"
 #include "zombies/SurvivalCountdown.h"
@@ -268,6 +271,51 @@ TEST_F(HudTest, TouchControlsShowIconsThatStayCrispAtEveryScale) {
         EXPECT_GT(small.covered, 0.05) << "an icon that shows";
         EXPECT_NEAR(large.covered, small.covered, 0.02) << "the same picture at both sizes";
         EXPECT_LT(large.soft, small.soft * 12) << "edges as sharp at 384 px as at 48";
+    }
+}
+
+}  // namespace
+}  // namespace horde
+
+namespace horde {
+namespace {
+
+uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// The sight pictures cost nothing until a window draws them: a level builds and plays without
+// painting one, and the first read paints the same bytes they always had (the hashes were taken
+// from the pictures painted at the build).
+TEST_F(HudTest, SightPicturesArePaintedWhenFirstReadWithTheirOwnBytes) {
+    open(1, 11);
+    world->runFor(1.0);
+    const Image& cross = need(need(world->find("CrossHair")).getComponent<Image>());
+    ASSERT_TRUE(cross.sprite);
+    EXPECT_EQ(cross.sprite, scenes::crossHairPicture());
+    struct Case {
+        const char* name;
+        PictureRef picture;
+        int size;
+        uint64_t hash;
+    } cases[] = {
+        {"crosshair", scenes::crossHairPicture(), 64, 0x780532154c4fdac3ull},
+        {"red dot", scenes::redDotPicture(), 32, 0x81fe3577131665ebull},
+        {"scope lens", scenes::scopeLensPicture(), 512, 0xd84b1928f8f3c583ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.picture && c.picture->deferred);
+        EXPECT_EQ(c.picture->width, c.size);
+        EXPECT_EQ(c.picture->height, c.size);
+        EXPECT_FALSE(c.picture->deferred->painted());
+        const std::vector<uint8_t>& px = c.picture->pixels();
+        EXPECT_TRUE(c.picture->deferred->painted());
+        ASSERT_EQ(px.size(), size_t(c.size) * c.size * 4);
+        EXPECT_EQ(fnv1a(px), c.hash);
+        EXPECT_EQ(&c.picture->pixels(), &px);  // painted once
     }
 }
 

@@ -2,8 +2,6 @@
 // followed by hand so that every hop passes the address rule before it is contacted.
 #include "platform/web/internal/Worker.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "platform/web/Address.h"
+#include "platform/web/internal/Curl.h"
 
 namespace horde::web_internal {
 
@@ -20,10 +19,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// The loaded libcurl: reached only once the worker has its multi handle, which it gets only
+// when the library loaded.
+const CurlFunctions& curl() { return *curlFunctions(); }
 
 struct Job {
     Order order;
@@ -45,7 +43,7 @@ struct Job {
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
     ~Job() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) curl().easy_cleanup(easy);
     }
 };
 
@@ -81,7 +79,7 @@ WebError classify(CURLcode code, const Job& j) {
             return WebError::TooLarge;
         case CURLE_OPERATION_TIMEDOUT: {
             curl_off_t connected = 0;
-            curl_easy_getinfo(j.easy, CURLINFO_CONNECT_TIME_T, &connected);
+            curl().easy_getinfo(j.easy, CURLINFO_CONNECT_TIME_T, &connected);
             return connected == 0 ? WebError::ConnectTimeout : WebError::Timeout;
         }
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -117,7 +115,8 @@ struct Worker::Impl {
     std::vector<uint64_t> cancels;
     std::vector<Outcome> finished;
     std::atomic<bool> stopping{false};
-    CURLM* multi = nullptr;
+    CURLM* multi = nullptr;                    // null when libcurl could not be loaded or started
+    std::string failure;                       // why, then
     std::vector<std::unique_ptr<Job>> active;  // worker thread only
     std::thread thread;
 
@@ -135,8 +134,9 @@ struct Worker::Impl {
 };
 
 Worker::Worker() : impl_(std::make_unique<Impl>()) {
-    globalInit();
-    impl_->multi = curl_multi_init();
+    if (!curlFunctions(&impl_->failure)) return;
+    impl_->multi = curl().multi_init();
+    if (!impl_->multi) impl_->failure = "libcurl did not start";
     if (impl_->multi) impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
@@ -146,22 +146,23 @@ Worker::~Worker() {
         impl_->stopping = true;
     }
     if (impl_->multi) {
-        curl_multi_wakeup(impl_->multi);
+        curl().multi_wakeup(impl_->multi);
         impl_->thread.join();
-        curl_multi_cleanup(impl_->multi);
+        curl().multi_cleanup(impl_->multi);
     }
 }
 
 void Worker::submit(Order order) {
     if (!impl_->multi) {
-        impl_->publish(Outcome(order.id, WebError::Failed, "the network library did not start"));
+        impl_->publish(Outcome(order.id, WebError::Failed,
+                               "the network library did not start: " + impl_->failure));
         return;
     }
     {
         std::lock_guard lock(impl_->mutex);
         impl_->incoming.push_back(std::move(order));
     }
-    curl_multi_wakeup(impl_->multi);
+    curl().multi_wakeup(impl_->multi);
 }
 
 void Worker::cancel(uint64_t id) {
@@ -170,7 +171,7 @@ void Worker::cancel(uint64_t id) {
         std::lock_guard lock(impl_->mutex);
         impl_->cancels.push_back(id);
     }
-    curl_multi_wakeup(impl_->multi);
+    curl().multi_wakeup(impl_->multi);
 }
 
 std::vector<Outcome> Worker::takeFinished() {
@@ -184,7 +185,7 @@ void Worker::Impl::publish(Outcome o) {
 }
 
 void Worker::Impl::drop(Job* j) {
-    curl_multi_remove_handle(multi, j->easy);
+    curl().multi_remove_handle(multi, j->easy);
     active.erase(std::find_if(active.begin(), active.end(),
                               [j](const std::unique_ptr<Job>& p) { return p.get() == j; }));
 }
@@ -208,16 +209,16 @@ void Worker::Impl::run() {
         }
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl().multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* m = curl().multi_info_read(multi, &left)) {
             if (m->msg != CURLMSG_DONE) continue;
             // The message dies with the removal below: copy what is needed first.
             CURL* easy = m->easy_handle;
             CURLcode code = m->data.result;
             Job* j = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &j);
-            curl_multi_remove_handle(multi, easy);
+            curl().easy_getinfo(easy, CURLINFO_PRIVATE, &j);
+            curl().multi_remove_handle(multi, easy);
             if (auto out = hopDone(*j, code)) {
                 publish(std::move(*out));
                 drop(j);
@@ -225,9 +226,9 @@ void Worker::Impl::run() {
         }
         checkPace(Clock::now());
         // libcurl shortens the wait when its own timers are due; wakeups cut it short too.
-        curl_multi_poll(multi, nullptr, 0, pollInterval(), nullptr);
+        curl().multi_poll(multi, nullptr, 0, pollInterval(), nullptr);
     }
-    for (auto& j : active) curl_multi_remove_handle(multi, j->easy);
+    for (auto& j : active) curl().multi_remove_handle(multi, j->easy);
     active.clear();
 }
 
@@ -247,7 +248,7 @@ void Worker::Impl::begin(Order order) {
     const WebConfig& c = job->order.config;
     job->limit = job->order.kind == WebRequest::Kind::Picture ? c.maxPictureBytes : c.maxTextBytes;
     job->deadline = Clock::now() + c.requestTimeout;
-    job->easy = curl_easy_init();
+    job->easy = curl().easy_init();
     Outcome out{job->order.id};
     if (!job->easy) {
         out.error = WebError::Failed;
@@ -280,31 +281,31 @@ bool Worker::Impl::startHop(Job& j, std::string url, Outcome& out) {
     j.errbuf[0] = 0;
 
     CURL* e = j.easy;
-    curl_easy_reset(e);  // keeps the connection cache; every option is set again below
-    curl_easy_setopt(e, CURLOPT_URL, j.url.c_str());
+    curl().easy_reset(e);  // keeps the connection cache; every option is set again below
+    curl().easy_setopt(e, CURLOPT_URL, j.url.c_str());
     // What libcurl itself may speak: https alone unless the tests let plain http reach loopback.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR,
-                     c.plainHttp == PlainHttp::Refused ? "https" : "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // hops are checked and followed by hand
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                     std::min(toMs(c.connectTimeout), toMs(j.deadline - now)));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, toMs(j.deadline - now));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(j.limit));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!c.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, c.caFile.c_str());
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR,
+                       c.plainHttp == PlainHttp::Refused ? "https" : "http,https");
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // hops are checked and followed by hand
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                       std::min(toMs(c.connectTimeout), toMs(j.deadline - now)));
+    curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, toMs(j.deadline - now));
+    curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(j.limit));
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!c.caFile.empty()) curl().easy_setopt(e, CURLOPT_CAINFO, c.caFile.c_str());
     // Loopback addresses never go through a proxy named in the environment.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Horde");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &j);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &j);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, j.errbuf);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &j);
-    if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+    curl().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
+    curl().easy_setopt(e, CURLOPT_USERAGENT, "Horde");
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, &j);
+    curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().easy_setopt(e, CURLOPT_XFERINFODATA, &j);
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, j.errbuf);
+    curl().easy_setopt(e, CURLOPT_PRIVATE, &j);
+    if (curl().multi_add_handle(multi, e) != CURLM_OK) {
         out.error = WebError::Failed;
         out.message = "the network library refused the transfer";
         return false;
@@ -315,19 +316,19 @@ bool Worker::Impl::startHop(Job& j, std::string url, Outcome& out) {
 std::optional<Outcome> Worker::Impl::hopDone(Job& j, CURLcode code) {
     Outcome out{j.order.id};
     long status = 0;
-    curl_easy_getinfo(j.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(j.easy, CURLINFO_RESPONSE_CODE, &status);
     out.status = int(status);
     if (code != CURLE_OK) {
         out.error = classify(code, j);
         if (out.error == WebError::TooLarge)
             out.message = "body over " + std::to_string(j.limit) + " bytes";
         else
-            out.message = j.errbuf[0] ? j.errbuf : curl_easy_strerror(code);
+            out.message = j.errbuf[0] ? j.errbuf : curl().easy_strerror(code);
         return out;
     }
     if (status >= 300 && status < 400) {
         char* location = nullptr;
-        curl_easy_getinfo(j.easy, CURLINFO_REDIRECT_URL, &location);
+        curl().easy_getinfo(j.easy, CURLINFO_REDIRECT_URL, &location);
         if (!location) {
             out.error = WebError::HttpStatus;
             out.message = "HTTP status " + std::to_string(status) + " without a location";

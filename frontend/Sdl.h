@@ -28,9 +28,11 @@
     X(GameControllerFromInstanceID) \
     X(GameControllerGetAxis) \
     X(GameControllerOpen) \
+    X(GetDisplayDPI) \
     X(GetError) \
     X(GetPerformanceCounter) \
     X(GetPerformanceFrequency) \
+    X(GetWindowDisplayIndex) \
     X(GetWindowSize) \
     X(InitSubSystem) \
     X(OpenAudioDevice) \
@@ -83,9 +85,11 @@ const SdlFunctions& sdl();
 #define SDL_GameControllerFromInstanceID ::horde::frontend::sdl().GameControllerFromInstanceID
 #define SDL_GameControllerGetAxis ::horde::frontend::sdl().GameControllerGetAxis
 #define SDL_GameControllerOpen ::horde::frontend::sdl().GameControllerOpen
+#define SDL_GetDisplayDPI ::horde::frontend::sdl().GetDisplayDPI
 #define SDL_GetError ::horde::frontend::sdl().GetError
 #define SDL_GetPerformanceCounter ::horde::frontend::sdl().GetPerformanceCounter
 #define SDL_GetPerformanceFrequency ::horde::frontend::sdl().GetPerformanceFrequency
+#define SDL_GetWindowDisplayIndex ::horde::frontend::sdl().GetWindowDisplayIndex
 #define SDL_GetWindowSize ::horde::frontend::sdl().GetWindowSize
 #define SDL_InitSubSystem ::horde::frontend::sdl().InitSubSystem
 #define SDL_OpenAudioDevice ::horde::frontend::sdl().OpenAudioDevice

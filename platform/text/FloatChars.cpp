@@ -1,7 +1,6 @@
 // Floating-point text conversions: the standard library's, or the C library's where it has none.
 #include "platform/text/FloatChars.h"
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,12 +8,10 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-#define HORDE_FLOAT_CHARS_FROM_C 1
-#endif
 
 namespace horde {
 
-#ifndef HORDE_FLOAT_CHARS_FROM_C
+#if !(defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000)
 
 std::from_chars_result fromChars(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
@@ -31,6 +28,24 @@ std::to_chars_result toChars(char* first, char* last, double value, std::chars_f
 }
 
 #else
+
+std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+    return float_chars_c::fromChars(first, last, value);
+}
+std::from_chars_result fromChars(const char* first, const char* last, float& value) {
+    return float_chars_c::fromChars(first, last, value);
+}
+std::to_chars_result toChars(char* first, char* last, float value, std::chars_format format) {
+    return float_chars_c::toChars(first, last, value, format);
+}
+std::to_chars_result toChars(char* first, char* last, double value, std::chars_format format,
+                             int precision) {
+    return float_chars_c::toChars(first, last, value, format, precision);
+}
+
+#endif
+
+namespace float_chars_c {
 
 namespace {
 
@@ -103,9 +118,13 @@ std::to_chars_result toChars(char* first, char* last, float value, std::chars_fo
     }
     if (value == 0) return put(first, last, out + "0");
     const int n = static_cast<int>(d.size());
-    if (exponent >= n - 1)
-        out += d + std::string(static_cast<size_t>(exponent - (n - 1)), '0');
-    else if (exponent >= 0)
+    if (exponent >= n - 1) {
+        // A whole number: of the texts of the same length, the standard takes the one nearest
+        // the value, which is its exact decimal (123456792, not 123456790).
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value));
+        return put(first, last, buf);
+    }
+    if (exponent >= 0)
         out += d.substr(0, static_cast<size_t>(exponent + 1)) + "." +
                d.substr(static_cast<size_t>(exponent + 1));
     else
@@ -121,6 +140,6 @@ std::to_chars_result toChars(char* first, char* last, double value, std::chars_f
     return put(first, last, buf);
 }
 
-#endif
+}  // namespace float_chars_c
 
 }  // namespace horde

@@ -18,4 +18,14 @@ std::to_chars_result toChars(char* first, char* last, float value, std::chars_fo
 std::to_chars_result toChars(char* first, char* last, double value, std::chars_format format,
                              int precision);
 
+// The C library's versions, which the functions above use where the standard library has no
+// floating-point overloads; built everywhere, so that tests hold them to the standard's results.
+namespace float_chars_c {
+std::from_chars_result fromChars(const char* first, const char* last, double& value);
+std::from_chars_result fromChars(const char* first, const char* last, float& value);
+std::to_chars_result toChars(char* first, char* last, float value, std::chars_format format);
+std::to_chars_result toChars(char* first, char* last, double value, std::chars_format format,
+                             int precision);
+}  // namespace float_chars_c
+
 }  // namespace horde

@@ -88,9 +88,18 @@ describe("the game in a phone's browser", () => {
     // The drawing size follows the device pixel ratio.
     assert.ok(Math.abs(canvas.pw - 915 * 2.6) <= 1 && Math.abs(canvas.ph - 412 * 2.6) <= 1,
               `drawing size ${canvas.pw}x${canvas.ph}`);
-    // Portrait shows the "turn your phone" picture over the game.
-    await page.setViewportSize({ width: 412, height: 915 });
-    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "flex");
+    // Turned to portrait: the "turn your phone" picture over the game; turned back: the game,
+    // its drawing size following each turn.
+    const turned = async (width, height) => {
+      await page.setViewportSize({ width, height });
+      await page.waitForFunction(([w, h]) => {
+        const c = document.getElementById("canvas");
+        return Math.abs(c.width - w) <= 1 && Math.abs(c.height - h) <= 1;
+      }, [width * 2.6, height * 2.6], { timeout: 5000 });
+      return page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    };
+    assert.equal(await turned(412, 915), "flex");
+    assert.equal(await turned(915, 412), "none");
     assert.deepEqual(log.lines.filter((l) => l.startsWith("pageerror")), []);
     await context.close();
   });

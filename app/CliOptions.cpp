@@ -6,6 +6,9 @@
 #include <charconv>
 #include <ostream>
 #include <system_error>
+#include <type_traits>
+
+#include "platform/text/FloatChars.h"
 
 namespace horde::app::cli {
 
@@ -13,7 +16,12 @@ namespace {
 
 template <class T>
 bool wholeText(const std::string& s, T& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = fromChars(s.data(), s.data() + s.size(), v);
+    else
+        r = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [p, ec] = r;
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
@@ -22,7 +30,7 @@ bool wholeText(const std::string& s, T& v) {
 std::string plainNumber(std::string word) {
     if (word.size() < 3 || word[0] != '-' || word[1] != '.') return word;
     double v = 0;
-    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    auto [p, ec] = fromChars(word.data(), word.data() + word.size(), v);
     if (ec != std::errc() || p != word.data() + word.size()) return word;
     return "-0" + word.substr(1);
 }

@@ -4,7 +4,9 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "app/CliOptions.h"
@@ -22,6 +24,15 @@
 namespace horde::app {
 
 namespace {
+
+// What `horde play` runs: the game's scenes, the save store and the world on them.
+struct PlayedGame {
+    PlayedGame(const std::filesystem::path& dataDir, const WorldOptions& options)
+        : store(dataDir), world((registerGameScenes(scenes), scenes), store, options) {}
+    SceneRegistry scenes;
+    Store store;
+    World world;
+};
 
 constexpr const char* kAbout = "Horde: a first-person zombie shooter.";
 constexpr const char* kKeys =
@@ -257,15 +268,15 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     }
 
     // play, the default
-    SceneRegistry scenes;
-    registerGameScenes(scenes);
-    Store store(dataDir);
     WorldOptions wo;
     wo.seed = q.seed;
     wo.settings = settings;
-    World world(scenes, store, wo);
-    if (!world.openScene("MainMenu")) return 1;
-    return frontend::runWindow(world, playOptions);
+    auto game = std::make_unique<PlayedGame>(dataDir, wo);
+    if (!game->world.openScene("MainMenu")) return 1;
+    int rc = frontend::runWindow(game->world, playOptions);
+    // In the browser the page goes on stepping the world after the call returns.
+    if (frontend::kFramesAfterReturn && rc == frontend::kExitOk) (void)game.release();
+    return rc;
 }
 
 }  // namespace horde::app

@@ -9,6 +9,7 @@
 
 #include "base/SavedKeys.h"
 #include "platform/store/Store.h"
+#include "platform/text/FloatChars.h"
 
 namespace horde::app {
 
@@ -74,7 +75,7 @@ std::string parseSavedValue(const std::string& key, const std::string& text, Typ
         if (text.empty() || ec != std::errc() || p != e)
             return key + " holds a whole number; '" + text + "' is not one";
     } else {
-        auto [p, ec] = std::from_chars(b, e, out.floatValue);
+        auto [p, ec] = fromChars(b, e, out.floatValue);
         if (text.empty() || ec != std::errc() || p != e || !std::isfinite(out.floatValue))
             return key + " holds a number; '" + text + "' is not one";
     }

@@ -19,6 +19,7 @@
 #include "platform/picture/PngWriter.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
+#include "platform/text/FloatChars.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -85,7 +86,7 @@ std::optional<std::vector<std::string>> words(const std::string& line) {
 
 std::optional<double> number(const std::string& s) {
     double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [p, ec] = fromChars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;

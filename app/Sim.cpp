@@ -20,6 +20,7 @@
 #include "platform/input/Screen.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/Store.h"
+#include "platform/text/FloatChars.h"
 #include "scenes/Scenes.h"
 #include "scenes/weapons/GunTuning.h"
 
@@ -135,7 +136,7 @@ void addSimOptions(CLI::App& sim, SimOptions& o) {
         sim, "--max-seconds", "T", "give a level up after T game seconds (default 600)",
         [&o](const std::string& s) {
             double t = 0;
-            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), t);
+            auto [p, ec] = fromChars(s.data(), s.data() + s.size(), t);
             if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !(t > 0) || t > 86400)
                 cli::refuse(
                     "--max-seconds needs a number of game seconds above 0 and at most "

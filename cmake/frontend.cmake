@@ -1,6 +1,18 @@
 # The window layer's libraries: SDL2 (window, GL context, input, audio) and stb for the font.
 # GL functions are loaded at run time through SDL_GL_GetProcAddress: no GL library is linked.
-find_package(SDL2 REQUIRED CONFIG)
+# The browser build links the static SDL2 built from Debian's source (its Emscripten back-end)
+# as a plain library: its CMake config would ask for Emscripten's downloaded port (-sUSE_SDL=2).
+if(EMSCRIPTEN)
+  find_path(HORDE_WEB_SDL2_INCLUDE SDL2/SDL.h REQUIRED)
+  find_library(HORDE_WEB_SDL2_LIB SDL2 REQUIRED)
+  add_library(horde_web_sdl2 INTERFACE)
+  target_include_directories(horde_web_sdl2 SYSTEM INTERFACE ${HORDE_WEB_SDL2_INCLUDE})
+  target_link_libraries(horde_web_sdl2 INTERFACE ${HORDE_WEB_SDL2_LIB})
+  set(horde_sdl2 horde_web_sdl2)
+else()
+  find_package(SDL2 REQUIRED CONFIG)
+  set(horde_sdl2 SDL2::SDL2)
+endif()
 find_path(HORDE_STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
 
 get_target_property(horde_frontend_kind horde_frontend TYPE)
@@ -9,7 +21,7 @@ if(horde_frontend_kind STREQUAL "STATIC_LIBRARY")
   # SDL2 is opened when a window or an audio device is (frontend/Sdl.h): its headers only,
   # unless the build links it.
   if(HORDE_DIRECT_LINK)
-    target_link_libraries(horde_frontend PRIVATE SDL2::SDL2)
+    target_link_libraries(horde_frontend PRIVATE ${horde_sdl2})
     target_compile_definitions(horde_frontend PRIVATE HORDE_DIRECT_LINK)
   else()
     target_include_directories(horde_frontend SYSTEM PRIVATE

@@ -48,6 +48,9 @@ GLuint compile(GLenum kind, const std::string& source) {
 
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody,
                     std::initializer_list<const char*> attributes, bool es) {
+#ifdef __EMSCRIPTEN__
+    es = true;  // WebGL 2 takes GLSL ES 3.00 only
+#endif
     std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertexBody);
     GLuint fs = 0;

@@ -21,6 +21,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/web/Web.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace horde::frontend {
 
 namespace {
@@ -176,6 +180,22 @@ void sayNoDisplay(const char* why) {
                  "autopilot, 'horde script FILE' runs a scenario script.\n";
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls one frame per display refresh (requestAnimationFrame); the session lives
+// as long as the page.
+struct BrowserSession {
+    World* world;
+    std::unique_ptr<GameWindow> window;
+};
+
+void browserFrame(void* arg) {
+    auto* s = static_cast<BrowserSession*>(arg);
+    bool open = s->window->frame();
+    auto* web = s->world->findService<Web>();
+    if (!open || (web && web->quitRequested())) emscripten_cancel_main_loop();
+}
+#endif
+
 }  // namespace
 
 int runWindow(World& world, const PlayOptions& options) {
@@ -195,6 +215,13 @@ int runWindow(World& world, const PlayOptions& options) {
         std::cerr << "horde: cannot open the game window: " << why << "\n";
         return kExitFailed;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser drives the frames (requestAnimationFrame) after this returns; the world is
+    // the caller's to keep (kFramesAfterReturn). The session lives as long as the page.
+    auto* session = new BrowserSession{&world, std::move(gw)};
+    emscripten_set_main_loop_arg(browserFrame, session, 0, 0);
+    return kExitOk;
+#endif
     const bool shot = options.maxFrames > 0 && !options.screenshotPath.empty();
     for (int n = 1;; ++n) {
         bool last = options.maxFrames > 0 && n >= options.maxFrames;

@@ -111,9 +111,19 @@ private:
     double cpuMs_ = 0, smoothedFrame_ = 1.0 / 60;
 };
 
+// Whether runWindow returns while the game goes on: in the browser the page's frame loop calls
+// each frame after runWindow has returned, so the caller must keep the world (and what it
+// uses) alive for as long as the page runs.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kFramesAfterReturn = true;
+#else
+inline constexpr bool kFramesAfterReturn = false;
+#endif
+
 // Runs `world` (its scene already open) in a window until it is closed; returns an exit code
-// above. Without a display it returns kExitNoDisplay at once, after saying on stderr that
-// `horde sim` and `horde script` run the game without one.
+// above (in the browser at once, see kFramesAfterReturn). Without a display it returns
+// kExitNoDisplay at once, after saying on stderr that `horde sim` and `horde script` run the game
+// without one.
 int runWindow(World& world, const PlayOptions& options);
 
 // The frontend's own demo room (boxes, ramps, walking figures, a weapon camera, a canvas with a

@@ -9,9 +9,16 @@
 #include "frontend/Gl.h"
 #include "frontend/Sdl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace horde::frontend {
 
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -26,9 +33,23 @@ Window::Window(const WindowOptions& o) : margin_(std::max(0, o.safeAreaMargin)) 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 (OpenGL ES 3.0) on the page's canvas, which fills the browser window: the window
+    // takes the page's size in CSS pixels, and SDL's high-DPI drawable multiplies it by the
+    // device pixel ratio.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const int pageWidth = EM_ASM_INT({ return window.innerWidth | 0; });
+    const int pageHeight = EM_ASM_INT({ return window.innerHeight | 0; });
+    const int width = pageWidth > 0 ? pageWidth : o.width;
+    const int height = pageHeight > 0 ? pageHeight : o.height;
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const int width = o.width, height = o.height;
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -37,7 +58,7 @@ Window::Window(const WindowOptions& o) : margin_(std::max(0, o.safeAreaMargin)) 
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* w =
         SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(1, o.width), std::max(1, o.height), flags);
+                         std::max(1, width), std::max(1, height), flags);
     if (!w) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -75,3 +75,16 @@ HORDE_BUILD_PACKAGES=(
 HORDE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0
     libcpp-httplib-dev openssl clang-format)
+# The browser build only (`./play web`, tools/web/): Debian's Emscripten with the JavaScript
+# parser its optimiser needs, and what building Debian's source packages takes (dpkg-source,
+# make, tclsh for SQLite's one-file source); python3 serves the page.
+HORDE_WEB_PACKAGES=(emscripten node-acorn dpkg-dev make tcl python3)
+# The browser tests on top: Debian's Chromium, driven by the npm package playwright-core.
+HORDE_WEB_TEST_PACKAGES=(chromium)
+# npm comes with the nodejs that Emscripten brings, except where another nodejs (without npm)
+# is installed: Debian's npm then.
+horde_web_test_packages() {
+    local p=("${HORDE_WEB_TEST_PACKAGES[@]}")
+    command -v npm >/dev/null 2>&1 || p+=(npm)
+    echo "${p[@]}"
+}

@@ -1,10 +1,11 @@
 // Timed routines: C++20 coroutines that a component starts and the world resumes between frames.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace horde {
 

@@ -1,7 +1,6 @@
 // A world runs one scene at a time: its objects, frame loop, routines, services, time and chance.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/ReferenceMisses.h"

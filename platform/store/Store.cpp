@@ -230,8 +230,10 @@ std::string timestampNow() {
 
 // Renames without ever replacing an existing target. Returns 0 or an errno value.
 int renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifndef __EMSCRIPTEN__  // the browser's file system has no renameat2
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system cannot rename atomically without replacing: check first (racy, but a
     // second copy of the game recovering the same file in the same second is the only loser).
     std::error_code ec;

@@ -1,10 +1,12 @@
-// Number texts on std::to_chars, which gives the shortest round-trip digits without locale.
+// Number texts on to_chars, which gives the shortest round-trip digits without locale.
 #include "platform/text/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <string_view>
 #include <system_error>
+
+#include "platform/text/FloatChars.h"
 
 namespace horde {
 
@@ -18,7 +20,7 @@ std::string nonFinite(float v) {
 // "1e+15" from to_chars becomes "1E+15"; a one-digit exponent gets a leading zero ("1E-06").
 std::string exponentForm(float v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    auto r = toChars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     std::string s(buf, r.ptr);
     auto e = s.find('e');
     if (e == std::string::npos) return s;
@@ -38,7 +40,7 @@ std::string floatText(float value) {
     float mag = std::fabs(value);
     if (mag >= 1e15f || mag < 1e-5f) return exponentForm(value);
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    auto r = toChars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     return std::string(buf, r.ptr);
 }
 
@@ -47,7 +49,7 @@ std::string patternZero(float value) {
     double rounded = std::round(static_cast<double>(value));  // halves away from zero
     if (rounded == 0) return "0";
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 0);
+    auto r = toChars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 0);
     return std::string(buf, r.ptr);
 }
 

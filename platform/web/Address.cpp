@@ -1,9 +1,16 @@
-// The address rules of the web service, on libcurl's URL parser.
+// The address rules of the web service, on libcurl's URL parser (the browser's in the browser
+// build: the parser of the fetch that would contact the host).
 #include "platform/web/Address.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <memory>
 
+#ifndef __EMSCRIPTEN__
 #include "platform/web/internal/Curl.h"
+#endif
 
 namespace horde {
 
@@ -31,12 +38,37 @@ bool parse(std::string_view url, size_t maxLength, UrlParts& out, std::string* w
     if (url.size() > maxLength)
         return refuse(why, "address longer than " + std::to_string(maxLength) + " bytes");
     if (!plainAscii(url)) return refuse(why, "address with a space, control or non-ASCII byte");
+    std::string text(url);
+#ifdef __EMSCRIPTEN__
+    // "scheme\nhost" from the page's URL parser; 0 when it cannot read the address.
+    std::string parts(text.size() + 16, '\0');
+    int n = EM_ASM_INT(
+        {
+            try {
+                const u = new URL(UTF8ToString($0));
+                const s = u.protocol.slice(0, -1) + "\n" + u.hostname;
+                return stringToUTF8(s, $1, $2);
+            } catch (e) {
+                return -1;
+            }
+        },
+        text.c_str(), parts.data(), static_cast<int>(parts.size()));
+    if (n < 0) return refuse(why, "not a web address");
+    parts.resize(static_cast<size_t>(n));
+    size_t cut = parts.find('\n');
+    if (cut == std::string::npos || cut == 0) return refuse(why, "address without a scheme");
+    out.scheme = parts.substr(0, cut);
+    if (out.scheme != "http" && out.scheme != "https")
+        return refuse(why, "scheme " + out.scheme + " is not a web address");
+    out.host = parts.substr(cut + 1);
+    if (out.host.empty()) return refuse(why, "address without a host");
+    return true;
+#else
     std::string missing;
     const web_internal::CurlFunctions* curl = web_internal::curlFunctions(&missing);
     if (!curl) return refuse(why, "no network library to read addresses with: " + missing);
     std::unique_ptr<CURLU, decltype(curl->url_cleanup)> u(curl->url(), curl->url_cleanup);
     if (!u) return refuse(why, "out of memory");
-    std::string text(url);
     // No flags: a scheme is required and only schemes this libcurl knows are accepted.
     if (curl->url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return refuse(why, "not a web address");
@@ -55,6 +87,7 @@ bool parse(std::string_view url, size_t maxLength, UrlParts& out, std::string* w
     out.host = part;
     curl->free(part);
     return true;
+#endif
 }
 
 // Exactly four decimal parts of at most three digits, each 0..255; sets the first one.

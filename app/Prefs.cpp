@@ -51,6 +51,7 @@ int list(const Store& store, std::ostream& out) {
     };
     for (const auto& k : keys::kAll) row(k);
     for (const auto& k : keys::kAttachmentKeys) row(k);
+    for (const auto& k : keys::kVolumeKeys) row(k);
     for (const auto& e : store.entries()) {
         const auto* k = findKey(e.key);
         if (!k || (k->type == keys::KeyType::Float) != e.isFloat)

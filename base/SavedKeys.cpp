@@ -98,15 +98,31 @@ void raiseProgress(Store& store, const IntKey& key, int reached) {
 void write(Store& store, const IntKey& key, int value) { store.setInt(key.name, value); }
 void write(Store& store, const FloatKey& key, float value) { store.setFloat(key.name, value); }
 
+float volumeOf(const Store& store, const FloatKey& key) {
+    const float v = read(store, key);
+    return v >= 0 && v <= 1 ? v : key.absent;  // NaN fails both
+}
+
+namespace {
+bool isVolume(const KeyInfo& key) {
+    for (const auto& k : kVolumeKeys)
+        if (k.name == key.name) return true;
+    return false;
+}
+}  // namespace
+
 const KeyInfo* find(std::string_view name) {
     for (const auto& k : kAll)
         if (k.name == name) return &k;
     for (const auto& k : kAttachmentKeys)
         if (k.name == name) return &k;
+    for (const auto& k : kVolumeKeys)
+        if (k.name == name) return &k;
     return nullptr;
 }
 
 std::string usableValues(const KeyInfo& key) {
+    if (isVolume(key)) return "a number from 0 to 1";
     if (key.type == KeyType::Float) return "a finite number";
     const IntRange& r = key.usable;
     const std::string low = std::to_string(r.lowest);
@@ -119,6 +135,7 @@ std::string usableValues(const KeyInfo& key) {
 
 bool usable(const KeyInfo& key, bool isFloat, double value) {
     if (isFloat != (key.type == KeyType::Float)) return false;
+    if (isVolume(key)) return value >= 0 && value <= 1;
     if (isFloat) return std::isfinite(value);
     return key.usable.contains(static_cast<int>(value));
 }

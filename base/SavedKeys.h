@@ -110,6 +110,14 @@ inline constexpr IntKey akmSuppressor{"akmSuppressor", 0, kFlag};
 // The sight and suppressor keys of a rifle-class gun; nullptr for every other gun number.
 const IntKey* sightKey(int gunNumber);
 const IntKey* suppressorKey(int gunNumber);
+// The pause panel's music and sound volumes, 0 to 1, kept run after run in a table of their own
+// (kVolumeKeys) beside the others; a stored value that is not a number from 0 to 1 is read as
+// the full volume (volumeOf).
+inline constexpr FloatKey MusicVolume{"MusicVolume", 1};
+inline constexpr FloatKey SoundVolume{"SoundVolume", 1};
+// The stored volume of `key` when it is a number from 0 to 1, else the full volume.
+float volumeOf(const Store& store, const FloatKey& key);
+
 // The value of `key` when it is one the game can use, else (absent, another type, out of range)
 // the key's absent value: a choice read back from a damaged or hand-edited file never reaches
 // the game as a sight it does not have.
@@ -187,7 +195,13 @@ inline constexpr std::array<KeyInfo, 16> kAttachmentKeys = {{
     {akmSuppressor.name, KeyType::Int, akmSuppressor.absent, akmSuppressor.usable},
 }};
 
-// The entry of `name` in either table, or nullptr when it is not one of the game's keys.
+// The volume keys in the same form.
+inline constexpr std::array<KeyInfo, 2> kVolumeKeys = {{
+    {MusicVolume.name, KeyType::Float, MusicVolume.absent},
+    {SoundVolume.name, KeyType::Float, SoundVolume.absent},
+}};
+
+// The entry of `name` in any of the tables, or nullptr when it is not one of the game's keys.
 const KeyInfo* find(std::string_view name);
 // What the key holds, in words ("0 or 1", "0 (not owned) or 11 (owned)", "a finite number").
 std::string usableValues(const KeyInfo& key);

@@ -26,6 +26,8 @@ void apply(float saved, bool& state) {
 
 void AudioController::start() {
     const Store& store = world().store();
+    musicVolume = keys::volumeOf(store, keys::MusicVolume);
+    soundVolume = keys::volumeOf(store, keys::SoundVolume);
     musicFloat = keys::read(store, keys::musicFloat);
     apply(musicFloat, music);
     audioFloat = keys::read(store, keys::audioFloat);
@@ -68,6 +70,11 @@ bool AudioController::musicHeldOff(const World& world, const AudioSource& source
 void AudioController::setVolumes(World& world, float music, float sound) {
     if (music == music) musicVolume = std::clamp(music, 0.0f, 1.0f);
     if (sound == sound) soundVolume = std::clamp(sound, 0.0f, 1.0f);
+    Store& store = world.store();
+    if (keys::read(store, keys::MusicVolume) != musicVolume)
+        keys::write(store, keys::MusicVolume, musicVolume);
+    if (keys::read(store, keys::SoundVolume) != soundVolume)
+        keys::write(store, keys::SoundVolume, soundVolume);
     if (keys::read(world.store(), keys::audioFloat) != kOff)
         world.service<Audio>().setMasterVolume(soundVolume);
     for (AudioController* c : world.findObjectsOfType<AudioController>())

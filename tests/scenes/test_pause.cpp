@@ -3,6 +3,7 @@
 // restart and a confirmed leave that pays nothing; the look sensitivity and volumes on it.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -35,14 +36,19 @@ protected:
         registerGameScenes(scenes);
         open();
     }
-    // Dust level 3 with the starter pistol, once its first zombies are out.
-    void open() {
+    // Dust level 3 with the starter pistol, once its first zombies are out; `fromMenu`: by way
+    // of the main menu, as a fresh start of the game goes.
+    void open(bool fromMenu = false) {
         world.reset();
         resetGameStatics();
         keys::write(*store, keys::MoneySave, 250);
         DataHandler::levelNumber = 3;
         DataHandler::selectedGun = 1;
         world = std::make_unique<World>(scenes, *store);
+        if (fromMenu) {
+            ASSERT_TRUE(world->openScene("MainMenu"));
+            world->step();
+        }
         ASSERT_TRUE(world->openScene("Dust"));
         // Until the first zombies are out and running.
         for (int i = 0; i < 600 && zombiesAt().empty(); ++i) world->step();
@@ -180,6 +186,34 @@ TEST_F(PauseTest, SensitivityAndVolumesOnThePanel) {
     EXPECT_FLOAT_EQ(need(need(world->find("SoundVolumeSlider")).getComponent<Slider>()).value(),
                     0.25f);
     EXPECT_FLOAT_EQ(world->service<Audio>().masterVolume(), 0.25f);
+}
+
+// The volumes are kept run after run: a fresh start (the game's statics reset, the same save,
+// the main menu first) opens the panel where they were left and plays at them; a stored volume the
+// game cannot use (not a number, outside 0 to 1) is read as the full volume.
+TEST_F(PauseTest, VolumesAreKeptRunAfterRun) {
+    auto slider = [&](const char* name) -> Slider& {
+        return need(need(world->find(name)).getComponent<Slider>());
+    };
+    tap("PauseButton");
+    slider("MusicVolumeSlider").setValue(0.5f);
+    slider("SoundVolumeSlider").setValue(0.25f);
+    open(true);
+    EXPECT_FLOAT_EQ(world->service<Audio>().masterVolume(), 0.25f);
+    tap("PauseButton");
+    EXPECT_FLOAT_EQ(slider("MusicVolumeSlider").value(), 0.5f);
+    EXPECT_FLOAT_EQ(slider("SoundVolumeSlider").value(), 0.25f);
+
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0f, -1.0f}) {
+        SCOPED_TRACE(bad);
+        keys::write(*store, keys::SoundVolume, bad);
+        keys::write(*store, keys::MusicVolume, bad);
+        open(true);
+        EXPECT_FLOAT_EQ(world->service<Audio>().masterVolume(), 1.0f);
+        tap("PauseButton");
+        EXPECT_FLOAT_EQ(slider("MusicVolumeSlider").value(), 1.0f);
+        EXPECT_FLOAT_EQ(slider("SoundVolumeSlider").value(), 1.0f);
+    }
 }
 
 }  // namespace

@@ -169,7 +169,10 @@ void slide(Buf& b, Noise& n, float at, float dur, float amp, float fromHz, float
 template <class C>
 void growl(Buf& b, Noise& n, float at, float dur, float hz, float rough, float amp, C contour) {
     Wander jitter(n, 9, b.rate), flutter(n, 30 + 25 * rough, b.rate);
-    LowPass body(hz * 7, b.rate), body2(hz * 7, b.rate);
+    // Darkened above its seventh harmonic, but never below 1.8 kHz: a deep voice keeps the
+    // harmonics a phone plays.
+    const float corner = std::max(hz * 7, 1800.0f);
+    LowPass body(corner, b.rate), body2(corner, b.rate);
     DarkNoise breath(n, 1400, b.rate);
     float phase = 0, sub = 0;
     b.add(at, dur, [&](float t) {
@@ -200,6 +203,15 @@ void shot(Buf& b, Noise& n, GunSound g, bool suppressed) {
     const float crackAmp = suppressed ? 0.5f : 1.0f;
     b.add(0, crackDecay * 8,
           [&](float t) { return crackAmp * std::exp(-t / crackDecay) * crackLp(crackHp(n())); });
+    // The body: the report's midrange, 300 Hz to 2 kHz, what a phone's speaker plays of it.
+    const float bodyDecay = (suppressed ? 0.01f : 0.018f) + 0.03f * w;
+    HighPass bodyHp(300, b.rate), bodyHp2(300, b.rate);
+    LowPass bodyLp(2000 - 600 * w, b.rate), bodyLp2(2000 - 600 * w, b.rate);
+    const float bodyAmp = (suppressed ? 0.5f : 2.5f) * bodyLp.levelGain();
+    b.add(0, bodyDecay * 7, [&](float t) {
+        const float env = std::exp(-t / bodyDecay) * std::min(1.0f, t / 0.001f);
+        return bodyAmp * env * bodyLp2(bodyLp(bodyHp2(bodyHp(n()))));
+    });
     // The thump: a low sine falling in pitch, lower and longer for a heavier gun.
     thud(b, n, 0, 160 - 80 * w, 50 - 15 * w, 0.03f + 0.09f * w, suppressed ? 0.3f : 0.7f + 0.4f * w,
          0.3f, 300);
@@ -308,6 +320,17 @@ void cry(Buf& b, Noise& n, Voice v) {
     });
 }
 
+// A shoe's scuff on grit at a footfall: a short burst of noise from 400 Hz to 3 kHz.
+void scuff(Buf& b, Noise& n, float at, float amp) {
+    HighPass hp(400, b.rate), hp2(400, b.rate);
+    LowPass lp(3000, b.rate);
+    const float g = amp * lp.levelGain();
+    b.add(at, 0.06f, [&](float t) {
+        const float env = std::exp(-t / 0.012f) * std::min(1.0f, t / 0.002f);
+        return g * env * lp(hp2(hp(n())));
+    });
+}
+
 // Footfalls at the kind's pace (an even number per loop, left and right), a pant every two.
 void runLoop(Buf& b, Noise& n, Voice v) {
     b.wrap = true;
@@ -321,6 +344,7 @@ void runLoop(Buf& b, Noise& n, Voice v) {
         thud(b, n, at, 130 - 50 * heavy, 55 - 15 * heavy, 0.035f + 0.03f * heavy,
              i % 2 ? 0.8f : 1.0f, 0.6f, 450);
         slide(b, n, at + 0.01f, std::min(0.08f, gap * 0.5f), 0.12f, 1800, 900);
+        scuff(b, n, at, 1.6f);
     }
     for (int i = 0; i < steps / 2; ++i)
         growl(b, n, (float(2 * i) + 0.5f) * gap, gap * 1.1f, v.hz * 1.1f, v.rough, 0.3f,
@@ -337,6 +361,7 @@ void footsteps(Buf& b, Noise& n) {
         const float at = float(i) * gap + 0.005f;
         thud(b, n, at, 95, 55, 0.035f, i % 2 ? 0.85f : 1.0f, 0.7f, 350);
         slide(b, n, at + 0.01f, std::min(0.07f, gap * 0.4f), 0.08f, 1500, 700);
+        scuff(b, n, at, 3.0f);
     }
 }
 
@@ -345,8 +370,11 @@ void gateOpen(Buf& b, Noise& n) {
     const float len = b.seconds();
     DarkNoise rumble(n, 90, b.rate);
     Wander wobble(n, 3, b.rate), creakPitch(n, 1.5f, b.rate);
-    LowPass creakLp(900, b.rate);
-    float p1 = 0, p2 = 0, pc = 0;
+    LowPass creakLp(1800, b.rate);
+    // The rolling's grind: the hum's harmonics, 300 Hz to 1.5 kHz.
+    HighPass grindHp(300, b.rate), grindHp2(300, b.rate);
+    LowPass grindLp(1500, b.rate);
+    float p1 = 0, p2 = 0, pc = 0, pg = 0;
     b.add(0, len, [&](float t) {
         const float u = t / len;
         const float env = std::min(1.0f, t / 0.15f) * std::clamp((1 - u) / 0.3f, 0.0f, 1.0f);
@@ -355,7 +383,9 @@ void gateOpen(Buf& b, Noise& n) {
         low *= 0.8f + 0.2f * wobble();
         const float creakEnv = u > 0.05f && u < 0.75f ? std::sin(kPi * (u - 0.05f) / 0.7f) : 0;
         const float creak = 2 * advance(pc, 170 * (1 + 0.2f * creakPitch()), b.rate) - 1;
-        return env * low + 0.18f * creakEnv * creakLp(creak);
+        const float grind = 2 * advance(pg, 53 * (1 + 0.03f * wobble()), b.rate) - 1;
+        const float grit = grindLp(grindHp2(grindHp(grind + 0.3f * n())));
+        return env * (low + 2.5f * grit) + 0.35f * creakEnv * creakLp(creak);
     });
     thud(b, n, len * 0.75f, 90, 40, std::min(0.09f, len / 10), 1.0f, 0.5f, 250);
     click(b, n, len * 0.75f, 0.35f, 700);
@@ -659,61 +689,120 @@ void blip(Buf& b) {
     b.add(0, dur, [&](float t) { return std::sin(kPi * t / dur) * std::sin(kTwoPi * 660 * t); });
 }
 
-// The peak each sound is scaled to: below 1, so one voice never reaches the mixer's clamp.
-float peakOf(const Parsed& p) {
+// The level each sound is set to, in dBFS over its loudest 50 ms: the player's gun the
+// loudest thing heard (a rifle about -10), the zombies' cries and the siren about 6 dB under
+// it, their running loops 8 dB under, the rest in between or below.
+float levelOf(const Parsed& p) {
     switch (p.sound) {
         case Sound::Shot:
-            return 0.6f + 0.3f * p.gun.weight;
+            return -11.5f + 3 * p.gun.weight;
         case Sound::SuppressedShot:
-            return 0.3f + 0.1f * p.gun.weight;
+            return -18 + 2 * p.gun.weight;
         case Sound::Rocket:
-            return 0.9f;
+            return -9;
         case Sound::Pump:
-            return 0.6f;
+            return -16;
         case Sound::Reload:
-            return 0.55f;
+            return -17;
         case Sound::AimIn:
-            return 0.4f;
+            return -24;
         case Sound::HitTick:
-            return 0.35f;
+            return -20;
         case Sound::KillTick:
-            return 0.45f;
+            return -17;
         case Sound::DryFire:
-            return 0.4f;
+            return -24;
         case Sound::Cry:
-            return 0.75f;
-        case Sound::Run:
-            return 0.5f;
-        case Sound::Footsteps:
-            return 0.35f;
-        case Sound::Gate:
-            return 0.75f;
+            return -16;
         case Sound::Siren:
-            return 0.5f;
+            return -18;
+        case Sound::Run:
+            return -18;
+        case Sound::Footsteps:
+            return -22;
+        case Sound::Gate:
+            return -14;
         case Sound::MenuSong:
         case Sound::March:
         case Sound::NationalDay:
-            return 0.45f;
+            return -14;
         case Sound::Unknown:
             break;
     }
-    return 0.2f;
+    return -26;
 }
 
-// Zeroes anything not finite and scales to `peak` (a silent clip stays silent).
-void scaleToPeak(std::vector<float>& s, float peak) {
+// The RMS of the loudest 50 ms of `s`.
+float loudestRms(const std::vector<float>& s, int rate) {
+    const size_t window = std::clamp<size_t>(size_t(rate / 20), 1, std::max<size_t>(1, s.size()));
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += double(s[i]) * s[i];
+        if (i >= window) sum -= double(s[i - window]) * s[i - window];
+        best = std::max(best, sum);
+    }
+    return float(std::sqrt(std::max(0.0, best) / double(window)));
+}
+
+// A shot's few loudest milliseconds rounded off (the way a real report saturates a
+// microphone): a lower crest, so its level comes without a full-scale peak.
+void saturate(std::vector<float>& s) {
+    float top = 0;
+    for (float x : s) top = std::max(top, std::fabs(x));
+    if (!(top > 0)) return;
+    constexpr float kDrive = 2.5f;
+    const float norm = 1 / std::tanh(kDrive);
+    for (float& x : s) x = norm * std::tanh(kDrive * x / top);
+}
+
+// Zeroes anything not finite and sets the loudest 50 ms to `db`, the peak kept at or below
+// kMaxPeak (a silent clip stays silent).
+constexpr float kMaxPeak = 0.94f;
+void scaleToLevel(std::vector<float>& s, int rate, float db) {
     float top = 0;
     for (float& x : s) {
         if (!std::isfinite(x)) x = 0;
         top = std::max(top, std::fabs(x));
     }
-    if (top > 0)
-        for (float& x : s) x *= peak / top;
+    const float rms = loudestRms(s, rate);
+    if (!(top > 0) || !(rms > 0)) return;
+    const float gain = std::min(std::pow(10.0f, db / 20) / rms, kMaxPeak / top);
+    for (float& x : s) x *= gain;
 }
 
 }  // namespace
 
 bool knownClipName(std::string_view name) { return parse(name).known; }
+
+ClipRole clipRole(std::string_view name) {
+    switch (parse(name).sound) {
+        case Sound::Shot:
+        case Sound::SuppressedShot:
+        case Sound::Rocket:
+        case Sound::Pump:
+        case Sound::Reload:
+        case Sound::AimIn:
+        case Sound::DryFire:
+            return {Bus::Weapons, false};
+        case Sound::Cry:
+        case Sound::Run:
+            return {Bus::Zombies, true};
+        case Sound::Gate:
+        case Sound::Siren:
+            return {Bus::World, true};
+        case Sound::Footsteps:
+            return {Bus::World, false};
+        case Sound::MenuSong:
+        case Sound::March:
+        case Sound::NationalDay:
+            return {Bus::Music, false};
+        case Sound::HitTick:
+        case Sound::KillTick:
+        case Sound::Unknown:
+            break;
+    }
+    return {Bus::Ui, false};
+}
 
 std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate) {
     if (!(seconds > 0) || sampleRate <= 0) return {};  // NaN included
@@ -729,7 +818,7 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
                                       p.sound == Sound::MenuSong ? menuSong()
                                       : p.sound == Sound::March  ? menuMarch()
                                                                  : nationalDaySong());
-        scaleToPeak(one, peakOf(p));
+        scaleToLevel(one, sampleRate, levelOf(p));
         std::vector<float> out;
         out.reserve(total);
         while (out.size() < total)
@@ -790,7 +879,8 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
         const size_t fade = std::min(total, size_t(sampleRate / 50));
         for (size_t i = 0; i < fade; ++i) out[total - 1 - i] *= float(i) / float(fade);
     }
-    scaleToPeak(out, peakOf(p));
+    if (p.sound == Sound::Shot || p.sound == Sound::SuppressedShot) saturate(out);
+    scaleToLevel(out, sampleRate, levelOf(p));
     return out;
 }
 

@@ -36,6 +36,16 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
 // Whether `name` is one of those above (with a gun or zombie kind of the tuning tables).
 bool knownClipName(std::string_view name);
 
+// The bus a clip plays on and whether it is heard from its source's place: zombies' cries and
+// runs (zombies), the gate and the siren (world) are placed; the guns, reloads and aim
+// (weapons), the footsteps (world), the songs (music), the HUD's ticks and unknown names (ui)
+// are the player's own and heard as they are.
+struct ClipRole {
+    Bus bus = Bus::Ui;
+    bool placed = false;
+};
+ClipRole clipRole(std::string_view name);
+
 // The sampled copies of the world's sampleless clips, by name and length. Game thread only.
 class ClipBank {
 public:

@@ -11,6 +11,7 @@
 
 #include "base/DataHandler.h"
 #include "frontend/ClipSynth.h"
+#include "frontend/SoundCheck.h"
 #include "online/CheckCountryAction.h"
 #include "online/MainPanelImageChanger.h"
 #include "platform/audio/AudioSource.h"
@@ -148,6 +149,80 @@ TEST(ClipSynth, TheKillTickOutweighsTheHitTickAndTheDryClickIsNoShot) {
     EXPECT_LT(energy(dry), energy(synthesizeClip("gunShot_pistel1", 0.4f, kRate)) * 0.2);
     const std::vector<float> late(dry.begin() + kRate / 20, dry.end());  // after 50 ms
     EXPECT_LT(energy(late), energy(dry) * 0.01);
+}
+
+// The balance heard in a fight, over the loudest 50 ms of each clip at its game length, in
+// full and through a phone speaker's 300 Hz high-pass: the player's rifles about -10 dBFS and
+// the loudest of the fight's sounds, the zombies' cries and the siren about 6 dB under them,
+// the running loops 6 to 10 dB under; shots, footsteps and the gate keep most of their level
+// on a phone (a body, a scuff, the gate's grind), and no clip comes near full scale.
+TEST(ClipSynth, ThePlayersGunIsTheLoudestAndEveryClipKeepsItsPlaceOnAPhone) {
+    const std::map<std::string, float> clips = sceneClips();
+    struct Level {
+        float full, phone;
+    };
+    std::map<std::string, Level> at;
+    for (const auto& [name, length] : clips) {
+        EXPECT_FLOAT_EQ(gameClipSeconds(name), length) << name;  // `horde sound`'s list holds it
+        const auto s = synthesizeClip(name, length, kRate);
+        at[name] = {loudestDb(s, kRate), loudestDb(s, kRate, 1, true)};
+        EXPECT_LT(peak(s), 0.95f) << name;
+    }
+    const char* rifles[] = {"agram", "uzi", "vector", "mp5", "p90", "scarl", "m416", "akm"};
+    Level rifle{0, 0};
+    for (const char* g : rifles) {
+        const Level l = at.at(std::string("gunShot_") + g);
+        EXPECT_NEAR(l.full, -10.5f, 1.5f) << g;
+        rifle.full += l.full / 8;
+        rifle.phone += l.phone / 8;
+    }
+    struct Under {
+        const char* prefix;  // every clip whose name starts so
+        float least, most;   // dB under the rifles' mean, in full
+        float phoneLeast;    // dB under them at least, on a phone
+        float phoneLoss;     // most dB its own phone level may lose against its full one
+    };
+    const Under table[] = {
+        {"gunShot_", -2.5f, 1.5f, -2.5f, 5},
+        {"zombie1_cry", 4, 8, 4, 9},
+        {"zombie2_cry", 4, 8, 4, 9},
+        {"zombie3_cry", 4, 8, 4, 9},
+        {"zombie4_cry", 4, 8, 4, 9},
+        {"zombie5_cry", 4, 8, 4, 9},
+        {"zombiesFall", 5, 9, 3, 3},
+        {"zombie1_run", 6, 10, 6, 8},
+        {"zombie2_run", 6, 10, 6, 8},
+        {"zombie3_run", 6, 10, 6, 8},
+        {"zombie4_run", 6, 10, 6, 8},
+        {"zombie5_run", 6, 10, 6, 8},
+        {"footsteps", 8, 14, 8, 5},
+        {"gateOpen", 2, 6, 4, 7},
+        {"reload", 4, 10, 2, 3},
+        {"hitTick", 6, 12, 4, 3},
+        {"killTick", 4, 10, 2, 3},
+        {"supressedShot_", 5, 9, 6, 10},
+    };
+    int matched = 0;
+    for (const Under& u : table)
+        for (const auto& [name, l] : at) {
+            if (!name.starts_with(u.prefix) || name == "gunShot_shotgun") continue;
+            SCOPED_TRACE(name);
+            ++matched;
+            EXPECT_GE(rifle.full - l.full, u.least);
+            EXPECT_LE(rifle.full - l.full, u.most);
+            EXPECT_GE(rifle.phone - l.phone, u.phoneLeast);
+            EXPECT_LE(l.full - l.phone, u.phoneLoss);
+        }
+    EXPECT_GE(matched, 27);
+    // Nothing of the fight is louder than the rifles, on a phone as in full (the launcher's
+    // blast and the shotgun may be).
+    for (const auto& [name, l] : at) {
+        if (name == "rocketLaunch" || name == "gunShot_shotgun" || name.starts_with("menu") ||
+            name == "nationalDaySong")
+            continue;
+        EXPECT_LE(l.full, rifle.full + 1.5f) << name;
+        EXPECT_LE(l.phone, rifle.phone + 1.5f) << name;
+    }
 }
 
 TEST(ClipSynth, UnknownNamesGetAQuietBlipAndBadLengthsNothing) {

@@ -8,6 +8,10 @@
 //                  outside it). Counters: ms_per_audio_s (mixing cost per second of sound),
 //                  peak_dBFS and loud50_dBFS of the mix, clipped (samples at full scale: 0),
 //                  voices (most heard at once, within the buses' limits).
+// BM_FightSynthesisPerFrame/<ahead>  the same fight of 100 zombies for 2 s, timed by its worst
+//                  frame of handing the voices their samples (ClipBank::fill): with the clips
+//                  made ahead on the bank's worker as the window does (1), or on the frame that
+//                  first needs each (0, how it was). Counter: clips_made_in_frames.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,5 +40,23 @@ void BM_HordeMix(benchmark::State& state) {
     state.counters["voices"] = r.heardVoices;
 }
 BENCHMARK(BM_HordeMix)->Arg(20)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FightSynthesisPerFrame(benchmark::State& state) {
+    horde::frontend::HordeMix fight;
+    fight.seconds = 2;
+    fight.ahead = state.range(0) != 0;
+    size_t made = 0;
+    for (auto _ : state) {
+        const horde::frontend::MixResult r = horde::frontend::renderHordeMix(fight);
+        state.SetIterationTime(r.worstFillSeconds);
+        made = r.clipsMadeInFrames;
+    }
+    state.counters["clips_made_in_frames"] = double(made);
+}
+BENCHMARK(BM_FightSynthesisPerFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

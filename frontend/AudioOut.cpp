@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "frontend/ClipSynth.h"
+#include "frontend/SoundCheck.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
@@ -35,9 +37,12 @@ void Mixer::update(const std::vector<VoiceState>& voices) {
     std::lock_guard lock(mutex_);
     std::vector<Voice> next;
     next.reserve(voices.size());
+    std::unordered_map<uint64_t, size_t> was;  // the last update's voices by id
+    was.reserve(voices_.size());
+    for (size_t i = 0; i < voices_.size(); ++i) was.emplace(voices_[i].state.id, i);
     for (const VoiceState& s : voices) {
-        auto it = std::find_if(voices_.begin(), voices_.end(),
-                               [&](const Voice& v) { return v.state.id == s.id; });
+        auto found = was.find(s.id);
+        auto it = found == was.end() ? voices_.end() : voices_.begin() + long(found->second);
         Voice v;
         v.state = s;
         v.state.gain = clean(s.gain, 0, 1, 0);
@@ -47,7 +52,19 @@ void Mixer::update(const std::vector<VoiceState>& voices) {
         v.cursor = s.time;
         if (it != voices_.end() && it->state.serial == s.serial && it->state.clip == s.clip) {
             bool wasPlaying = it->state.playing;
-            if (wasPlaying && s.playing && std::fabs(it->cursor - s.time) <= kResync) {
+            // A loop's samples may be shorter than the game's clip (a song kept as its one
+            // loop): the two clocks are compared on the loop.
+            double gap = std::fabs(it->cursor - s.time);
+            const size_t frames =
+                s.clip && s.clip->sampleRate > 0
+                    ? s.clip->samples.size() / size_t(std::max(1, s.clip->channels))
+                    : 0;
+            if (s.loop && frames > 0) {
+                const double loop = double(frames) / s.clip->sampleRate;
+                gap = std::fmod(gap, loop);
+                gap = std::min(gap, loop - gap);
+            }
+            if (wasPlaying && s.playing && gap <= kResync) {
                 v.cursor = it->cursor;
                 v.ended = it->ended;
                 v.fresh = it->fresh;
@@ -268,6 +285,14 @@ AudioOut::AudioOut() {
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
+    // Every clip made ahead on a worker, the songs first (the menu plays one at once): the game
+    // thread never synthesises.
+    std::vector<std::pair<std::string, float>> ahead;
+    for (bool songs : {true, false})
+        for (const GameClip& c : gameClips())
+            if ((clipRole(c.name).bus == Bus::Music) == songs)
+                ahead.emplace_back(c.name, c.seconds);
+    clips_->prepare(std::move(ahead));
 }
 
 AudioOut::~AudioOut() {

@@ -116,8 +116,10 @@ bool viewListener(World& world, Listener& out);
 
 // The SDL audio device. Opening may fail (no sound card, no server): the game then runs
 // silently and ok() reads false. The game's clips come without samples: update() gives each
-// voice its clip's synthesised copy (ClipBank, frontend/ClipSynth.h), made on the game thread
-// the first frame a source holds the clip, so the audio thread only reads samples.
+// voice its clip's synthesised copy (ClipBank, frontend/ClipSynth.h). Once the device is open
+// every clip of the game is made ahead on the bank's worker thread (the songs first, then the
+// rest, under a second in all), so no frame waits for synthesis: a clip asked for before it is
+// made joins in at its source's time once it is. The audio thread only reads samples.
 class AudioOut {
 public:
     AudioOut();

@@ -804,7 +804,9 @@ ClipRole clipRole(std::string_view name) {
     return {Bus::Ui, false};
 }
 
-std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate) {
+namespace {
+
+std::vector<float> synthesize(std::string_view name, float seconds, int sampleRate, bool once) {
     if (!(seconds > 0) || sampleRate <= 0) return {};  // NaN included
     sampleRate = std::min(sampleRate, 384000);
     const size_t total =
@@ -819,6 +821,7 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
                                       : p.sound == Sound::March  ? menuMarch()
                                                                  : nationalDaySong());
         scaleToLevel(one, sampleRate, levelOf(p));
+        if (once) return one;
         std::vector<float> out;
         out.reserve(total);
         while (out.size() < total)
@@ -884,24 +887,105 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
     return out;
 }
 
+}  // namespace
+
+std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate) {
+    return synthesize(name, seconds, sampleRate, false);
+}
+
+std::vector<float> synthesizeLoop(std::string_view name, float seconds, int sampleRate) {
+    return synthesize(name, seconds, sampleRate, true);
+}
+
+ClipBank::~ClipBank() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+AudioClipRef ClipBank::make(const std::string& name, float length) const {
+    // A song is kept as its one loop, which the mixer loops.
+    const bool song = clipRole(name).bus == Bus::Music;
+    return std::make_shared<const AudioClip>(AudioClip{
+        name, length, rate_, 1,
+        song ? synthesizeLoop(name, length, rate_) : synthesizeClip(name, length, rate_)});
+}
+
+void ClipBank::prepare(std::vector<std::pair<std::string, float>> clips) {
+    if (worker_.joinable()) return;  // once
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [name, length] : clips) {
+            Entry& e = clips_[{name, std::isfinite(length) ? length : 0}];
+            if (!e.clip) e.pending = true;
+        }
+    }
+    worker_ = std::thread([this, clips = std::move(clips)] {
+        for (const auto& [name, length] : clips) {
+            if (stop_) break;
+            const std::pair<std::string, float> key{name, std::isfinite(length) ? length : 0};
+            {
+                std::lock_guard lock(mutex_);
+                if (!clips_[key].pending) continue;
+            }
+            AudioClipRef made = make(key.first, key.second);
+            std::lock_guard lock(mutex_);
+            Entry& e = clips_[key];
+            e.clip = std::move(made);
+            e.pending = false;
+        }
+        std::lock_guard lock(mutex_);
+        for (auto& [key, e] : clips_) e.pending = false;  // stopped early: made on demand
+        done_ = true;
+    });
+}
+
+bool ClipBank::ready() const {
+    std::lock_guard lock(mutex_);
+    return !worker_.joinable() || done_;
+}
+
+void ClipBank::waitReady() {
+    if (worker_.joinable()) worker_.join();
+}
+
 AudioClipRef ClipBank::sampled(const AudioClipRef& clip) {
     if (!clip || !clip->samples.empty()) return clip;
     const float length = std::isfinite(clip->length) ? clip->length : 0;  // a usable map key
-    Entry& e = clips_[{clip->name, length}];
-    if (!e.clip)
-        e.clip = std::make_shared<const AudioClip>(AudioClip{
-            clip->name, clip->length, rate_, 1, synthesizeClip(clip->name, length, rate_)});
-    e.used = true;
+    const std::pair<std::string, float> key{clip->name, length};
+    {
+        std::lock_guard lock(mutex_);
+        Entry& e = clips_[key];
+        e.used = true;
+        if (e.clip) return e.clip;
+        if (e.pending) return clip;  // being made on the worker: silent until then
+    }
+    AudioClipRef made = make(key.first, key.second);
+    ++madeOnDemand_;
+    std::lock_guard lock(mutex_);
+    Entry& e = clips_[key];
+    if (!e.clip) e.clip = std::move(made);
     return e.clip;
 }
 
 void ClipBank::fill(std::vector<VoiceState>& voices) {
-    for (auto& [key, e] : clips_) e.used = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [key, e] : clips_) e.used = false;
+    }
     for (VoiceState& v : voices) v.clip = sampled(v.clip);
     const size_t keep = size_t(kKeepSeconds * float(rate_));
+    std::lock_guard lock(mutex_);
     std::erase_if(clips_, [&](const auto& kv) {
-        return !kv.second.used && kv.second.clip->samples.size() > keep;
+        const Entry& e = kv.second;
+        return !e.used && !e.pending && e.clip && e.clip->samples.size() > keep &&
+               clipRole(kv.first.first).bus != Bus::Music;
     });
+}
+
+size_t ClipBank::size() const {
+    std::lock_guard lock(mutex_);
+    return size_t(std::count_if(clips_.begin(), clips_.end(),
+                                [](const auto& kv) { return kv.second.clip != nullptr; }));
 }
 
 }  // namespace horde::frontend

@@ -1,9 +1,12 @@
 // The game's sounds, made by the game itself: samples for every clip name the scenes use.
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,11 @@ inline constexpr float kMaxClipSeconds = 300;
 // The loops and the songs wrap seamlessly at the clip's end. Any other name gets a quiet blip.
 std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate);
 
+// The same for a song, but only its one loop: the bars fitted a whole number of times into
+// `seconds`, once (what the bank keeps and the mixer loops; the clip's start, sample for
+// sample). Any other clip: synthesizeClip's.
+std::vector<float> synthesizeLoop(std::string_view name, float seconds, int sampleRate);
+
 // Whether `name` is one of those above (with a gun or zombie kind of the tuning tables).
 bool knownClipName(std::string_view name);
 
@@ -46,27 +54,48 @@ struct ClipRole {
 };
 ClipRole clipRole(std::string_view name);
 
-// The sampled copies of the world's sampleless clips, by name and length. Game thread only.
+// The sampled copies of the world's sampleless clips, by name and length. sampled() and fill()
+// are for the game thread; prepare() has a worker thread make a list of clips ahead, so that the
+// game thread never waits for them.
 class ClipBank {
 public:
-    // Copies longer than this are dropped once no voice uses them (the songs, ~30 MB each).
+    // Copies longer than this are dropped once no voice uses them, except the songs, kept as
+    // their one loop (~4 MB each) across scene loads.
     static constexpr float kKeepSeconds = 10;
     explicit ClipBank(int sampleRate) : rate_(sampleRate) {}
+    ~ClipBank();
+    ClipBank(const ClipBank&) = delete;
+    ClipBank& operator=(const ClipBank&) = delete;
+
+    // Starts making `clips` (name, length), in order, on a worker thread (once a bank). Until
+    // one is made, sampled() gives it back without samples (silent) rather than making it.
+    void prepare(std::vector<std::pair<std::string, float>> clips);
+    bool ready() const;  // everything prepare() was given is made (true without a prepare())
+    void waitReady();
 
     // `clip` itself when null or already sampled, else its copy with samples at the bank's rate
-    // (synthesised at the first ask, shared after).
+    // (synthesised at the first ask, shared after; a song's copy holds its one loop).
     AudioClipRef sampled(const AudioClipRef& clip);
     // Gives every voice its sampled clip, then drops the long copies no voice uses.
     void fill(std::vector<VoiceState>& voices);
-    size_t size() const { return clips_.size(); }
+    size_t size() const;  // copies held
+    // Copies sampled() had to make itself, on the caller's thread.
+    size_t madeOnDemand() const { return madeOnDemand_; }
 
 private:
     struct Entry {
         AudioClipRef clip;
         bool used = false;
+        bool pending = false;  // on the worker's list, not made yet
     };
+    AudioClipRef make(const std::string& name, float length) const;
     int rate_;
+    mutable std::mutex mutex_;
     std::map<std::pair<std::string, float>, Entry> clips_;
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    bool done_ = false;
+    size_t madeOnDemand_ = 0;
 };
 
 }  // namespace horde::frontend

@@ -155,6 +155,11 @@ MixResult renderHordeMix(const HordeMix& m) {
     }
     Mixer mixer(rate, 2);
     ClipBank bank(rate);
+    if (m.ahead) {
+        std::vector<std::pair<std::string, float>> all;
+        for (const GameClip& c : gameClips()) all.emplace_back(c.name, c.seconds);
+        bank.prepare(std::move(all));
+    }
     constexpr int kFps = 60;
     const int frameSamples = rate / kFps;
     const int frames = int(std::lround(seconds * kFps));
@@ -175,8 +180,11 @@ MixResult renderHordeMix(const HordeMix& m) {
             }
         w.step(1.0 / kFps);
         std::vector<VoiceState> voices = collectVoices(w);
-        bank.fill(voices);  // synthesis at the first use, outside the mixer's timing
+        const auto f0 = std::chrono::steady_clock::now();
+        bank.fill(voices);  // synthesis, unless made ahead, outside the mixer's timing
         const auto t0 = std::chrono::steady_clock::now();
+        r.worstFillSeconds =
+            std::max(r.worstFillSeconds, std::chrono::duration<double>(t0 - f0).count());
         mixer.update(voices);
         mixer.mix(buffer.data(), frameSamples);
         r.mixSeconds +=
@@ -184,6 +192,7 @@ MixResult renderHordeMix(const HordeMix& m) {
         r.heardVoices = std::max(r.heardVoices, mixer.heardVoices());
         r.samples.insert(r.samples.end(), buffer.begin(), buffer.end());
     }
+    r.clipsMadeInFrames = bank.madeOnDemand();
     r.peak = peakOf(r.samples);
     r.clipped = int(std::count_if(r.samples.begin(), r.samples.end(),
                                   [](float x) { return std::fabs(x) >= 1.0f; }));

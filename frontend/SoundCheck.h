@@ -34,13 +34,18 @@ struct HordeMix {
     std::string gun = "uzi";
     float seconds = 4;
     int sampleRate = 48000;
+    // The clips made ahead on the bank's worker as the window does, from the first frame;
+    // else each is made on the frame that first needs it.
+    bool ahead = false;
 };
 struct MixResult {
     std::vector<float> samples;  // stereo, interleaved
     int heardVoices = 0;         // the most voices heard at once
     int clipped = 0;             // samples at or beyond full scale
     float peak = 0;
-    double mixSeconds = 0;  // the mixer's time spent (wall clock), for the benchmark
+    double mixSeconds = 0;         // the mixer's time spent (wall clock), for the benchmark
+    double worstFillSeconds = 0;   // the longest frame spent handing voices their samples
+    size_t clipsMadeInFrames = 0;  // clips synthesised by a frame (not made ahead)
 };
 // Runs the fight in a world of its own through the game's own mixer (collectVoices, ClipBank,
 // Mixer), frame by frame at 60 frames a second.

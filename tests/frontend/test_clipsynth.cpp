@@ -3,6 +3,7 @@
 // lengths are harmless; the bank synthesises a clip once and lets go of unused songs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -265,6 +266,48 @@ TEST(ClipBank, SynthesisesEachClipOnceAndLetsGoOfLongOnesNoVoiceUses) {
     bank.fill(later);
     EXPECT_EQ(bank.size(), 1u);  // the long copy went; the short one stays for the next shot
     EXPECT_EQ(later[0].clip, voices[0].clip);
+}
+
+// Made ahead on the worker: the game thread gets a clip back silent until it is made, never
+// waits or synthesises it; a song is kept as its one loop (the clip's start, sample for sample,
+// a whole number of times in its length) and kept when no voice uses it.
+TEST(ClipBank, MakesClipsAheadOnAWorkerAndKeepsASongAsItsOneLoop) {
+    ClipBank bank(8000);
+    EXPECT_TRUE(bank.ready());
+    bank.prepare({{"menuSong", 150}, {"gunShot_akm", 0.4f}});
+    AudioClipRef song = makeClip("menuSong", 150), shot = makeClip("gunShot_akm", 0.4f);
+    const AudioClipRef early = bank.sampled(shot);
+    EXPECT_TRUE(early == shot || early->samples.size() == size_t(0.4 * 8000));  // never half made
+    bank.waitReady();
+    EXPECT_TRUE(bank.ready());
+    const AudioClipRef loop = bank.sampled(song);
+    const std::vector<float> whole = synthesizeClip("menuSong", 150, 8000);
+    const size_t period = loop->samples.size();
+    ASSERT_GT(period, size_t(10 * 8000));
+    ASSERT_LT(period, whole.size());
+    EXPECT_EQ(whole.size() % period, 0u);
+    EXPECT_TRUE(std::equal(loop->samples.begin(), loop->samples.end(), whole.begin()));
+    EXPECT_TRUE(std::equal(loop->samples.begin(), loop->samples.end(), whole.end() - long(period)));
+    EXPECT_EQ(loop->length, 150);
+    EXPECT_EQ(bank.sampled(shot)->samples.size(), size_t(0.4 * 8000));
+    std::vector<VoiceState> none;
+    bank.fill(none);
+    EXPECT_EQ(bank.sampled(song), loop);  // kept across a scene without music
+}
+
+// In a fight whose clips are made ahead, as the window makes them, no frame synthesises a clip
+// (each one asked for early is silent until the worker has made it); without that the frames
+// make every clip of the fight themselves.
+TEST(ClipBank, NoFrameOfAFightSynthesisesWhenTheClipsAreMadeAhead) {
+    HordeMix fight;
+    fight.zombies = 20;
+    fight.seconds = 1.5f;
+    fight.ahead = true;
+    const MixResult ahead = renderHordeMix(fight);
+    EXPECT_EQ(ahead.clipsMadeInFrames, 0u);
+    EXPECT_EQ(ahead.clipped, 0);
+    fight.ahead = false;
+    EXPECT_EQ(renderHordeMix(fight).clipsMadeInFrames, 11u);  // five kinds' cries and runs, the uzi
 }
 
 }  // namespace

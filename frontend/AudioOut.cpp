@@ -31,18 +31,42 @@ float clean(float x, float lo, float hi, float otherwise) {
     return std::isfinite(x) ? std::clamp(x, lo, hi) : otherwise;
 }
 
+// Whether a start of this voice is varied and leaves its last start ringing (a gun's shots, a
+// zombie's cries), not cut.
+bool isTake(const VoiceState& s) {
+    return !s.loop && (s.bus == Bus::Weapons || s.bus == Bus::Zombies);
+}
+
+// A number in [0, 1) from a source and its start (splitmix64).
+float unit(uint64_t id, uint64_t serial, uint64_t salt) {
+    uint64_t z = id * 0x9E3779B97F4A7C15ull ^ (serial + salt) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) / float(1ull << 24);
+}
+
 }  // namespace
 
 void Mixer::update(const std::vector<VoiceState>& voices) {
     std::lock_guard lock(mutex_);
     std::vector<Voice> next;
     next.reserve(voices.size());
-    std::unordered_map<uint64_t, size_t> was;  // the last update's voices by id
+    std::unordered_map<uint64_t, size_t> was;  // the last update's voices by id (not tails)
     was.reserve(voices_.size());
-    for (size_t i = 0; i < voices_.size(); ++i) was.emplace(voices_[i].state.id, i);
+    for (size_t i = 0; i < voices_.size(); ++i)
+        if (!voices_[i].tail) was.emplace(voices_[i].state.id, i);
+    std::vector<Voice> tails;
+    std::unordered_map<uint64_t, size_t> now;  // this update's voices by id
     for (const VoiceState& s : voices) {
         auto found = was.find(s.id);
         auto it = found == was.end() ? voices_.end() : voices_.begin() + long(found->second);
+        // A restarted take leaves its last start ringing as a tail.
+        if (it != voices_.end() && it->state.serial != s.serial && it->state.playing &&
+            !it->ended && isTake(it->state)) {
+            tails.push_back(*it);
+            tails.back().tail = true;
+        }
         Voice v;
         v.state = s;
         v.state.gain = clean(s.gain, 0, 1, 0);
@@ -50,6 +74,10 @@ void Mixer::update(const std::vector<VoiceState>& voices) {
         v.state.right = clean(s.right, 0, 1, 1);
         v.state.cutoffHz = clean(s.cutoffHz, 20, Placement::kOpenHz, Placement::kOpenHz);
         v.cursor = s.time;
+        if (isTake(s)) {  // each start a few per cent of pitch and about 1.5 dB apart
+            v.pitch = 1 + kPitchSpread * (2 * unit(s.id, s.serial, 1) - 1);
+            v.vary = std::pow(10.0f, kGainSpreadDb * (2 * unit(s.id, s.serial, 2) - 1) / 20);
+        }
         if (it != voices_.end() && it->state.serial == s.serial && it->state.clip == s.clip) {
             bool wasPlaying = it->state.playing;
             // A loop's samples may be shorter than the game's clip (a song kept as its one
@@ -74,7 +102,29 @@ void Mixer::update(const std::vector<VoiceState>& voices) {
                 v.lp[1] = it->lp[1];
             }
         }
+        now.emplace(s.id, next.size());
         next.push_back(std::move(v));
+    }
+    // The tails follow their source's place and level while it lives, the newest kTails of each.
+    for (const Voice& t : voices_)
+        if (t.tail) tails.push_back(t);
+    std::stable_sort(tails.begin(), tails.end(), [](const Voice& a, const Voice& b) {
+        return a.state.id != b.state.id ? a.state.id < b.state.id : a.state.serial > b.state.serial;
+    });
+    uint64_t lastId = 0;
+    int count = 0;
+    for (Voice& t : tails) {
+        auto src = now.find(t.state.id);
+        if (src == now.end() || t.ended) continue;
+        count = t.state.id == lastId ? count + 1 : 1;
+        lastId = t.state.id;
+        if (count > kTails) continue;
+        const VoiceState& s = next[src->second].state;
+        t.state.gain = s.gain;
+        t.state.left = s.left;
+        t.state.right = s.right;
+        t.state.cutoffHz = s.cutoffHz;
+        next.push_back(std::move(t));
     }
     // Each bus keeps its loudest voices (the nearest, for placed ones); ties go to the older.
     std::vector<Voice*> order;
@@ -146,15 +196,16 @@ void Mixer::mix(float* out, int frames) {
         const int b = std::clamp(int(s.bus), 0, kBusCount - 1);
         float bus = kBuses[b].gain * busGain_[b];
         const bool music = s.bus == Bus::Music;
-        const float toL = v.heard ? s.gain * bus * s.left : 0;
-        const float toR = v.heard ? s.gain * bus * s.right : 0;
+        const float toL = v.heard ? s.gain * bus * s.left * v.vary : 0;
+        const float toR = v.heard ? s.gain * bus * s.right * v.vary : 0;
         if (v.fresh) v.gainL = toL, v.gainR = toR;
         v.fresh = false;
         const float fromL = v.gainL, fromR = v.gainR;
         v.gainL = toL;
         v.gainR = toR;
+        const double stepHere = step * v.pitch;
         if (!v.heard && fromL == 0 && fromR == 0) {  // out of its bus's limit: time goes on
-            v.cursor += step * frames;
+            v.cursor += stepHere * frames;
             if (v.cursor >= length) {
                 if (s.loop)
                     v.cursor = std::fmod(v.cursor, length);
@@ -194,7 +245,7 @@ void Mixer::mix(float* out, int frames) {
                 const float g = ch == 0 ? gl : ch == 1 ? gr : 0.5f * (gl + gr);
                 out[size_t(f) * channels_ + ch] += g * x;
             }
-            v.cursor += step;
+            v.cursor += stepHere;
         }
     }
     // The master limiter: the gain drops at once to keep the loudest channel at the ceiling

@@ -58,6 +58,12 @@ public:
     static constexpr float kCeiling = 0.89f;  // -1 dBFS
     static constexpr float kRelease = 0.08f;
     static constexpr float kMusicDuck = 0.5f;  // -6 dB
+    // A restarted shot or cry rings on as a tail (the newest kTails of a source); every start
+    // of one is kPitchSpread of pitch and kGainSpreadDb of level either way, from its source
+    // and play serial (the same starts sound the same).
+    static constexpr int kTails = 4;
+    static constexpr float kPitchSpread = 0.03f;
+    static constexpr float kGainSpreadDb = 0.75f;
     struct BusSetup {
         float gain = 1;
         int oneShots = 8;  // voices heard at once (the loudest)
@@ -96,6 +102,8 @@ private:
         bool fresh = true;           // starts at its gains without a glide
         float gainL = 0, gainR = 0;  // the gains it reached at the last buffer's end
         float lp[2] = {0, 0};        // low-pass state of the first two channels
+        float pitch = 1, vary = 1;   // this start's pitch and gain factors
+        bool tail = false;           // a restarted take still ringing
     };
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,20 +23,29 @@ inline constexpr float kMaxClipSeconds = 300;
 // Mono samples of the clip `name` lasting `seconds` at `sampleRate`: lround(seconds * rate) of
 // them (none when the length or the rate is not positive), peak below 1, the same on every call
 // (the noise is seeded from the name). What each name sounds like:
-//   gunShot_<gun>         noise crack, low thump and tail, heavier for a gun of more damage
+//   gunShot_<gun>         noise crack, a 300 Hz-2 kHz body, low thump and tail, heavier for a
+//                         gun of more damage, with its own brightness, tail and action ring
 //   supressedShot_<gun>   quieter, low-passed shot with the action's click
 //   rocketLaunch          deep thump and a rising then fading whoosh
 //   shotgunPump, reload   slides and clicks; aimIn: one short click
 //   hitTick, killTick     the hit marker's bright knock; the kill's adds a lower second one
 //   dryFire               the dry click of a trigger on an empty magazine
-//   zombie<k>_cry         noise-modulated saw growl, pitch swept up then down, pitch by kind
+//   zombie<k>_cry         a growl through two moving formants (the kind's mouth opening and
+//                         closing), its own pitch, pitch curve and length; the runner shrieks
 //   zombie<k>_run         footfalls at the kind's running pace with panting grunts (a loop)
 //   footsteps             soft thuds at a walking pace (a loop)
 //   gateOpen              low rumble with a creak and a closing clank; zombiesFall: a siren
 //   menuSong, menuMarch, nationalDaySong   looping tunes of notes: a melody over a bass; the
 //                         march with drums in a marching rhythm, the national-day song brighter
 // The loops and the songs wrap seamlessly at the clip's end. Any other name gets a quiet blip.
-std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate);
+// `variant` (0 and up) makes another take of the same sound: for a shot or a cry other noise
+// (and for a cry a pitch and a mouth a few per cent off); variant 0 is the clip itself.
+std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate,
+                                  int variant = 0);
+
+// Takes the bank makes of a clip and plays in turn: kVariants for shots and cries, else 1.
+inline constexpr int kVariants = 3;
+int clipVariants(std::string_view name);
 
 // The same for a song, but only its one loop: the bars fitted a whole number of times into
 // `seconds`, once (what the bank keeps and the mixer loops; the clip's start, sample for
@@ -74,9 +85,11 @@ public:
     void waitReady();
 
     // `clip` itself when null or already sampled, else its copy with samples at the bank's rate
-    // (synthesised at the first ask, shared after; a song's copy holds its one loop).
-    AudioClipRef sampled(const AudioClipRef& clip);
-    // Gives every voice its sampled clip, then drops the long copies no voice uses.
+    // (synthesised at the first ask, shared after; a song's copy holds its one loop). A clip of
+    // several takes (clipVariants) gives take `take` modulo their count.
+    AudioClipRef sampled(const AudioClipRef& clip, uint64_t take = 0);
+    // Gives every voice its sampled clip, each start of a source the next take (by its play
+    // serial), then drops the long copies no voice uses.
     void fill(std::vector<VoiceState>& voices);
     size_t size() const;  // copies held
     // Copies sampled() had to make itself, on the caller's thread.
@@ -88,10 +101,11 @@ private:
         bool used = false;
         bool pending = false;  // on the worker's list, not made yet
     };
-    AudioClipRef make(const std::string& name, float length) const;
+    using Key = std::tuple<std::string, float, int>;  // name, length, take
+    AudioClipRef make(const Key& key) const;
     int rate_;
     mutable std::mutex mutex_;
-    std::map<std::pair<std::string, float>, Entry> clips_;
+    std::map<Key, Entry> clips_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     bool done_ = false;

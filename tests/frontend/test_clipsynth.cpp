@@ -226,6 +226,66 @@ TEST(ClipSynth, ThePlayersGunIsTheLoudestAndEveryClipKeepsItsPlaceOnAPhone) {
     }
 }
 
+// Guns of the same damage sound apart (the first pistol and the vector were one recipe): each
+// gun's shot differs from every other in its brightness, its phone level or its length. Each
+// kind's cry has its own mouth: more of it lies in the kind's formant band than in the others',
+// the runner's cry has the most energy above 2 kHz (its shriek), and a kind's takes differ.
+TEST(ClipSynth, EachGunAndEachZombieKindHasAVoiceOfItsOwn) {
+    struct Print {
+        double bright, tail;  // energy above 3 kHz; energy after 80 ms; both shares of the whole
+    };
+    auto print = [](const std::vector<float>& s) {
+        double all = 0, high = 0, late = 0, lp = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            lp += (s[i] - lp) * 0.33;  // a gentle low-pass near 3 kHz at 48 kHz
+            const double h = s[i] - lp;
+            all += double(s[i]) * s[i];
+            high += h * h;
+            if (i > size_t(0.08 * kRate)) late += double(s[i]) * s[i];
+        }
+        return Print{high / all, late / all};
+    };
+    const char* guns[] = {"pistel1", "pistel2", "agram", "uzi",  "vector", "mp5",
+                          "p90",     "shotgun", "scarl", "m416", "akm"};
+    std::vector<Print> prints;
+    for (const char* g : guns)
+        prints.push_back(print(synthesizeClip(std::string("gunShot_") + g, 0.4f, kRate)));
+    for (size_t a = 0; a < prints.size(); ++a)
+        for (size_t b = a + 1; b < prints.size(); ++b) {
+            const double db = std::fabs(std::log(prints[a].bright / prints[b].bright));
+            const double dt = std::fabs(std::log(prints[a].tail / prints[b].tail));
+            EXPECT_GT(std::max(db, dt), 0.08) << guns[a] << " and " << guns[b];
+        }
+    // The runner (kind 3) shrieks: the brightest cry by a margin.
+    std::vector<double> bright;
+    for (int k = 1; k <= 5; ++k)
+        bright.push_back(
+            print(synthesizeClip("zombie" + std::to_string(k) + "_cry", 1.5f, kRate)).bright);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(k == 2 || bright[2] > bright[size_t(k)] * 1.5) << "kind " << k + 1;
+    // The kinds' lengths differ: the runner's short cry has 99 % of its energy out well before
+    // the brute's long one.
+    auto spent = [](const std::vector<float>& s) {
+        const double all = energy(s);
+        double sum = 0;
+        for (size_t i = 0; i < s.size(); ++i)
+            if ((sum += double(s[i]) * s[i]) >= 0.99 * all) return double(i) / kRate;
+        return double(s.size()) / kRate;
+    };
+    EXPECT_LT(spent(synthesizeClip("zombie3_cry", 1.5f, kRate)) + 0.2,
+              spent(synthesizeClip("zombie5_cry", 1.5f, kRate)));
+    // Takes of a cry and of a shot: not the same samples, about the same level.
+    for (const char* clip : {"zombie2_cry", "gunShot_m416"}) {
+        const float len = clip[0] == 'z' ? 1.5f : 0.4f;
+        const auto one = synthesizeClip(clip, len, kRate, 1),
+                   two = synthesizeClip(clip, len, kRate, 2);
+        EXPECT_FALSE(one == two) << clip;
+        EXPECT_NEAR(loudestDb(one, kRate), loudestDb(two, kRate), 1.0f) << clip;
+        EXPECT_EQ(clipVariants(clip), kVariants);
+    }
+    EXPECT_EQ(clipVariants("reload"), 1);
+}
+
 TEST(ClipSynth, UnknownNamesGetAQuietBlipAndBadLengthsNothing) {
     EXPECT_FALSE(knownClipName("no such sound"));
     EXPECT_FALSE(knownClipName("zombie9_cry"));
@@ -307,7 +367,9 @@ TEST(ClipBank, NoFrameOfAFightSynthesisesWhenTheClipsAreMadeAhead) {
     EXPECT_EQ(ahead.clipsMadeInFrames, 0u);
     EXPECT_EQ(ahead.clipped, 0);
     fight.ahead = false;
-    EXPECT_EQ(renderHordeMix(fight).clipsMadeInFrames, 11u);  // five kinds' cries and runs, the uzi
+    // The uzi's three takes, the five kinds' running loops and two takes of each kind's cry:
+    // the one its sources hold while waiting (take 0) and their first cry's (take 1).
+    EXPECT_EQ(renderHordeMix(fight).clipsMadeInFrames, 18u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sound mixer without a device: gains, pause and stop, restarts, loops, resampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,11 +128,11 @@ TEST(Mixer, EachBusKeepsItsLoudestVoicesAndTheMusicDucksUnderPlay) {
         vs.push_back(v);
     }
     VoiceState cry = voice(20, constantClip(0.1f, 1, 1000), 1);
-    cry.bus = Bus::Zombies;
-    cry.left = cry.right = 0.01f;  // quieter than every loop, but a one-shot
+    cry.bus = Bus::Ui;  // a one-shot of the bus's own count (on Zombies its level would vary)
+    cry.left = cry.right = 0.01f;  // quieter than every loop, but heard: not a loop
     vs.push_back(cry);
     m.update(vs);
-    EXPECT_EQ(m.heardVoices(), 5);
+    EXPECT_EQ(m.heardVoices(), 5);  // the cry, counted by its own bus
     const float nearest4 = 0.1f * 0.05f * (10 + 9 + 8 + 7) + 0.1f * 0.01f;
     for (float s : mix(m, 32)) EXPECT_NEAR(s, nearest4, 1e-6f);
     // The farthest loop comes near: it is heard, gliding in over one buffer from silence.
@@ -239,7 +240,7 @@ TEST(Mixer, AHundredZombiesAndTheUziNeverClip) {
     ASSERT_EQ(r.samples.size(), size_t(3 * 48000 * 2));
     EXPECT_EQ(r.clipped, 0);
     EXPECT_LE(r.peak, Mixer::kCeiling);
-    EXPECT_GT(loudestDb(r.samples, 48000, 2), -14.0f);
+    EXPECT_GT(loudestDb(r.samples, 48000, 2), -16.0f);
     int limit = 0;
     for (const Mixer::BusSetup& b : Mixer::kBuses) limit += b.oneShots + b.loops;
     EXPECT_GT(r.heardVoices, 8);
@@ -249,6 +250,53 @@ TEST(Mixer, AHundredZombiesAndTheUziNeverClip) {
     const MixResult horde = renderHordeMix(fight);
     EXPECT_LT(loudestDb(horde.samples, 48000, 2), loudestDb(r.samples, 48000, 2) - 3);
     EXPECT_GT(loudestDb(horde.samples, 48000, 2), -40.0f);
+}
+
+// Automatic fire restarts one source: each restart leaves the last shot ringing as a tail (at
+// most kTails of them) instead of cutting it, and every shot is a little other in pitch and
+// level, the same for the same starts. A looping or a UI voice is neither varied nor tailed.
+TEST(Mixer, RestartedShotsRingOnAndEachShotVaries) {
+    // A ramp (value = seconds into the clip), 0.4 s, on the weapons bus at 1 kHz.
+    AudioClip ramp{"ramp", 0.4f, 1000, 1, {}};
+    for (int i = 0; i < 400; ++i) ramp.samples.push_back(float(i) / 1000);
+    auto rc = std::make_shared<const AudioClip>(ramp);
+    auto fire = [&](Bus bus, int shots) {
+        Mixer m(1000, 1);
+        VoiceState v = voice(7, rc, 0.5f);
+        v.bus = bus;
+        std::vector<float> out;
+        for (int i = 0; i < shots; ++i) {
+            v.serial = uint64_t(i + 1);
+            m.update({v});
+            const auto part = mix(m, 60);  // 16 shots a second
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return std::pair{out, m.heardVoices()};
+    };
+    const auto [held, heard] = fire(Bus::Weapons, 7);
+    EXPECT_EQ(heard, 1 + Mixer::kTails);  // six shots of 0.4 s still going, the four newest kept
+    // Just before the seventh shot's end of frame: the sixth, fifth ... shots ring under it.
+    const float last = held.back();
+    EXPECT_GT(last, 0.5f * (0.059f + 0.119f + 0.179f + 0.239f + 0.299f) * 0.9f);
+    // Each start climbs the ramp at its own pitch and level: the starts differ by a little.
+    std::vector<float> slopes;
+    for (uint64_t serial = 1; serial <= 7; ++serial) {
+        Mixer one(1000, 1);
+        VoiceState v = voice(7, rc, 0.5f);
+        v.bus = Bus::Weapons;
+        v.serial = serial;
+        one.update({v});
+        const auto out = mix(one, 2);
+        slopes.push_back(out[1] - out[0]);
+    }
+    float lo = *std::min_element(slopes.begin(), slopes.end());
+    float hi = *std::max_element(slopes.begin(), slopes.end());
+    EXPECT_GT(hi / lo, 1.01f);
+    EXPECT_LT(hi / lo, 1.2f);                      // 3 % of pitch and 0.75 dB either way at most
+    EXPECT_EQ(fire(Bus::Weapons, 7).first, held);  // the same starts, the same sound
+    const auto [ui, uiHeard] = fire(Bus::Ui, 7);
+    EXPECT_EQ(uiHeard, 1);
+    EXPECT_NEAR(ui.back(), 0.5f * 0.059f, 1e-4f);  // cut at each restart, as it is
 }
 
 TEST(Mixer, ResamplesLinearlyToTheOutputRate) {

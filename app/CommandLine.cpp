@@ -15,6 +15,7 @@
 #include "app/Prefs.h"
 #include "app/Script.h"
 #include "app/Sim.h"
+#include "app/Sound.h"
 #include "frontend/Play.h"
 #include "platform/core/World.h"
 #include "platform/settings/Settings.h"
@@ -58,11 +59,12 @@ struct Request {
     std::filesystem::path shotsDir;
     std::string key, value;
     bool yes = false;
+    SoundOptions sound;
 };
 
 // The parsed command line's subcommands, to tell which one was chosen.
 struct Commands {
-    CLI::App *play, *sim, *script, *prefs, *settings, *demo, *windowDemo, *help;
+    CLI::App *play, *sim, *script, *prefs, *settings, *demo, *windowDemo, *sound, *help;
     CLI::App *list, *get, *set, *reset;
     CLI::Option *seed, *simSeed, *key, *value, *scriptFile;
 };
@@ -134,15 +136,18 @@ Commands build(CLI::App& app, Request& q) {
     c.demo = app.add_subcommand(
         "demo", "the engine's headless demo scene, and what happened in it (--seconds N)");
     c.windowDemo = app.add_subcommand("window-demo", "the renderer's demo room in a window");
+    c.sound = app.add_subcommand(
+        "sound", "the game's clips and a recorded fight: their levels, or a WAV file (--out)");
+    addSoundOptions(*c.sound, q.sound);
     c.help = app.add_subcommand("help", "this text, or a command's ('horde help sim')");
     c.help->prefix_command();
 
     // The options before a command also after it; sim has its own --seed and --data-dir.
     for (CLI::App* a : {c.play, c.script, c.prefs, c.list, c.get, c.set, c.reset, c.settings,
-                        c.demo, c.windowDemo})
+                        c.demo, c.windowDemo, c.sound})
         a->fallthrough();
     for (CLI::App* a : {c.play, c.sim, c.script, c.prefs, c.list, c.get, c.set, c.reset, c.settings,
-                        c.demo, c.windowDemo, c.help})
+                        c.demo, c.windowDemo, c.sound, c.help})
         a->group("Commands");
     return c;
 }
@@ -228,6 +233,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     for (auto& p : problems) err << "horde: " << p << "\n";
 
     if (c.settings->parsed()) return showSettings(q.settingsFile, *settings, out);
+    if (c.sound->parsed()) return runSound(q.sound, out, err);
     if (c.sim->parsed()) {
         SimOptions o = q.sim;
         if (o.dataDir.empty()) o.dataDir = q.dataDir;

@@ -169,7 +169,10 @@ void slide(Buf& b, Noise& n, float at, float dur, float amp, float fromHz, float
 template <class C>
 void growl(Buf& b, Noise& n, float at, float dur, float hz, float rough, float amp, C contour) {
     Wander jitter(n, 9, b.rate), flutter(n, 30 + 25 * rough, b.rate);
-    LowPass body(hz * 7, b.rate), body2(hz * 7, b.rate);
+    // Darkened above its seventh harmonic, but never below 1.8 kHz: a deep voice keeps the
+    // harmonics a phone plays.
+    const float corner = std::max(hz * 7, 1800.0f);
+    LowPass body(corner, b.rate), body2(corner, b.rate);
     DarkNoise breath(n, 1400, b.rate);
     float phase = 0, sub = 0;
     b.add(at, dur, [&](float t) {
@@ -186,20 +189,55 @@ void growl(Buf& b, Noise& n, float at, float dur, float hz, float rough, float a
 
 // --- the sounds ----------------------------------------------------------------------------
 
+// What sets one gun apart beyond its weight: the crack's brightness, the body's centre (a
+// factor on its corner), the tail's length (a factor) and the ring of its action (Hz, 0 none).
+struct Character {
+    float crackHz = 12000, body = 1, tail = 1, ringHz = 0;
+};
+
 struct GunSound {
     float weight = 0.3f;  // 0 a light pistol ... 1 the heaviest
     tuning::GunKind kind = tuning::GunKind::Rifle;
+    Character character{};
 };
+
+// Each gun's own: the sharp little starter, the rounder second pistol, the dull agram, the
+// tinny rattling uzi, the bright hollow vector, the clean mp5, the nasal p90, the boomy shotgun,
+// the ringing scar, the crisp m416 and the dark heavy akm.
+Character characterOf(std::string_view gun) {
+    static constexpr std::pair<std::string_view, Character> kGuns[] = {
+        {"pistel1", {9000, 1.15f, 0.7f, 3300}}, {"pistel2", {7000, 0.85f, 1.0f, 2200}},
+        {"agram", {6000, 0.7f, 1.1f, 1700}},    {"uzi", {8500, 1.35f, 0.7f, 4300}},
+        {"vector", {12000, 1.6f, 0.85f, 0}},    {"mp5", {10000, 1.0f, 1.0f, 2500}},
+        {"p90", {9500, 1.45f, 0.9f, 3700}},     {"shotgun", {6000, 0.7f, 1.3f, 0}},
+        {"scarl", {11000, 0.9f, 1.2f, 1500}},   {"m416", {12000, 1.1f, 1.1f, 2000}},
+        {"akm", {8000, 0.75f, 1.25f, 1200}},
+    };
+    for (const auto& [name, c] : kGuns)
+        if (name == gun) return c;
+    return {};
+}
 
 void shot(Buf& b, Noise& n, GunSound g, bool suppressed) {
     const float w = g.weight, len = b.seconds();
+    const Character& c = g.character;
     // The crack: noise over a few milliseconds, muffled by a suppressor.
     const float crackDecay = (suppressed ? 0.004f : 0.006f) + 0.02f * w;
-    LowPass crackLp(suppressed ? 1000 + 800 * w : 12000, b.rate);
+    LowPass crackLp(suppressed ? 1000 + 800 * w : c.crackHz, b.rate);
     HighPass crackHp(suppressed ? 150 : 500 - 250 * w, b.rate);
     const float crackAmp = suppressed ? 0.5f : 1.0f;
     b.add(0, crackDecay * 8,
           [&](float t) { return crackAmp * std::exp(-t / crackDecay) * crackLp(crackHp(n())); });
+    // The body: the report's midrange, 300 Hz to 2 kHz, what a phone's speaker plays of it.
+    const float bodyDecay = (suppressed ? 0.01f : 0.018f) + 0.03f * w;
+    HighPass bodyHp(300, b.rate), bodyHp2(300, b.rate);
+    const float bodyHz = std::clamp((2000 - 600 * w) * c.body, 600.0f, 4000.0f);
+    LowPass bodyLp(bodyHz, b.rate), bodyLp2(bodyHz, b.rate);
+    const float bodyAmp = (suppressed ? 0.5f : 2.5f) * bodyLp.levelGain();
+    b.add(0, bodyDecay * 7, [&](float t) {
+        const float env = std::exp(-t / bodyDecay) * std::min(1.0f, t / 0.001f);
+        return bodyAmp * env * bodyLp2(bodyLp(bodyHp2(bodyHp(n()))));
+    });
     // The thump: a low sine falling in pitch, lower and longer for a heavier gun.
     thud(b, n, 0, 160 - 80 * w, 50 - 15 * w, 0.03f + 0.09f * w, suppressed ? 0.3f : 0.7f + 0.4f * w,
          0.3f, 300);
@@ -207,13 +245,22 @@ void shot(Buf& b, Noise& n, GunSound g, bool suppressed) {
     float tailDecay = suppressed ? 0.02f : 0.05f + 0.15f * w;
     if (g.kind == tuning::GunKind::Pistol) tailDecay *= 0.8f;
     if (g.kind == tuning::GunKind::Shotgun) tailDecay *= 1.4f;
-    tailDecay = std::min(tailDecay, len / 4);
+    tailDecay = std::min(tailDecay * c.tail, len / 4);
     DarkNoise tail(n, suppressed ? 500 : 2500 - 1500 * w, b.rate);
     const float tailAmp = suppressed ? 0.06f : 0.25f + 0.1f * w;
     b.add(0.002f, tailDecay * 7, [&](float t) {
         return tailAmp * std::exp(-t / tailDecay) * std::min(1.0f, t / 0.004f) * tail();
     });
     if (suppressed) click(b, n, std::min(0.04f, len / 3), 0.2f, 2500);  // the action cycling
+    // The action's ring: the bolt and the receiver's metal, a few milliseconds after the shot.
+    if (c.ringHz > 0) {
+        float phase = 0;
+        const float at = std::min(0.012f, len / 4);
+        b.add(at, 0.06f, [&](float t) {
+            return (suppressed ? 0.08f : 0.12f) * std::exp(-t / 0.012f) *
+                   std::sin(kTwoPi * advance(phase, c.ringHz, b.rate));
+        });
+    }
 }
 
 void rocketLaunch(Buf& b, Noise& n) {
@@ -284,17 +331,32 @@ void shotgunPump(Buf& b, Noise& n) {
     thud(b, n, 0.70f * L, 200, 120, 0.015f, 0.4f, 0.2f, 600);
 }
 
+// A mouth: two formants (band-pass centres, Hz) it opens on and closes to over a cry.
+struct Mouth {
+    float f1 = 700, f2 = 1100;  // at the start
+    float g1 = 450, g2 = 850;   // at the end
+};
+
 struct Voice {
     float hz = 110;      // the growl's pitch
     float rough = 0.5f;  // 0 smooth ... 1 rasping
     float speed = 3;     // running pace, m/s
+    Mouth mouth{};
+    float length = 1;     // the cry's share of its clip
+    float rise = 0.5f;    // how far the pitch climbs before it falls (a share of the pitch)
+    bool shriek = false;  // a high scream over the growl (the runner)
 };
 
 // Each kind its own voice: the shambler, the tougher one, the shrieking runner, the fast
 // hard-hitter, the deep brute.
 Voice zombieVoice(const tuning::ZombieKind* k) {
-    static constexpr std::array<Voice, 5> kVoices = {
-        {{120, 0.35f, 0}, {100, 0.5f, 0}, {165, 0.3f, 0}, {140, 0.55f, 0}, {70, 0.8f, 0}}};
+    static constexpr std::array<Voice, 5> kVoices = {{
+        {120, 0.35f, 0, {700, 1150, 420, 820}, 0.9f, 0.5f, false},  // a moaning "aah-ooh"
+        {100, 0.5f, 0, {600, 1000, 480, 1500}, 1.0f, 0.3f, false},  // a groan to "eeh"
+        {165, 0.3f, 0, {850, 1700, 700, 2300}, 0.7f, 0.9f, true},   // the runner's shriek
+        {140, 0.55f, 0, {650, 1250, 520, 950}, 0.8f, 0.6f, false},  // a snarl
+        {70, 0.8f, 0, {480, 880, 360, 700}, 1.0f, 0.25f, false},    // the brute's roar
+    }};
     if (!k) return {};
     Voice v =
         k->kind >= 1 && size_t(k->kind) <= kVoices.size() ? kVoices[size_t(k->kind - 1)] : Voice{};
@@ -302,9 +364,68 @@ Voice zombieVoice(const tuning::ZombieKind* k) {
     return v;
 }
 
-void cry(Buf& b, Noise& n, Voice v) {
-    growl(b, n, 0, b.seconds(), v.hz, v.rough, 1, [](float u) {
-        return 0.8f + 0.5f * std::sin(kPi * std::min(1.0f, u * 1.4f)) * (1 - 0.3f * u) - 0.25f * u;
+// A band-pass (a state-variable filter) whose centre may move sample by sample.
+class BandPass {
+public:
+    explicit BandPass(float q) : damp_(1 / q) {}
+    float operator()(float x, float hz, int rate) {
+        const float f = 2 * std::sin(kPi * std::min(hz, float(rate) / 6) / float(rate));
+        low_ += f * band_;
+        const float high = x - low_ - damp_ * band_;
+        band_ += f * high;
+        return band_;
+    }
+
+private:
+    float damp_, low_ = 0, band_ = 0;
+};
+
+// A cry: the growl through the kind's mouth, its formants moving from open to closed, its
+// pitch climbing by `rise` then falling, over its share of the clip; the runner shrieks over it.
+// `variant` (0, 1, 2 ...) shifts the pitch and the mouth a few per cent.
+void cry(Buf& b, Noise& n, Voice v, int variant) {
+    const float shift = 1 + 0.045f * float((variant % 3) - 1);
+    const float hz = v.hz * (1 + 0.03f * float(((variant + 1) % 3) - 1));
+    const float dur = b.seconds() * v.length;
+    const float rise = v.rise;
+    std::vector<float> dry(size_t(std::lround(dur * float(b.rate))) + 1, 0.0f);
+    Buf g{dry, b.rate};
+    growl(g, n, 0, dur, hz, v.rough, 1, [rise](float u) {
+        return 0.8f + rise * std::sin(kPi * std::min(1.0f, u * 1.4f)) * (1 - 0.3f * u) - 0.25f * u;
+    });
+    BandPass one(4), two(5);
+    const Mouth m = v.mouth;
+    size_t i = 0;
+    b.add(0, dur, [&](float t) {
+        const float u = std::min(1.0f, t / dur);
+        const float x = i < dry.size() ? dry[i++] : 0;
+        const float f1 = shift * (m.f1 + (m.g1 - m.f1) * u),
+                    f2 = shift * (m.f2 + (m.g2 - m.f2) * u);
+        return 0.35f * x + 1.4f * one(x, f1, b.rate) + 1.0f * two(x, f2, b.rate);
+    });
+    if (v.shriek) {  // a scream sweeping up, raw and breathy, in the first part of the cry
+        float phase = 0;
+        BandPass air(3);
+        Wander rasp(n, 40, b.rate);
+        const float sd = dur * 0.45f;
+        b.add(dur * 0.05f, sd, [&](float t) {
+            const float u = t / sd;
+            const float f = hz * 5.5f * (1 + 0.25f * std::sin(kPi * u)) * shift;
+            const float env = std::sin(kPi * u) * (0.7f + 0.3f * rasp());
+            const float saw = 2 * advance(phase, f, b.rate) - 1;
+            return 0.6f * env * (0.6f * saw + 0.8f * air(n(), f * 1.5f, b.rate));
+        });
+    }
+}
+
+// A shoe's scuff on grit at a footfall: a short burst of noise from 400 Hz to 3 kHz.
+void scuff(Buf& b, Noise& n, float at, float amp) {
+    HighPass hp(400, b.rate), hp2(400, b.rate);
+    LowPass lp(3000, b.rate);
+    const float g = amp * lp.levelGain();
+    b.add(at, 0.06f, [&](float t) {
+        const float env = std::exp(-t / 0.012f) * std::min(1.0f, t / 0.002f);
+        return g * env * lp(hp2(hp(n())));
     });
 }
 
@@ -321,6 +442,7 @@ void runLoop(Buf& b, Noise& n, Voice v) {
         thud(b, n, at, 130 - 50 * heavy, 55 - 15 * heavy, 0.035f + 0.03f * heavy,
              i % 2 ? 0.8f : 1.0f, 0.6f, 450);
         slide(b, n, at + 0.01f, std::min(0.08f, gap * 0.5f), 0.12f, 1800, 900);
+        scuff(b, n, at, 1.6f);
     }
     for (int i = 0; i < steps / 2; ++i)
         growl(b, n, (float(2 * i) + 0.5f) * gap, gap * 1.1f, v.hz * 1.1f, v.rough, 0.3f,
@@ -337,6 +459,7 @@ void footsteps(Buf& b, Noise& n) {
         const float at = float(i) * gap + 0.005f;
         thud(b, n, at, 95, 55, 0.035f, i % 2 ? 0.85f : 1.0f, 0.7f, 350);
         slide(b, n, at + 0.01f, std::min(0.07f, gap * 0.4f), 0.08f, 1500, 700);
+        scuff(b, n, at, 3.0f);
     }
 }
 
@@ -345,8 +468,11 @@ void gateOpen(Buf& b, Noise& n) {
     const float len = b.seconds();
     DarkNoise rumble(n, 90, b.rate);
     Wander wobble(n, 3, b.rate), creakPitch(n, 1.5f, b.rate);
-    LowPass creakLp(900, b.rate);
-    float p1 = 0, p2 = 0, pc = 0;
+    LowPass creakLp(1800, b.rate);
+    // The rolling's grind: the hum's harmonics, 300 Hz to 1.5 kHz.
+    HighPass grindHp(300, b.rate), grindHp2(300, b.rate);
+    LowPass grindLp(1500, b.rate);
+    float p1 = 0, p2 = 0, pc = 0, pg = 0;
     b.add(0, len, [&](float t) {
         const float u = t / len;
         const float env = std::min(1.0f, t / 0.15f) * std::clamp((1 - u) / 0.3f, 0.0f, 1.0f);
@@ -355,7 +481,9 @@ void gateOpen(Buf& b, Noise& n) {
         low *= 0.8f + 0.2f * wobble();
         const float creakEnv = u > 0.05f && u < 0.75f ? std::sin(kPi * (u - 0.05f) / 0.7f) : 0;
         const float creak = 2 * advance(pc, 170 * (1 + 0.2f * creakPitch()), b.rate) - 1;
-        return env * low + 0.18f * creakEnv * creakLp(creak);
+        const float grind = 2 * advance(pg, 53 * (1 + 0.03f * wobble()), b.rate) - 1;
+        const float grit = grindLp(grindHp2(grindHp(grind + 0.3f * n())));
+        return env * (low + 2.5f * grit) + 0.35f * creakEnv * creakLp(creak);
     });
     thud(b, n, len * 0.75f, 90, 40, std::min(0.09f, len / 10), 1.0f, 0.5f, 250);
     click(b, n, len * 0.75f, 0.35f, 700);
@@ -634,7 +762,7 @@ Parsed parse(std::string_view name) {
         for (const tuning::GunTuning& g : tuning::kGuns)
             if (name.substr(prefix.size()) == g.name) {
                 p.known = true;
-                p.gun = {std::clamp((g.damage - 15) / 60, 0.0f, 1.0f), g.kind};
+                p.gun = {std::clamp((g.damage - 15) / 60, 0.0f, 1.0f), g.kind, characterOf(g.name)};
             }
         return p;
     }
@@ -659,77 +787,140 @@ void blip(Buf& b) {
     b.add(0, dur, [&](float t) { return std::sin(kPi * t / dur) * std::sin(kTwoPi * 660 * t); });
 }
 
-// The peak each sound is scaled to: below 1, so one voice never reaches the mixer's clamp.
-float peakOf(const Parsed& p) {
+// The level each sound is set to, in dBFS over its loudest 50 ms: the player's gun the
+// loudest thing heard (a rifle about -10), the zombies' cries and the siren about 6 dB under
+// it, their running loops 8 dB under, the rest in between or below.
+float levelOf(const Parsed& p) {
     switch (p.sound) {
         case Sound::Shot:
-            return 0.6f + 0.3f * p.gun.weight;
+            return -11.5f + 3 * p.gun.weight;
         case Sound::SuppressedShot:
-            return 0.3f + 0.1f * p.gun.weight;
+            return -18 + 2 * p.gun.weight;
         case Sound::Rocket:
-            return 0.9f;
+            return -9;
         case Sound::Pump:
-            return 0.6f;
+            return -16;
         case Sound::Reload:
-            return 0.55f;
+            return -17;
         case Sound::AimIn:
-            return 0.4f;
+            return -24;
         case Sound::HitTick:
-            return 0.35f;
+            return -20;
         case Sound::KillTick:
-            return 0.45f;
+            return -17;
         case Sound::DryFire:
-            return 0.4f;
+            return -24;
         case Sound::Cry:
-            return 0.75f;
-        case Sound::Run:
-            return 0.5f;
-        case Sound::Footsteps:
-            return 0.35f;
-        case Sound::Gate:
-            return 0.75f;
+            return -17.5f;
         case Sound::Siren:
-            return 0.5f;
+            return -18;
+        case Sound::Run:
+            return -18;
+        case Sound::Footsteps:
+            return -22;
+        case Sound::Gate:
+            return -14;
         case Sound::MenuSong:
         case Sound::March:
         case Sound::NationalDay:
-            return 0.45f;
+            return -14;
         case Sound::Unknown:
             break;
     }
-    return 0.2f;
+    return -26;
 }
 
-// Zeroes anything not finite and scales to `peak` (a silent clip stays silent).
-void scaleToPeak(std::vector<float>& s, float peak) {
+// The RMS of the loudest 50 ms of `s`.
+float loudestRms(const std::vector<float>& s, int rate) {
+    const size_t window = std::clamp<size_t>(size_t(rate / 20), 1, std::max<size_t>(1, s.size()));
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += double(s[i]) * s[i];
+        if (i >= window) sum -= double(s[i - window]) * s[i - window];
+        best = std::max(best, sum);
+    }
+    return float(std::sqrt(std::max(0.0, best) / double(window)));
+}
+
+// A shot's few loudest milliseconds rounded off (the way a real report saturates a
+// microphone): a lower crest, so its level comes without a full-scale peak.
+void saturate(std::vector<float>& s) {
+    float top = 0;
+    for (float x : s) top = std::max(top, std::fabs(x));
+    if (!(top > 0)) return;
+    constexpr float kDrive = 2.5f;
+    const float norm = 1 / std::tanh(kDrive);
+    for (float& x : s) x = norm * std::tanh(kDrive * x / top);
+}
+
+// Zeroes anything not finite and sets the loudest 50 ms to `db`, the peak kept at or below
+// kMaxPeak (a silent clip stays silent).
+constexpr float kMaxPeak = 0.94f;
+void scaleToLevel(std::vector<float>& s, int rate, float db) {
     float top = 0;
     for (float& x : s) {
         if (!std::isfinite(x)) x = 0;
         top = std::max(top, std::fabs(x));
     }
-    if (top > 0)
-        for (float& x : s) x *= peak / top;
+    const float rms = loudestRms(s, rate);
+    if (!(top > 0) || !(rms > 0)) return;
+    const float gain = std::min(std::pow(10.0f, db / 20) / rms, kMaxPeak / top);
+    for (float& x : s) x *= gain;
 }
 
 }  // namespace
 
 bool knownClipName(std::string_view name) { return parse(name).known; }
 
-std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate) {
+ClipRole clipRole(std::string_view name) {
+    switch (parse(name).sound) {
+        case Sound::Shot:
+        case Sound::SuppressedShot:
+        case Sound::Rocket:
+        case Sound::Pump:
+        case Sound::Reload:
+        case Sound::AimIn:
+        case Sound::DryFire:
+            return {Bus::Weapons, false};
+        case Sound::Cry:
+        case Sound::Run:
+            return {Bus::Zombies, true};
+        case Sound::Gate:
+        case Sound::Siren:
+            return {Bus::World, true};
+        case Sound::Footsteps:
+            return {Bus::World, false};
+        case Sound::MenuSong:
+        case Sound::March:
+        case Sound::NationalDay:
+            return {Bus::Music, false};
+        case Sound::HitTick:
+        case Sound::KillTick:
+        case Sound::Unknown:
+            break;
+    }
+    return {Bus::Ui, false};
+}
+
+namespace {
+
+std::vector<float> synthesize(std::string_view name, float seconds, int sampleRate, bool once,
+                              int variant) {
     if (!(seconds > 0) || sampleRate <= 0) return {};  // NaN included
     sampleRate = std::min(sampleRate, 384000);
     const size_t total =
         size_t(std::lround(double(std::min(seconds, kMaxClipSeconds)) * sampleRate));
     if (total == 0) return {};
     const Parsed p = parse(name);
-    Noise n(seedOf(name));
+    Noise n(seedOf(name) ^ (uint32_t(std::max(0, variant)) * 0x9E3779B9u));
     // The songs: one loop made and finished, then repeated over the clip.
     if (p.sound == Sound::MenuSong || p.sound == Sound::March || p.sound == Sound::NationalDay) {
         std::vector<float> one = song(total, sampleRate, n,
                                       p.sound == Sound::MenuSong ? menuSong()
                                       : p.sound == Sound::March  ? menuMarch()
                                                                  : nationalDaySong());
-        scaleToPeak(one, peakOf(p));
+        scaleToLevel(one, sampleRate, levelOf(p));
+        if (once) return one;
         std::vector<float> out;
         out.reserve(total);
         while (out.size() < total)
@@ -766,7 +957,7 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
             dryFire(b, n);
             break;
         case Sound::Cry:
-            cry(b, n, p.voice);
+            cry(b, n, p.voice, variant);
             break;
         case Sound::Run:
             runLoop(b, n, p.voice);
@@ -790,28 +981,120 @@ std::vector<float> synthesizeClip(std::string_view name, float seconds, int samp
         const size_t fade = std::min(total, size_t(sampleRate / 50));
         for (size_t i = 0; i < fade; ++i) out[total - 1 - i] *= float(i) / float(fade);
     }
-    scaleToPeak(out, peakOf(p));
+    if (p.sound == Sound::Shot || p.sound == Sound::SuppressedShot) saturate(out);
+    scaleToLevel(out, sampleRate, levelOf(p));
     return out;
 }
 
-AudioClipRef ClipBank::sampled(const AudioClipRef& clip) {
+}  // namespace
+
+std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate,
+                                  int variant) {
+    return synthesize(name, seconds, sampleRate, false, variant);
+}
+
+std::vector<float> synthesizeLoop(std::string_view name, float seconds, int sampleRate) {
+    return synthesize(name, seconds, sampleRate, true, 0);
+}
+
+int clipVariants(std::string_view name) {
+    const Sound s = parse(name).sound;
+    return s == Sound::Shot || s == Sound::SuppressedShot || s == Sound::Cry ? kVariants : 1;
+}
+
+ClipBank::~ClipBank() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+AudioClipRef ClipBank::make(const Key& key) const {
+    const auto& [name, length, variant] = key;
+    // A song is kept as its one loop, which the mixer loops.
+    const bool song = clipRole(name).bus == Bus::Music;
+    return std::make_shared<const AudioClip>(AudioClip{
+        name, length, rate_, 1,
+        song ? synthesizeLoop(name, length, rate_) : synthesizeClip(name, length, rate_, variant)});
+}
+
+void ClipBank::prepare(std::vector<std::pair<std::string, float>> clips) {
+    if (worker_.joinable()) return;  // once
+    std::vector<Key> keys;
+    for (auto& [name, length] : clips)
+        for (int k = 0; k < clipVariants(name); ++k)
+            keys.emplace_back(name, std::isfinite(length) ? length : 0, k);
+    {
+        std::lock_guard lock(mutex_);
+        for (const Key& key : keys) {
+            Entry& e = clips_[key];
+            if (!e.clip) e.pending = true;
+        }
+    }
+    worker_ = std::thread([this, keys = std::move(keys)] {
+        for (const Key& key : keys) {
+            if (stop_) break;
+            {
+                std::lock_guard lock(mutex_);
+                if (!clips_[key].pending) continue;
+            }
+            AudioClipRef made = make(key);
+            std::lock_guard lock(mutex_);
+            Entry& e = clips_[key];
+            e.clip = std::move(made);
+            e.pending = false;
+        }
+        std::lock_guard lock(mutex_);
+        for (auto& [key, e] : clips_) e.pending = false;  // stopped early: made on demand
+        done_ = true;
+    });
+}
+
+bool ClipBank::ready() const {
+    std::lock_guard lock(mutex_);
+    return !worker_.joinable() || done_;
+}
+
+void ClipBank::waitReady() {
+    if (worker_.joinable()) worker_.join();
+}
+
+AudioClipRef ClipBank::sampled(const AudioClipRef& clip, uint64_t take) {
     if (!clip || !clip->samples.empty()) return clip;
     const float length = std::isfinite(clip->length) ? clip->length : 0;  // a usable map key
-    Entry& e = clips_[{clip->name, length}];
-    if (!e.clip)
-        e.clip = std::make_shared<const AudioClip>(AudioClip{
-            clip->name, clip->length, rate_, 1, synthesizeClip(clip->name, length, rate_)});
-    e.used = true;
+    const Key key{clip->name, length, int(take % uint64_t(clipVariants(clip->name)))};
+    {
+        std::lock_guard lock(mutex_);
+        Entry& e = clips_[key];
+        e.used = true;
+        if (e.clip) return e.clip;
+        if (e.pending) return clip;  // being made on the worker: silent until then
+    }
+    AudioClipRef made = make(key);
+    ++madeOnDemand_;
+    std::lock_guard lock(mutex_);
+    Entry& e = clips_[key];
+    if (!e.clip) e.clip = std::move(made);
     return e.clip;
 }
 
 void ClipBank::fill(std::vector<VoiceState>& voices) {
-    for (auto& [key, e] : clips_) e.used = false;
-    for (VoiceState& v : voices) v.clip = sampled(v.clip);
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [key, e] : clips_) e.used = false;
+    }
+    for (VoiceState& v : voices) v.clip = sampled(v.clip, v.serial);
     const size_t keep = size_t(kKeepSeconds * float(rate_));
+    std::lock_guard lock(mutex_);
     std::erase_if(clips_, [&](const auto& kv) {
-        return !kv.second.used && kv.second.clip->samples.size() > keep;
+        const Entry& e = kv.second;
+        return !e.used && !e.pending && e.clip && e.clip->samples.size() > keep &&
+               clipRole(std::get<0>(kv.first)).bus != Bus::Music;
     });
+}
+
+size_t ClipBank::size() const {
+    std::lock_guard lock(mutex_);
+    return size_t(std::count_if(clips_.begin(), clips_.end(),
+                                [](const auto& kv) { return kv.second.clip != nullptr; }));
 }
 
 }  // namespace horde::frontend

@@ -109,7 +109,10 @@ void survivalChain(World& w, Level& l, GameObject& area, const maps::Area& a) {
     GameObject* spawnB = &point(w, a.survivalSpawns.at(1), &area);
     // The sounds play from an object outside the area chain, so the gate sound outlives the
     // survival area that removes itself as it starts it.
+    // They are heard from the gate.
     GameObject& soundsObj = w.createObject("AreaSounds");
+    if (GameObject* gate = l.map ? l.map->findChild(a.gate) : nullptr)
+        soundsObj.setPosition(gate->position());
     auto& sounds = soundsObj.addComponent<AudioSource>();
     AudioClipRef gateOpen = makeClip("gateOpen", 2.0f);
     AudioClipRef zombiesFall = makeClip("zombiesFall", 2.5f);

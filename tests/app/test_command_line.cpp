@@ -3,8 +3,11 @@
 // command reaching it, on real save folders.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +84,9 @@ TEST_F(CommandLine, EachCommandHasItsOwnHelp) {
          "Usage: horde prefs set [OPTIONS] [KEY] [VALUE]",
          {"-h,--help"}},
         {{"help", "prefs", "reset"}, "Usage: horde prefs reset [OPTIONS]", {"-h,--help", "--yes"}},
+        {{"sound", "--help"},
+         "Usage: horde sound [OPTIONS] [CLIP]",
+         {"-h,--help", "--out FILE", "--length S", "--rate HZ", "--zombies N", "--gun NAME"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -92,7 +98,7 @@ TEST_F(CommandLine, EachCommandHasItsOwnHelp) {
     }
     Run top = run({"--help"});
     for (const char* command :
-         {"play", "sim", "script", "prefs", "settings", "demo", "window-demo"})
+         {"play", "sim", "script", "prefs", "settings", "demo", "window-demo", "sound"})
         EXPECT_TRUE(has(top.out, std::string("\n  ") + command + " ")) << command;
     EXPECT_TRUE(has(run({"sim", "--help"}).out, "Exit status: 0 every level won"));
     EXPECT_TRUE(std::filesystem::is_empty(home)) << "help reads and writes nothing";
@@ -130,6 +136,18 @@ TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheirMessage) {
          "horde sim"},
         {{"sim", "--max-seconds", "-.5"}, "horde sim: --max-seconds needs a number", "horde sim"},
         {{"sim", "--gun", "1", "--scope", "2"}, "takes no sight or suppressor", "horde sim"},
+        {{"sound", "bogus"}, "horde: sound needs a clip of the game", "horde sound"},
+        {{"sound", "mix", "--gun", "bazooka"},
+         "horde: --gun needs one of the game's guns",
+         "horde sound"},
+        {{"sound", "reload", "--length", "0"}, "--length needs a number of seconds", "horde sound"},
+        {{"sound", "reload", "--length", "nan"},
+         "--length needs a number of seconds",
+         "horde sound"},
+        {{"sound", "mix", "--zombies", "-1"},
+         "--zombies needs a whole number from 0 to 1000",
+         "horde sound"},
+        {{"sound", "reload", "--out", ""}, "horde: --out needs a file", "horde sound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -140,6 +158,48 @@ TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheirMessage) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(home)) << "a refused command line touches no file";
+}
+
+// `horde sound` lists every clip with its levels, writes a clip (mono) or a recorded fight
+// (stereo) as a WAV file of the length asked for, and says so when the file cannot be written.
+TEST_F(CommandLine, SoundMeasuresAndWritesClipsAndAMix) {
+    Run list = run({"sound"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    for (const char* clip : {"gunShot_uzi", "supressedShot_m416", "zombie5_run", "gateOpen",
+                             "nationalDaySong", "dryFire"})
+        EXPECT_TRUE(has(list.out, std::string("\n") + clip + " ")) << clip;
+    auto wav = [](const std::filesystem::path& f, int& channels, int& rate) {
+        std::ifstream in(f, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt "))
+            return size_t(0);
+        auto u = [&](size_t at, int n) {
+            uint32_t v = 0;
+            for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+            return v;
+        };
+        channels = int(u(22, 2));
+        rate = int(u(24, 4));
+        EXPECT_EQ(u(40, 4) + 44, bytes.size());
+        return size_t(u(40, 4)) / 2 / size_t(channels);
+    };
+    int channels = 0, rate = 0;
+    Run clip = run({"sound", "reload", "--rate", "22050", "--out", (home / "r.wav").string()});
+    ASSERT_EQ(clip.status, 0) << clip.err;
+    EXPECT_TRUE(has(clip.out, "reload 2.5 s: peak/loud50/phone")) << clip.out;
+    EXPECT_EQ(wav(home / "r.wav", channels, rate), size_t(2.5 * 22050));
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(rate, 22050);
+    Run mix = run(
+        {"sound", "mix", "--zombies", "10", "--length", "0.5", "--out", (home / "m.wav").string()});
+    ASSERT_EQ(mix.status, 0) << mix.err;
+    EXPECT_TRUE(has(mix.out, "mix of 10 zombies and the uzi")) << mix.out;
+    EXPECT_TRUE(has(mix.out, " 0 samples clipped")) << mix.out;
+    EXPECT_EQ(wav(home / "m.wav", channels, rate), size_t(0.5 * 48000));
+    EXPECT_EQ(channels, 2);
+    Run bad = run({"sound", "aimIn", "--out", (home / "no" / "such" / "a.wav").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(has(bad.err, "horde sound: cannot write")) << bad.err;
 }
 
 // prefs through the command line on a real save folder: the options before the command also

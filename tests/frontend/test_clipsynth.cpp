@@ -3,6 +3,7 @@
 // lengths are harmless; the bank synthesises a clip once and lets go of unused songs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "base/DataHandler.h"
 #include "frontend/ClipSynth.h"
+#include "frontend/SoundCheck.h"
 #include "online/CheckCountryAction.h"
 #include "online/MainPanelImageChanger.h"
 #include "platform/audio/AudioSource.h"
@@ -150,6 +152,140 @@ TEST(ClipSynth, TheKillTickOutweighsTheHitTickAndTheDryClickIsNoShot) {
     EXPECT_LT(energy(late), energy(dry) * 0.01);
 }
 
+// The balance heard in a fight, over the loudest 50 ms of each clip at its game length, in
+// full and through a phone speaker's 300 Hz high-pass: the player's rifles about -10 dBFS and
+// the loudest of the fight's sounds, the zombies' cries and the siren about 6 dB under them,
+// the running loops 6 to 10 dB under; shots, footsteps and the gate keep most of their level
+// on a phone (a body, a scuff, the gate's grind), and no clip comes near full scale.
+TEST(ClipSynth, ThePlayersGunIsTheLoudestAndEveryClipKeepsItsPlaceOnAPhone) {
+    const std::map<std::string, float> clips = sceneClips();
+    struct Level {
+        float full, phone;
+    };
+    std::map<std::string, Level> at;
+    for (const auto& [name, length] : clips) {
+        EXPECT_FLOAT_EQ(gameClipSeconds(name), length) << name;  // `horde sound`'s list holds it
+        const auto s = synthesizeClip(name, length, kRate);
+        at[name] = {loudestDb(s, kRate), loudestDb(s, kRate, 1, true)};
+        EXPECT_LT(peak(s), 0.95f) << name;
+    }
+    const char* rifles[] = {"agram", "uzi", "vector", "mp5", "p90", "scarl", "m416", "akm"};
+    Level rifle{0, 0};
+    for (const char* g : rifles) {
+        const Level l = at.at(std::string("gunShot_") + g);
+        EXPECT_NEAR(l.full, -10.5f, 1.5f) << g;
+        rifle.full += l.full / 8;
+        rifle.phone += l.phone / 8;
+    }
+    struct Under {
+        const char* prefix;  // every clip whose name starts so
+        float least, most;   // dB under the rifles' mean, in full
+        float phoneLeast;    // dB under them at least, on a phone
+        float phoneLoss;     // most dB its own phone level may lose against its full one
+    };
+    const Under table[] = {
+        {"gunShot_", -2.5f, 1.5f, -2.5f, 5},
+        {"zombie1_cry", 4, 8, 4, 9},
+        {"zombie2_cry", 4, 8, 4, 9},
+        {"zombie3_cry", 4, 8, 4, 9},
+        {"zombie4_cry", 4, 8, 4, 9},
+        {"zombie5_cry", 4, 8, 4, 9},
+        {"zombiesFall", 5, 9, 3, 3},
+        {"zombie1_run", 6, 10, 6, 8},
+        {"zombie2_run", 6, 10, 6, 8},
+        {"zombie3_run", 6, 10, 6, 8},
+        {"zombie4_run", 6, 10, 6, 8},
+        {"zombie5_run", 6, 10, 6, 8},
+        {"footsteps", 8, 14, 8, 5},
+        {"gateOpen", 2, 6, 4, 7},
+        {"reload", 4, 10, 2, 3},
+        {"hitTick", 6, 12, 4, 3},
+        {"killTick", 4, 10, 2, 3},
+        {"supressedShot_", 5, 9, 6, 10},
+    };
+    int matched = 0;
+    for (const Under& u : table)
+        for (const auto& [name, l] : at) {
+            if (!name.starts_with(u.prefix) || name == "gunShot_shotgun") continue;
+            SCOPED_TRACE(name);
+            ++matched;
+            EXPECT_GE(rifle.full - l.full, u.least);
+            EXPECT_LE(rifle.full - l.full, u.most);
+            EXPECT_GE(rifle.phone - l.phone, u.phoneLeast);
+            EXPECT_LE(l.full - l.phone, u.phoneLoss);
+        }
+    EXPECT_GE(matched, 27);
+    // Nothing of the fight is louder than the rifles, on a phone as in full (the launcher's
+    // blast and the shotgun may be).
+    for (const auto& [name, l] : at) {
+        if (name == "rocketLaunch" || name == "gunShot_shotgun" || name.starts_with("menu") ||
+            name == "nationalDaySong")
+            continue;
+        EXPECT_LE(l.full, rifle.full + 1.5f) << name;
+        EXPECT_LE(l.phone, rifle.phone + 1.5f) << name;
+    }
+}
+
+// Guns of the same damage sound apart (the first pistol and the vector were one recipe): each
+// gun's shot differs from every other in its brightness, its phone level or its length. Each
+// kind's cry has its own mouth: more of it lies in the kind's formant band than in the others',
+// the runner's cry has the most energy above 2 kHz (its shriek), and a kind's takes differ.
+TEST(ClipSynth, EachGunAndEachZombieKindHasAVoiceOfItsOwn) {
+    struct Print {
+        double bright, tail;  // energy above 3 kHz; energy after 80 ms; both shares of the whole
+    };
+    auto print = [](const std::vector<float>& s) {
+        double all = 0, high = 0, late = 0, lp = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            lp += (s[i] - lp) * 0.33;  // a gentle low-pass near 3 kHz at 48 kHz
+            const double h = s[i] - lp;
+            all += double(s[i]) * s[i];
+            high += h * h;
+            if (i > size_t(0.08 * kRate)) late += double(s[i]) * s[i];
+        }
+        return Print{high / all, late / all};
+    };
+    const char* guns[] = {"pistel1", "pistel2", "agram", "uzi",  "vector", "mp5",
+                          "p90",     "shotgun", "scarl", "m416", "akm"};
+    std::vector<Print> prints;
+    for (const char* g : guns)
+        prints.push_back(print(synthesizeClip(std::string("gunShot_") + g, 0.4f, kRate)));
+    for (size_t a = 0; a < prints.size(); ++a)
+        for (size_t b = a + 1; b < prints.size(); ++b) {
+            const double db = std::fabs(std::log(prints[a].bright / prints[b].bright));
+            const double dt = std::fabs(std::log(prints[a].tail / prints[b].tail));
+            EXPECT_GT(std::max(db, dt), 0.08) << guns[a] << " and " << guns[b];
+        }
+    // The runner (kind 3) shrieks: the brightest cry by a margin.
+    std::vector<double> bright;
+    for (int k = 1; k <= 5; ++k)
+        bright.push_back(
+            print(synthesizeClip("zombie" + std::to_string(k) + "_cry", 1.5f, kRate)).bright);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(k == 2 || bright[2] > bright[size_t(k)] * 1.5) << "kind " << k + 1;
+    // The kinds' lengths differ: the runner's short cry has 99 % of its energy out well before
+    // the brute's long one.
+    auto spent = [](const std::vector<float>& s) {
+        const double all = energy(s);
+        double sum = 0;
+        for (size_t i = 0; i < s.size(); ++i)
+            if ((sum += double(s[i]) * s[i]) >= 0.99 * all) return double(i) / kRate;
+        return double(s.size()) / kRate;
+    };
+    EXPECT_LT(spent(synthesizeClip("zombie3_cry", 1.5f, kRate)) + 0.2,
+              spent(synthesizeClip("zombie5_cry", 1.5f, kRate)));
+    // Takes of a cry and of a shot: not the same samples, about the same level.
+    for (const char* clip : {"zombie2_cry", "gunShot_m416"}) {
+        const float len = clip[0] == 'z' ? 1.5f : 0.4f;
+        const auto one = synthesizeClip(clip, len, kRate, 1),
+                   two = synthesizeClip(clip, len, kRate, 2);
+        EXPECT_FALSE(one == two) << clip;
+        EXPECT_NEAR(loudestDb(one, kRate), loudestDb(two, kRate), 1.0f) << clip;
+        EXPECT_EQ(clipVariants(clip), kVariants);
+    }
+    EXPECT_EQ(clipVariants("reload"), 1);
+}
+
 TEST(ClipSynth, UnknownNamesGetAQuietBlipAndBadLengthsNothing) {
     EXPECT_FALSE(knownClipName("no such sound"));
     EXPECT_FALSE(knownClipName("zombie9_cry"));
@@ -190,6 +326,50 @@ TEST(ClipBank, SynthesisesEachClipOnceAndLetsGoOfLongOnesNoVoiceUses) {
     bank.fill(later);
     EXPECT_EQ(bank.size(), 1u);  // the long copy went; the short one stays for the next shot
     EXPECT_EQ(later[0].clip, voices[0].clip);
+}
+
+// Made ahead on the worker: the game thread gets a clip back silent until it is made, never
+// waits or synthesises it; a song is kept as its one loop (the clip's start, sample for sample,
+// a whole number of times in its length) and kept when no voice uses it.
+TEST(ClipBank, MakesClipsAheadOnAWorkerAndKeepsASongAsItsOneLoop) {
+    ClipBank bank(8000);
+    EXPECT_TRUE(bank.ready());
+    bank.prepare({{"menuSong", 150}, {"gunShot_akm", 0.4f}});
+    AudioClipRef song = makeClip("menuSong", 150), shot = makeClip("gunShot_akm", 0.4f);
+    const AudioClipRef early = bank.sampled(shot);
+    EXPECT_TRUE(early == shot || early->samples.size() == size_t(0.4 * 8000));  // never half made
+    bank.waitReady();
+    EXPECT_TRUE(bank.ready());
+    const AudioClipRef loop = bank.sampled(song);
+    const std::vector<float> whole = synthesizeClip("menuSong", 150, 8000);
+    const size_t period = loop->samples.size();
+    ASSERT_GT(period, size_t(10 * 8000));
+    ASSERT_LT(period, whole.size());
+    EXPECT_EQ(whole.size() % period, 0u);
+    EXPECT_TRUE(std::equal(loop->samples.begin(), loop->samples.end(), whole.begin()));
+    EXPECT_TRUE(std::equal(loop->samples.begin(), loop->samples.end(), whole.end() - long(period)));
+    EXPECT_EQ(loop->length, 150);
+    EXPECT_EQ(bank.sampled(shot)->samples.size(), size_t(0.4 * 8000));
+    std::vector<VoiceState> none;
+    bank.fill(none);
+    EXPECT_EQ(bank.sampled(song), loop);  // kept across a scene without music
+}
+
+// In a fight whose clips are made ahead, as the window makes them, no frame synthesises a clip
+// (each one asked for early is silent until the worker has made it); without that the frames
+// make every clip of the fight themselves.
+TEST(ClipBank, NoFrameOfAFightSynthesisesWhenTheClipsAreMadeAhead) {
+    HordeMix fight;
+    fight.zombies = 20;
+    fight.seconds = 1.5f;
+    fight.ahead = true;
+    const MixResult ahead = renderHordeMix(fight);
+    EXPECT_EQ(ahead.clipsMadeInFrames, 0u);
+    EXPECT_EQ(ahead.clipped, 0);
+    fight.ahead = false;
+    // The uzi's three takes, the five kinds' running loops and two takes of each kind's cry:
+    // the one its sources hold while waiting (take 0) and their first cry's (take 1).
+    EXPECT_EQ(renderHordeMix(fight).clipsMadeInFrames, 18u);
 }
 
 }  // namespace

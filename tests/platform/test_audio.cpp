@@ -1,8 +1,12 @@
-// Audio sources on game time, the master volume and the record of what was played.
+// Audio sources on game time, the master volume, the record of what was played, and where a
+// placed sound is heard from.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Spatial.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
 #include "tests/StrictWorld.h"
@@ -132,3 +136,51 @@ TEST_F(AudioScene, SourcesJoinInOrderWhileOthersAreDestroyed) {
     world.step();
     EXPECT_TRUE(late.isPlaying());
 }
+
+namespace {
+
+// Rolloff, pan and muffling by place, for a listener at the origin looking along +z: full level
+// within the reference distance, falling with distance to silence at the maximum, the near ear
+// louder at the side, highs taken from far sources and more from those behind.
+TEST(Spatial, LevelPanAndMufflingFollowTheSourcesPlace) {
+    const horde::Listener ear;
+    struct Case {
+        horde::Vec3 at;
+        float level;        // the louder ear's gain
+        int side;           // -1 louder left, 0 even, 1 louder right
+        float cutoffBelow;  // the low-pass corner is under this
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 1, 0, 16001},          // closer than the reference distance
+        {{0, 0, 2}, 1, 0, 16001},          // at it
+        {{0, 0, 10}, 0.2f, 0, 7200},       // 2 / (2 + 8)
+        {{0, 0, -10}, 0.2f, 0, 2900},      // as far behind: as loud, darker
+        {{10, 0, 0}, 0.2f, 1, 7200},       // to the right
+        {{-10, 0, 0}, 0.2f, -1, 7200},     // to the left
+        {{0, 0, 40}, 0.05f, 0, 3600},      // still heard
+        {{0, 0, 52.5f}, 0.019f, 0, 3200},  // half faded: 2/52.5 over two
+        {{0, 0, 61}, 0, 0, 3200},          // beyond the maximum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << " " << c.at.z);
+        const horde::Placement p = horde::place(ear, c.at);
+        EXPECT_NEAR(p.level(), c.level, 0.002f);
+        if (c.side == 0) {
+            EXPECT_FLOAT_EQ(p.left, p.right);
+        } else {
+            EXPECT_GT(c.side > 0 ? p.right : p.left, 3 * (c.side > 0 ? p.left : p.right));
+        }
+        EXPECT_LT(p.cutoffHz, c.cutoffBelow);
+        EXPECT_GE(p.cutoffHz, 400);
+    }
+    // The same place, the same placement; nothing finite is ever NaN, a NaN place is heard as
+    // it is.
+    const horde::Vec3 odd{3.3f, -1, -7.7f};
+    EXPECT_EQ(horde::place(ear, odd).left, horde::place(ear, odd).left);
+    const horde::Placement bad = horde::place(ear, {std::nanf(""), 0, 0});
+    EXPECT_EQ(bad.left, 1);
+    EXPECT_EQ(bad.right, 1);
+    EXPECT_EQ(bad.cutoffHz, horde::Placement::kOpenHz);
+}
+
+}  // namespace

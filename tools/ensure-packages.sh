@@ -67,11 +67,26 @@ HORDE_BUILD_PACKAGES=(
     libsqlite3-dev libbullet-dev librecast-dev
     libpng-dev libjpeg62-turbo-dev
     libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev libcli11-dev
-    libsdl2-dev libstb-dev fonts-dejavu-core
+    libsdl2-dev libstb-dev libtinygltf-dev fonts-dejavu-core
 )
 # What the tests and benchmarks need on top (Xvfb and Mesa for the window tests; cpp-httplib
 # for the loopback servers of the web and online tests, and the openssl tool for their
 # certificate).
 HORDE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0
-    libcpp-httplib-dev openssl clang-format)
+    libcpp-httplib-dev openssl clang-format nodejs)
+
+# The Khronos glTF validator that the asset test runs: the npm package pinned in
+# tools/validator/package-lock.json, installed into tools/validator/node_modules by npm (Debian's
+# npm when the machine's Node.js has none of its own).
+ensure_validator() {
+    local dir
+    dir="$(dirname "${BASH_SOURCE[0]}")/validator"
+    [ -f "$dir/node_modules/gltf-validator/package.json" ] && return 0
+    if ! command -v npm >/dev/null 2>&1; then
+        ensure_packages npm || return 1
+    fi
+    echo "Installing the glTF validator (npm ci in $dir)" >&2
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) ||
+        { echo "error: could not install the glTF validator" >&2; return 1; }
+}

@@ -1,5 +1,6 @@
 // The generated assets: the same bytes on every run, within the figure budgets, loaded by the
-// platform's asset service (bad files refused with a reason).
+// platform's asset service (bad files refused with a reason), and every clip the zombie
+// templates name present on its figure.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
+#include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Store.h"
+#include "scenes/Scenes.h"
+#include "scenes/zombies/ZombieTemplates.h"
 #include "tools/assetgen/Glb.h"
 #include "tools/assetgen/Zombies.h"
 
@@ -153,6 +160,42 @@ TEST(Assets, BadFilesAreRefusedWithAReason) {
     EXPECT_FALSE(lib.model("no_such_model"));
     EXPECT_TRUE(lib.model("zombie2"));
     EXPECT_EQ(lib.model("zombie2"), lib.model("zombie2"));
+}
+
+// Every zombie template names its model and, for every state of its Animator, a clip that the
+// model has, repeating exactly when the state does.
+TEST(Assets, EveryClipTheZombieTemplatesNameExistsOnTheirFigure) {
+    resetGameStatics();
+    SceneRegistry scenes;
+    scenes.add("Zombies", [](World& w) {
+        for (int kind = 1; kind <= 5; ++kind)
+            w.instantiate(scenes::zombieTemplate(kind), {float(kind) * 3, 0, 0}, Quat::identity());
+    });
+    auto store = Store::inMemory();
+    World world(scenes, *store);
+    ASSERT_TRUE(world.openScene("Zombies"));
+    AssetLibrary lib(kAssets);
+    int figures = 0;
+    for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
+        if (mr->shape != MeshRenderer::Shape::Figure) continue;
+        ++figures;
+        SCOPED_TRACE(mr->model);
+        auto model = lib.model(mr->model);
+        ASSERT_TRUE(model);
+        const Animator* an = mr->gameObject().getComponentInParent<Animator>();
+        ASSERT_TRUE(an && an->controller());
+        EXPECT_GE(mr->crossFadeSeconds, 0.1f);
+        EXPECT_LE(mr->crossFadeSeconds, 0.25f);
+        for (const auto& state : an->controller()->layers().at(0).states) {
+            const MeshRenderer::StateClip* entry = nullptr;
+            for (const auto& sc : mr->stateClips)
+                if (sc.state == state.name) entry = &sc;
+            ASSERT_TRUE(entry) << "no clip for state " << state.name;
+            EXPECT_TRUE(model->clip(entry->clip)) << entry->clip;
+            EXPECT_EQ(entry->loop, state.loop) << state.name;
+        }
+    }
+    EXPECT_EQ(figures, 5);
 }
 
 }  // namespace

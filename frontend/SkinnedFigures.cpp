@@ -1,5 +1,5 @@
 // Skinned figures: pose sampling and blending on the CPU, bone matrices in a float texture
-// (one row a figure, four texels a joint), skinning and lighting in GLSL that ES 3.0 also runs.
+// (one row a figure, three texels a joint), skinning and lighting in GLSL that ES 3.0 also runs.
 #include "frontend/SkinnedFigures.h"
 
 #include <algorithm>
@@ -39,15 +39,22 @@ uniform float uTintSlot;  // 0 none, 1 skin, 2 clothes
 out vec3 vNormal;
 out vec4 vColor;
 out float vDist;
+// A joint's skinning matrix: three texels, the rows of its affine part.
 mat4 bone(float joint, int row) {
-    int x = int(joint + 0.5) * 4;
-    return mat4(texelFetch(uBones, ivec2(x, row), 0), texelFetch(uBones, ivec2(x + 1, row), 0),
-                texelFetch(uBones, ivec2(x + 2, row), 0), texelFetch(uBones, ivec2(x + 3, row), 0));
+    int x = int(joint + 0.5) * 3;
+    vec4 r0 = texelFetch(uBones, ivec2(x, row), 0);
+    vec4 r1 = texelFetch(uBones, ivec2(x + 1, row), 0);
+    vec4 r2 = texelFetch(uBones, ivec2(x + 2, row), 0);
+    return mat4(vec4(r0.x, r1.x, r2.x, 0.0), vec4(r0.y, r1.y, r2.y, 0.0),
+                vec4(r0.z, r1.z, r2.z, 0.0), vec4(r0.w, r1.w, r2.w, 1.0));
 }
 void main() {
     int row = int(aSkin.w + 0.5);
-    mat4 s = bone(aJoints.x, row) * aWeights.x + bone(aJoints.y, row) * aWeights.y +
-             bone(aJoints.z, row) * aWeights.z + bone(aJoints.w, row) * aWeights.w;
+    // Most vertices follow one joint: the others are fetched only where they weigh.
+    mat4 s = bone(aJoints.x, row) * aWeights.x;
+    if (aWeights.y > 0.0) s += bone(aJoints.y, row) * aWeights.y;
+    if (aWeights.z > 0.0) s += bone(aJoints.z, row) * aWeights.z;
+    if (aWeights.w > 0.0) s += bone(aJoints.w, row) * aWeights.w;
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 wp = m * (s * vec4(aPos, 1.0));
     vNormal = mat3(m) * (mat3(s) * aNormal);
@@ -110,13 +117,20 @@ struct GpuModel {
         Color base;
         float tintSlot = 0;
     };
-    std::vector<Part> parts;
-    GLuint ibo = 0;
-    size_t capacity = 0;
-    std::vector<Instance> queued;   // this frame
-    std::vector<uint32_t> layers;   // per queued instance
-    std::vector<Instance> visible;  // scratch for one camera
+    // Levels of detail, finest first: parts with their own instance buffer.
+    struct Level {
+        std::vector<Part> parts;
+        GLuint ibo = 0;
+        size_t capacity = 0;
+        std::vector<Instance> visible;  // scratch for one camera
+    };
+    std::vector<Level> levels;
+    std::vector<Instance> queued;  // this frame
+    std::vector<uint32_t> layers;  // per queued instance
 };
+
+// Past these distances (metres from the eye) a figure is drawn at its next coarser level.
+constexpr float kLevelDistance[] = {6.0f, 14.0f};
 
 // One figure's clip state across frames.
 struct Track {
@@ -139,12 +153,12 @@ struct SkinnedFigures::Impl {
     GLuint bones = 0;
     std::unordered_map<std::string, GpuModel> models;
     std::unordered_map<uint64_t, Track> tracks;
-    std::vector<float> boneRows;  // this frame: rows of kMaxJoints * 16 floats
+    std::vector<float> boneRows;  // this frame: rows of kMaxJoints * 12 floats
     int rows = 0;
     double now = 0;
     std::vector<JointPose> a, b, mixed;
     std::vector<float> mats;
-    static constexpr int kMaxJoints = 64;
+    static constexpr int kMaxJoints = 40;
 
     explicit Impl(AssetLibrary& l) : assets(l) {}
     GpuModel* modelFor(const std::string& name);
@@ -178,12 +192,14 @@ SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Im
 SkinnedFigures::~SkinnedFigures() {
     Impl& r = *impl_;
     for (auto& [name, g] : r.models) {
-        for (auto& p : g.parts) {
-            gl::DeleteVertexArrays(1, &p.vao);
-            gl::DeleteBuffers(1, &p.vbo);
-            gl::DeleteBuffers(1, &p.ebo);
+        for (auto& l : g.levels) {
+            for (auto& p : l.parts) {
+                gl::DeleteVertexArrays(1, &p.vao);
+                gl::DeleteBuffers(1, &p.vbo);
+                gl::DeleteBuffers(1, &p.ebo);
+            }
+            gl::DeleteBuffers(1, &l.ibo);
         }
-        if (g.ibo) gl::DeleteBuffers(1, &g.ibo);
     }
     gl::DeleteTextures(1, &r.bones);
     gl::DeleteProgram(r.program);
@@ -200,65 +216,70 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
         g.model.reset();
     }
     if (!g.model) return nullptr;
-    gl::GenBuffers(1, &g.ibo);
-    for (const ModelPrimitive& p : g.model->primitives) {
-        GpuModel::Part part;
-        const size_t nv = p.positions.size() / 3;
-        // Interleaved: position, normal, weights (floats), joints (4 bytes).
-        struct V {
-            float p[3], n[3], w[4];
-            uint8_t j[4];
-        };
-        std::vector<V> verts(nv);
-        for (size_t i = 0; i < nv; ++i) {
-            std::memcpy(verts[i].p, &p.positions[i * 3], sizeof verts[i].p);
-            std::memcpy(verts[i].n, &p.normals[i * 3], sizeof verts[i].n);
-            std::memcpy(verts[i].w, &p.weights[i * 4], sizeof verts[i].w);
-            std::memcpy(verts[i].j, &p.joints[i * 4], sizeof verts[i].j);
-        }
-        gl::GenVertexArrays(1, &part.vao);
-        gl::GenBuffers(1, &part.vbo);
-        gl::GenBuffers(1, &part.ebo);
-        gl::BindVertexArray(part.vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, part.vbo);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(),
-                       GL_STATIC_DRAW);
-        gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
-        gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                                reinterpret_cast<const void*>(offsetof(V, n)));
-        gl::EnableVertexAttribArray(2);
-        gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(V),
-                                reinterpret_cast<const void*>(offsetof(V, j)));
-        gl::EnableVertexAttribArray(3);
-        gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
-                                reinterpret_cast<const void*>(offsetof(V, w)));
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ebo);
-        std::vector<uint16_t> idx(p.indices.begin(), p.indices.end());
-        const bool narrow = nv <= 65535;
-        if (narrow)
-            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(),
+    std::vector<const std::vector<ModelPrimitive>*> meshes{&g.model->primitives};
+    for (const auto& c : g.model->coarser) meshes.push_back(&c);
+    for (const auto* mesh : meshes) {
+        GpuModel::Level& level = g.levels.emplace_back();
+        gl::GenBuffers(1, &level.ibo);
+        for (const ModelPrimitive& p : *mesh) {
+            GpuModel::Part part;
+            const size_t nv = p.positions.size() / 3;
+            // Interleaved: position, normal, weights (floats), joints (4 bytes).
+            struct V {
+                float p[3], n[3], w[4];
+                uint8_t j[4];
+            };
+            std::vector<V> verts(nv);
+            for (size_t i = 0; i < nv; ++i) {
+                std::memcpy(verts[i].p, &p.positions[i * 3], sizeof verts[i].p);
+                std::memcpy(verts[i].n, &p.normals[i * 3], sizeof verts[i].n);
+                std::memcpy(verts[i].w, &p.weights[i * 4], sizeof verts[i].w);
+                std::memcpy(verts[i].j, &p.joints[i * 4], sizeof verts[i].j);
+            }
+            gl::GenVertexArrays(1, &part.vao);
+            gl::GenBuffers(1, &part.vbo);
+            gl::GenBuffers(1, &part.ebo);
+            gl::BindVertexArray(part.vao);
+            gl::BindBuffer(GL_ARRAY_BUFFER, part.vbo);
+            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(),
                            GL_STATIC_DRAW);
-        else
-            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * 4),
-                           p.indices.data(), GL_STATIC_DRAW);
-        part.count = GLsizei(p.indices.size());
-        gl::BindBuffer(GL_ARRAY_BUFFER, g.ibo);
-        for (int k = 0; k < 6; ++k) {
-            gl::EnableVertexAttribArray(4 + k);
-            gl::VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                    reinterpret_cast<const void*>(size_t(k) * 16));
-            gl::VertexAttribDivisor(4 + k, 1);
+            gl::EnableVertexAttribArray(0);
+            gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+            gl::EnableVertexAttribArray(1);
+            gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                                    reinterpret_cast<const void*>(offsetof(V, n)));
+            gl::EnableVertexAttribArray(2);
+            gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(V),
+                                    reinterpret_cast<const void*>(offsetof(V, j)));
+            gl::EnableVertexAttribArray(3);
+            gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                                    reinterpret_cast<const void*>(offsetof(V, w)));
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ebo);
+            std::vector<uint16_t> idx(p.indices.begin(), p.indices.end());
+            const bool narrow = nv <= 65535;
+            if (narrow)
+                gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(),
+                               GL_STATIC_DRAW);
+            else
+                gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * 4),
+                               p.indices.data(), GL_STATIC_DRAW);
+            part.count = GLsizei(p.indices.size());
+            gl::BindBuffer(GL_ARRAY_BUFFER, level.ibo);
+            for (int k = 0; k < 6; ++k) {
+                gl::EnableVertexAttribArray(4 + k);
+                gl::VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                        reinterpret_cast<const void*>(size_t(k) * 16));
+                gl::VertexAttribDivisor(4 + k, 1);
+            }
+            gl::BindVertexArray(0);
+            const ModelMaterial& mat = g.model->materials[size_t(p.material)];
+            part.base = mat.base;
+            part.tintSlot = mat.tint == ModelTint::Skin      ? 1.0f
+                            : mat.tint == ModelTint::Clothes ? 2.0f
+                                                             : 0.0f;
+            if (!narrow) part.count = -part.count;  // drawn with 32-bit indices
+            level.parts.push_back(part);
         }
-        gl::BindVertexArray(0);
-        const ModelMaterial& mat = g.model->materials[size_t(p.material)];
-        part.base = mat.base;
-        part.tintSlot = mat.tint == ModelTint::Skin      ? 1.0f
-                        : mat.tint == ModelTint::Clothes ? 2.0f
-                                                         : 0.0f;
-        if (!narrow) part.count = -part.count;  // drawn with 32-bit indices
-        g.parts.push_back(part);
     }
     return &g;
 }
@@ -332,8 +353,14 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     }
     r.mats.clear();
     skinMatrices(m, *final, r.mats);
-    r.mats.resize(size_t(Impl::kMaxJoints) * 16, 0.0f);
-    r.boneRows.insert(r.boneRows.end(), r.mats.begin(), r.mats.end());
+    // Three rows of each column-major matrix, padded to the texture's width.
+    const size_t row = r.boneRows.size();
+    r.boneRows.resize(row + size_t(Impl::kMaxJoints) * 12, 0.0f);
+    for (size_t j = 0; j < m.joints.size(); ++j)
+        for (int rr = 0; rr < 3; ++rr)
+            for (int c = 0; c < 4; ++c)
+                r.boneRows[row + j * 12 + size_t(rr) * 4 + size_t(c)] =
+                    r.mats[j * 16 + size_t(c) * 4 + size_t(rr)];
 
     // A figure of its own within its kind: a few per cent of size, its skin tone and clothes.
     const uint32_t h = hash32(id);
@@ -360,7 +387,7 @@ void SkinnedFigures::upload() {
     if (r.rows == 0) return;
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, Impl::kMaxJoints * 4, r.rows, 0, GL_RGBA, GL_FLOAT,
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, Impl::kMaxJoints * 3, r.rows, 0, GL_RGBA, GL_FLOAT,
                    r.boneRows.data());
     gl::BindTexture(GL_TEXTURE_2D, 0);
 }
@@ -371,10 +398,26 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
     if (r.rows == 0) return;
     bool ready = false;
     for (auto& [name, g] : r.models) {
-        g.visible.clear();
-        for (size_t i = 0; i < g.queued.size(); ++i)
-            if (g.layers[i] & mask) g.visible.push_back(g.queued[i]);
-        if (g.visible.empty()) continue;
+        for (auto& l : g.levels) l.visible.clear();
+        bool any = false;
+        for (size_t i = 0; i < g.queued.size(); ++i) {
+            if (!(g.layers[i] & mask)) continue;
+            const float* m = g.queued[i].m;
+            // Figures outside the view (their middle, with a margin of a body) are not sent.
+            const float* v = viewProj.m;
+            const float px = m[12], py = m[13] + 1.0f, pz = m[14];
+            const float cx = v[0] * px + v[4] * py + v[8] * pz + v[12];
+            const float cy = v[1] * px + v[5] * py + v[9] * pz + v[13];
+            const float cw = v[3] * px + v[7] * py + v[11] * pz + v[15];
+            if (cw < -1.5f || std::fabs(cx) > 1.2f * cw + 1.5f || std::fabs(cy) > 1.2f * cw + 1.5f)
+                continue;
+            const float d = (Vec3{m[12], m[13], m[14]} - eye).magnitude();
+            size_t level = 0;
+            while (level < 2 && d > kLevelDistance[level]) ++level;
+            g.levels[std::min(level, g.levels.size() - 1)].visible.push_back(g.queued[i]);
+            any = true;
+        }
+        if (!any) continue;
         if (!ready) {
             gl::UseProgram(r.program);
             gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
@@ -393,22 +436,26 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
             gl::Enable(GL_CULL_FACE);
             ready = true;
         }
-        gl::BindBuffer(GL_ARRAY_BUFFER, g.ibo);
-        if (g.visible.size() > g.capacity) g.capacity = std::max(g.visible.size(), g.capacity * 2);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.capacity * sizeof(Instance)), nullptr,
-                       GL_STREAM_DRAW);
-        gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(g.visible.size() * sizeof(Instance)),
-                          g.visible.data());
-        for (const GpuModel::Part& p : g.parts) {
-            gl::BindVertexArray(p.vao);
-            gl::Uniform4f(r.uBase, p.base.r, p.base.g, p.base.b, p.base.a);
-            gl::Uniform1f(r.uTintSlot, p.tintSlot);
-            gl::DrawElementsInstanced(GL_TRIANGLES, p.count < 0 ? -p.count : p.count,
-                                      p.count < 0 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-                                      GLsizei(g.visible.size()));
-            ++drawCalls;
+        for (auto& l : g.levels) {
+            if (l.visible.empty()) continue;
+            gl::BindBuffer(GL_ARRAY_BUFFER, l.ibo);
+            if (l.visible.size() > l.capacity)
+                l.capacity = std::max(l.visible.size(), l.capacity * 2);
+            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(l.capacity * sizeof(Instance)), nullptr,
+                           GL_STREAM_DRAW);
+            gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(l.visible.size() * sizeof(Instance)),
+                              l.visible.data());
+            for (const GpuModel::Part& p : l.parts) {
+                gl::BindVertexArray(p.vao);
+                gl::Uniform4f(r.uBase, p.base.r, p.base.g, p.base.b, p.base.a);
+                gl::Uniform1f(r.uTintSlot, p.tintSlot);
+                gl::DrawElementsInstanced(GL_TRIANGLES, p.count < 0 ? -p.count : p.count,
+                                          p.count < 0 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                          nullptr, GLsizei(l.visible.size()));
+                ++drawCalls;
+            }
+            instances += int(l.visible.size());
         }
-        instances += int(g.visible.size());
     }
     if (ready) {
         gl::BindVertexArray(0);

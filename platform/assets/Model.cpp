@@ -208,38 +208,62 @@ std::shared_ptr<const Model> loadModel(const std::string& path, std::string& err
     }
     if (model->materials.empty()) model->materials.push_back({});
 
-    for (const tinygltf::Primitive& p : g.meshes[figure->mesh].primitives) {
-        if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
-        ModelPrimitive mp;
-        auto attr = [&](const char* name) {
-            auto it = p.attributes.find(name);
-            return it == p.attributes.end() ? -1 : it->second;
-        };
-        std::vector<float> joints, idx;
-        if (!readFloats(g, attr("POSITION"), 3, mp.positions) ||
-            !readFloats(g, attr("NORMAL"), 3, mp.normals) ||
-            !readFloats(g, attr("JOINTS_0"), 4, joints) ||
-            !readFloats(g, attr("WEIGHTS_0"), 4, mp.weights) || !readFloats(g, p.indices, 1, idx))
-            return fail(error, path,
-                        "a primitive lacks positions, normals, joints, weights or indices");
-        const size_t nv = mp.positions.size() / 3;
-        if (mp.normals.size() != nv * 3 || joints.size() != nv * 4 || mp.weights.size() != nv * 4 ||
-            idx.size() % 3)
-            return fail(error, path, "attribute counts differ");
-        for (size_t i = 0; i < nv; ++i)
-            mp.positions[i * 3] = -mp.positions[i * 3], mp.normals[i * 3] = -mp.normals[i * 3];
-        for (float j : joints) {
-            if (j < 0 || j >= float(model->joints.size()))
-                return fail(error, path, "joint index out of range");
-            mp.joints.push_back(uint8_t(j));
+    // Reads a mesh's triangle primitives; false (with `error` set) on a fault.
+    auto readMesh = [&](int meshIndex, std::vector<ModelPrimitive>& out) -> bool {
+        std::string why;
+        for (const tinygltf::Primitive& p : g.meshes[meshIndex].primitives) {
+            if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
+            ModelPrimitive mp;
+            auto attr = [&](const char* name) {
+                auto it = p.attributes.find(name);
+                return it == p.attributes.end() ? -1 : it->second;
+            };
+            std::vector<float> joints, idx;
+            if (!readFloats(g, attr("POSITION"), 3, mp.positions) ||
+                !readFloats(g, attr("NORMAL"), 3, mp.normals) ||
+                !readFloats(g, attr("JOINTS_0"), 4, joints) ||
+                !readFloats(g, attr("WEIGHTS_0"), 4, mp.weights) ||
+                !readFloats(g, p.indices, 1, idx)) {
+                fail(error, path,
+                     "a primitive lacks positions, normals, joints, weights or indices");
+                return false;
+            }
+            const size_t nv = mp.positions.size() / 3;
+            if (mp.normals.size() != nv * 3 || joints.size() != nv * 4 ||
+                mp.weights.size() != nv * 4 || idx.size() % 3) {
+                fail(error, path, "attribute counts differ");
+                return false;
+            }
+            for (size_t i = 0; i < nv; ++i)
+                mp.positions[i * 3] = -mp.positions[i * 3], mp.normals[i * 3] = -mp.normals[i * 3];
+            for (float j : joints) {
+                if (j < 0 || j >= float(model->joints.size())) {
+                    fail(error, path, "joint index out of range");
+                    return false;
+                }
+                mp.joints.push_back(uint8_t(j));
+            }
+            for (float i : idx) {
+                if (i < 0 || i >= float(nv)) {
+                    fail(error, path, "vertex index out of range");
+                    return false;
+                }
+                mp.indices.push_back(uint32_t(i));
+            }
+            mp.material =
+                p.material >= 0 && p.material < int(model->materials.size()) ? p.material : 0;
+            out.push_back(std::move(mp));
         }
-        for (float i : idx) {
-            if (i < 0 || i >= float(nv)) return fail(error, path, "vertex index out of range");
-            mp.indices.push_back(uint32_t(i));
+        return true;
+    };
+    if (!readMesh(figure->mesh, model->primitives)) return nullptr;
+    for (const tinygltf::Node& n : g.nodes)
+        if (&n != figure && n.skin == figure->skin && n.mesh >= 0 &&
+            n.mesh < int(g.meshes.size())) {
+            std::vector<ModelPrimitive> lod;
+            if (!readMesh(n.mesh, lod)) return nullptr;
+            if (!lod.empty()) model->coarser.push_back(std::move(lod));
         }
-        mp.material = p.material >= 0 && p.material < int(model->materials.size()) ? p.material : 0;
-        model->primitives.push_back(std::move(mp));
-    }
     if (model->primitives.empty()) return fail(error, path, "no triangles");
 
     for (const tinygltf::Animation& a : g.animations) {

@@ -59,12 +59,15 @@ struct ModelClip {
 
 struct Model {
     std::vector<ModelPrimitive> primitives;
+    // Coarser meshes on the same skeleton, finest first (the file's further skinned meshes on
+    // the figure's skin): levels of detail for far figures.
+    std::vector<std::vector<ModelPrimitive>> coarser;
     std::vector<ModelMaterial> materials;
     std::vector<ModelJoint> joints;
     std::vector<ModelClip> clips;
 
     const ModelClip* clip(std::string_view name) const;  // nullptr when it has none by the name
-    int triangles() const;
+    int triangles() const;                               // of the full mesh
 };
 
 // A joint's local transform.

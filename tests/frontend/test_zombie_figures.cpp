@@ -16,6 +16,7 @@
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
 #include "scenes/zombies/ZombieTemplates.h"
+#include "scenes/zombies/ZombieTuning.h"
 
 using namespace horde;
 using namespace horde::frontend;
@@ -38,7 +39,7 @@ void lineUp(World& w) {
                       Quat::euler(0, 180, 0));
 }
 
-// One kind close up, turned a little towards the light, 2.5 m from the camera.
+// One kind close up, turned a little towards the light, framed by its height.
 int closeUpKind = 1;
 void closeUp(World& w) {
     GameObject& floor = w.createObject("Floor");
@@ -47,8 +48,8 @@ void closeUp(World& w) {
     mr.size = {20, 0.1f, 20};
     mr.color = {0.42f, 0.4f, 0.37f, 1};
     GameObject& eye = w.createObject("Eye");
-    const float h = closeUpKind == 5 ? 1.35f : 1.1f;
-    eye.setPositionAndRotation({0, h, -1.4f - 0.5f * (closeUpKind == 5)}, Quat::euler(6, 0, 0));
+    const float tall = tuning::zombieKind(closeUpKind)->bodyHeight;
+    eye.setPositionAndRotation({0, 0.62f * tall, 1.4f - 1.55f * tall}, Quat::euler(6, 0, 0));
     eye.addComponent<Camera>().fieldOfView = 50;
     w.instantiate(scenes::zombieTemplate(closeUpKind), {0, 0, 1.4f}, Quat::euler(0, 155, 0));
 }
@@ -94,8 +95,9 @@ TEST_F(ZombieWindow, DrawsTheKindsAsSkinnedFiguresInstancedByKind) {
     horde::testing::Frame f = horde::testing::capture(*gw, 1.0 / 60, "zombies");
     const auto& s = gw->renderer().stats();
     EXPECT_EQ(s.skinnedFigures, 10);
-    // Five kinds of five parts at most: one call each, whatever the number of figures.
-    EXPECT_LE(s.drawCalls, 1 + 5 * 5);
+    // Five kinds of five parts at most, at three levels of detail: one call each, whatever the
+    // number of figures (the floor is the one other call).
+    EXPECT_LE(s.drawCalls, 1 + 5 * 5 * 3);
     // Neither empty nor one colour: many shades of skin and cloth over the floor.
     EXPECT_GT(f.colours(), 150);
     EXPECT_GT(figurePixels(f), 20000);

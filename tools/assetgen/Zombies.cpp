@@ -56,6 +56,7 @@ const int kParent[kJoints] = {-1,        Root,      Hips,      Spine,    Chest, 
 
 // Materials: skin, clothes, trousers, the kind's extra (shoes, armour, straps), the eyes.
 enum Mat { Skin, Clothes, Trousers, Extra, Eyes, kMats };
+constexpr int kLods = 3;
 
 // How a kind differs: proportions, radii, colours, extras.
 struct Build {
@@ -198,19 +199,18 @@ float smoothstep(float e0, float e1, float x) {
     return t * t * (3 - 2 * t);
 }
 
-void addPart(Mesh& m, const Part& p, int sides) {
+void addPart(Mesh& m, const Part& p, int sides, int cap, int body) {
     Vec3 d = p.b - p.a;
     const float len = d.magnitude();
     d = d * (1.0f / std::max(len, 1e-6f));
     Vec3 u = std::fabs(d.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 0, 1};
     u = (u - d * dot(u, d)).normalized();
     Vec3 w = cross(d, u);
-    // Rings: a cap of 2 rings, 3 body rings, a cap of 2 rings, and a pole at each end.
+    // Rings: a cap of `cap` rings, `body` rings along the bone, a cap, and a pole at each end.
     struct Ring {
         float along, radius;
     };
     std::vector<Ring> rings;
-    const int cap = 2, body = 3;
     for (int i = 1; i <= cap; ++i) {
         float ph = (90.0f - 90.0f * i / (cap + 1)) * kDeg;
         rings.push_back({-p.r0 * std::sin(ph), p.r0 * std::cos(ph)});
@@ -521,15 +521,20 @@ std::vector<uint8_t> zombieGlb(int kind) {
     if (kind < 1 || kind > 5) return {};
     const Build b = buildOf(kind);
     const auto rest = restOf(b);
-    std::vector<Mesh> meshes(kMats);
+    // Levels of detail: the full mesh, about half and about a quarter of its triangles (the
+    // smallest parts left out), each a skinned mesh of its own on the one skeleton.
+    std::vector<std::vector<Mesh>> lods(kLods, std::vector<Mesh>(kMats));
     for (const Part& p : partsOf(b, rest)) {
         const bool small = p.r0 < 0.045f && p.r1 < 0.045f;
-        addPart(meshes[p.mat], p, p.mat == Eyes ? 6 : small ? 7 : p.mat == Extra ? 9 : 10);
+        const int sides = p.mat == Eyes ? 6 : small ? 7 : p.mat == Extra ? 9 : 10;
+        addPart(lods[0][p.mat], p, sides, 2, 3);
+        addPart(lods[1][p.mat], p, std::max(5, sides * 7 / 10), 1, 2);
+        if (p.r0 >= 0.03f) addPart(lods[2][p.mat], p, std::max(4, sides / 2), 1, 2);
     }
-    for (Mesh& m : meshes) mirror(m);
+    for (auto& meshes : lods)
+        for (Mesh& m : meshes) mirror(m);
     Glb glb;
     nlohmann::json& doc = glb.json();
-    nlohmann::json prims = nlohmann::json::array();
     nlohmann::json materials = nlohmann::json::array();
     for (int m = 0; m < kMats; ++m) {
         const bool metal = kind == 4 && m == Extra;
@@ -544,23 +549,36 @@ std::vector<uint8_t> zombieGlb(int kind) {
                {"metallicFactor", metal ? 0.8f : 0.0f},
                {"roughnessFactor", metal ? 0.45f : 0.9f}}},
              {"extras", {{"tint", tint}}}});
-        const Mesh& mesh = meshes[m];
-        if (mesh.idx.empty()) continue;
-        nlohmann::json attrs = {
-            {"POSITION", glb.floats(mesh.pos, 3, "VEC3", 34962, true)},
-            {"NORMAL", glb.floats(mesh.nrm, 3, "VEC3", 34962, false)},
-            {"JOINTS_0", glb.bytes4(mesh.jnt, 34962)},
-            {"WEIGHTS_0", glb.floats(mesh.wts, 4, "VEC4", 34962, false)},
-        };
-        prims.push_back(
-            {{"attributes", attrs}, {"indices", glb.indices(mesh.idx)}, {"material", m}});
+    }
+    nlohmann::json meshesJson = nlohmann::json::array();
+    for (int l = 0; l < kLods; ++l) {
+        nlohmann::json prims = nlohmann::json::array();
+        for (int m = 0; m < kMats; ++m) {
+            const Mesh& mesh = lods[l][m];
+            if (mesh.idx.empty()) continue;
+            nlohmann::json attrs = {
+                {"POSITION", glb.floats(mesh.pos, 3, "VEC3", 34962, true)},
+                {"NORMAL", glb.floats(mesh.nrm, 3, "VEC3", 34962, false)},
+                {"JOINTS_0", glb.bytes4(mesh.jnt, 34962)},
+                {"WEIGHTS_0", glb.floats(mesh.wts, 4, "VEC4", 34962, false)},
+            };
+            prims.push_back(
+                {{"attributes", attrs}, {"indices", glb.indices(mesh.idx)}, {"material", m}});
+        }
+        meshesJson.push_back(
+            {{"name", "Zombie" + std::to_string(kind) + (l ? "_LOD" + std::to_string(l) : "")},
+             {"primitives", prims}});
     }
     doc["materials"] = materials;
-    doc["meshes"] = {{{"name", "Zombie" + std::to_string(kind)}, {"primitives", prims}}};
+    doc["meshes"] = meshesJson;
 
-    // Nodes: 0 the skinned mesh (a scene root without a transform), 1.. the joints.
+    // Nodes: the skinned meshes, finest first (scene roots without transforms), then the
+    // joints.
     nlohmann::json nodes = nlohmann::json::array();
-    nodes.push_back({{"name", "Body"}, {"mesh", 0}, {"skin", 0}});
+    for (int l = 0; l < kLods; ++l)
+        nodes.push_back({{"name", l ? "Body_LOD" + std::to_string(l) : std::string("Body")},
+                         {"mesh", l},
+                         {"skin", 0}});
     std::vector<float> ibm;
     for (int j = 0; j < kJoints; ++j) {
         Vec3 local = mirror(kParent[j] < 0 ? rest[j] : rest[j] - rest[kParent[j]]);
@@ -568,7 +586,7 @@ std::vector<uint8_t> zombieGlb(int kind) {
         if (local != Vec3{}) n["translation"] = {local.x, local.y, local.z};
         nlohmann::json kids = nlohmann::json::array();
         for (int c = 0; c < kJoints; ++c)
-            if (kParent[c] == j) kids.push_back(c + 1);
+            if (kParent[c] == j) kids.push_back(c + kLods);
         if (!kids.empty()) n["children"] = kids;
         nodes.push_back(n);
         // Rest rotations are identity: the inverse bind matrix is a translation.
@@ -578,11 +596,11 @@ std::vector<uint8_t> zombieGlb(int kind) {
     }
     doc["nodes"] = nodes;
     nlohmann::json joints = nlohmann::json::array();
-    for (int j = 0; j < kJoints; ++j) joints.push_back(j + 1);
+    for (int j = 0; j < kJoints; ++j) joints.push_back(j + kLods);
     doc["skins"] = {{{"joints", joints},
-                     {"skeleton", 1},
+                     {"skeleton", kLods},
                      {"inverseBindMatrices", glb.floats(ibm, 16, "MAT4", 0, false)}}};
-    doc["scenes"] = {{{"nodes", {0, 1}}}};
+    doc["scenes"] = {{{"nodes", {0, 1, 2, kLods}}}};
     doc["scene"] = 0;
 
     // How far the back reaches behind the spine: what lifts a body lying on its back.
@@ -621,7 +639,7 @@ std::vector<uint8_t> zombieGlb(int kind) {
         auto channel = [&](int joint, const char* path, int output) {
             samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
             channels.push_back({{"sampler", samplers.size() - 1},
-                                {"target", {{"node", joint + 1}, {"path", path}}}});
+                                {"target", {{"node", joint + kLods}, {"path", path}}}});
         };
         for (int j = 0; j < kJoints; ++j)
             channel(j, "rotation", glb.floats(rot[j], 4, "VEC4", 0, false));

@@ -130,7 +130,9 @@ struct GpuModel {
 };
 
 // Past these distances (metres from the eye) a figure is drawn at its next coarser level.
-constexpr float kLevelDistance[] = {6.0f, 14.0f};
+constexpr float kLevelDistance[] = {4.0f, 8.0f, 14.0f};
+// And the nearest this many figures at most are drawn finer than each next level.
+constexpr size_t kLevelRank[] = {4, 10, 24};
 
 // One figure's clip state across frames.
 struct Track {
@@ -158,6 +160,12 @@ struct SkinnedFigures::Impl {
     double now = 0;
     std::vector<JointPose> a, b, mixed;
     std::vector<float> mats;
+    struct SeenFigure {
+        float distance;
+        GpuModel* model;
+        size_t index;
+    };
+    std::vector<SeenFigure> seen;  // scratch for one camera
     static constexpr int kMaxJoints = 40;
 
     explicit Impl(AssetLibrary& l) : assets(l) {}
@@ -396,10 +404,14 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
                           int& drawCalls, int& instances) {
     Impl& r = *impl_;
     if (r.rows == 0) return;
-    bool ready = false;
+    // The figures in view, nearest first: a figure's level of detail is the coarser of the one
+    // its distance gives and the one its rank gives, so that a crowd pressing round the camera
+    // is not drawn in full detail behind its first few.
+    using Seen = Impl::SeenFigure;
+    std::vector<Seen>& seen = r.seen;
+    seen.clear();
     for (auto& [name, g] : r.models) {
         for (auto& l : g.levels) l.visible.clear();
-        bool any = false;
         for (size_t i = 0; i < g.queued.size(); ++i) {
             if (!(g.layers[i] & mask)) continue;
             const float* m = g.queued[i].m;
@@ -411,12 +423,25 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
             const float cw = v[3] * px + v[7] * py + v[11] * pz + v[15];
             if (cw < -1.5f || std::fabs(cx) > 1.2f * cw + 1.5f || std::fabs(cy) > 1.2f * cw + 1.5f)
                 continue;
-            const float d = (Vec3{m[12], m[13], m[14]} - eye).magnitude();
-            size_t level = 0;
-            while (level < 2 && d > kLevelDistance[level]) ++level;
-            g.levels[std::min(level, g.levels.size() - 1)].visible.push_back(g.queued[i]);
-            any = true;
+            seen.push_back({(Vec3{m[12], m[13], m[14]} - eye).magnitude(), &g, i});
         }
+    }
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    });
+    for (size_t rank = 0; rank < seen.size(); ++rank) {
+        size_t level = 0;
+        while (level < 3 &&
+               (seen[rank].distance > kLevelDistance[level] || rank >= kLevelRank[level]))
+            ++level;
+        GpuModel& g = *seen[rank].model;
+        g.levels[std::min(level, g.levels.size() - 1)].visible.push_back(
+            g.queued[seen[rank].index]);
+    }
+    bool ready = false;
+    for (auto& [name, g] : r.models) {
+        bool any = false;
+        for (auto& l : g.levels) any = any || !l.visible.empty();
         if (!any) continue;
         if (!ready) {
             gl::UseProgram(r.program);

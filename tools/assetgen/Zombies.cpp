@@ -56,7 +56,7 @@ const int kParent[kJoints] = {-1,        Root,      Hips,      Spine,    Chest, 
 
 // Materials: skin, clothes, trousers, the kind's extra (shoes, armour, straps), the eyes.
 enum Mat { Skin, Clothes, Trousers, Extra, Eyes, kMats };
-constexpr int kLods = 3;
+constexpr int kLods = 4;
 
 // How a kind differs: proportions, radii, colours, extras.
 struct Build {
@@ -522,7 +522,8 @@ std::vector<uint8_t> zombieGlb(int kind) {
     const Build b = buildOf(kind);
     const auto rest = restOf(b);
     // Levels of detail: the full mesh, about half and about a quarter of its triangles (the
-    // smallest parts left out), each a skinned mesh of its own on the one skeleton.
+    // smallest parts left out), and a tenth for the far crowd (four-sided tubes), each a
+    // skinned mesh of its own on the one skeleton.
     std::vector<std::vector<Mesh>> lods(kLods, std::vector<Mesh>(kMats));
     for (const Part& p : partsOf(b, rest)) {
         const bool small = p.r0 < 0.045f && p.r1 < 0.045f;
@@ -530,6 +531,7 @@ std::vector<uint8_t> zombieGlb(int kind) {
         addPart(lods[0][p.mat], p, sides, 2, 3);
         addPart(lods[1][p.mat], p, std::max(5, sides * 7 / 10), 1, 2);
         if (p.r0 >= 0.03f) addPart(lods[2][p.mat], p, std::max(4, sides / 2), 1, 2);
+        if (p.r0 >= 0.04f) addPart(lods[3][p.mat], p, 4, 0, 2);
     }
     for (auto& meshes : lods)
         for (Mesh& m : meshes) mirror(m);
@@ -600,7 +602,7 @@ std::vector<uint8_t> zombieGlb(int kind) {
     doc["skins"] = {{{"joints", joints},
                      {"skeleton", kLods},
                      {"inverseBindMatrices", glb.floats(ibm, 16, "MAT4", 0, false)}}};
-    doc["scenes"] = {{{"nodes", {0, 1, 2, kLods}}}};
+    doc["scenes"] = {{{"nodes", {0, 1, 2, 3, kLods}}}};
     doc["scene"] = 0;
 
     // How far the back reaches behind the spine: what lifts a body lying on its back.

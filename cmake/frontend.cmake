@@ -37,6 +37,7 @@ endif()
 # The render benchmark draws through the window layer.
 if(TARGET bench_render)
   target_link_libraries(bench_render PRIVATE horde_frontend SDL2::SDL2)
+  add_dependencies(bench_render horde_assets)  # it draws the zombies from their models
 endif()
 
 # The window tests include SDL to push synthetic events.

@@ -47,6 +47,7 @@ namespace horde::gl {
     X(void, VertexAttribDivisor, (GLuint, GLuint))                                         \
     X(void, DrawArrays, (GLenum, GLint, GLsizei))                                          \
     X(void, DrawArraysInstanced, (GLenum, GLint, GLsizei, GLsizei))                        \
+    X(void, DrawElementsInstanced, (GLenum, GLsizei, GLenum, const void*, GLsizei))        \
     X(GLuint, CreateShader, (GLenum))                                                      \
     X(void, DeleteShader, (GLuint))                                                        \
     X(void, ShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))           \

@@ -13,7 +13,9 @@
 #include "frontend/Gl.h"
 #include "frontend/Mat4.h"
 #include "frontend/Palette.h"
+#include "frontend/SkinnedFigures.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/Model.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -273,6 +275,8 @@ struct Renderer::Impl {
     std::unordered_map<const TriangleMesh*, MeshEntry> meshes;
     std::vector<Item> items;
     std::vector<FigureBox> figure;
+    AssetLibrary assets{AssetLibrary::defaultFolder()};
+    std::unique_ptr<SkinnedFigures> figures;
     Stats stats;
     uint64_t frame = 0;
     // The off-screen target of a resolution scale below 100: colour and depth render buffers.
@@ -305,6 +309,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.kinds[kSphere].create(sphereMesh());
     r.kinds[kCylinder].create(cylinderMesh());
     r.kinds[kRamp].create(rampMesh());
+    r.figures = std::make_unique<SkinnedFigures>(r.assets);
 }
 
 bool Renderer::Impl::ensureTarget(int w, int h) {
@@ -346,6 +351,7 @@ Renderer::~Renderer() {
     impl_->freeTarget();
     for (Batch& b : impl_->kinds) b.destroy();
     for (auto& [k, e] : impl_->meshes) e.batch.destroy();
+    impl_->figures.reset();
     gl::DeleteProgram(impl_->program);
 }
 
@@ -353,6 +359,7 @@ const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 
 void Renderer::Impl::gather(World& world, const Palette& pal) {
     items.clear();
+    figures->begin(world.time().time());
     for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
         if (!mr->enabled()) continue;
         const GameObject& o = mr->gameObject();
@@ -398,19 +405,21 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                 }
                 break;
             case MeshRenderer::Shape::Figure: {
+                const Animator* an = o.getComponentInParent<Animator>();
+                if (figures->add(*mr, an, pose, bit, o.creationOrder())) {
+                    ++stats.skinnedFigures;
+                    break;
+                }
+                // The stand-in of boxes, posed by the clip that the scene names for the state.
                 FigureState st;
                 st.idleClock = static_cast<float>(world.time().time()) +
                                static_cast<float>(o.creationOrder() % 97) * 0.37f;
-                if (const Animator* an = o.getComponentInParent<Animator>()) {
-                    for (int l = 0; l < an->layerCount(); ++l) {
-                        const std::string& name = an->currentState(l);
-                        if (name == "ChaseRun" || name == "AttackPlayer" ||
-                            name == "Z_FallingBack") {
-                            st.state = name;
-                            st.normalizedTime = an->normalizedTime(l);
-                            break;
+                if (an && an->layerCount() > 0) {
+                    for (const MeshRenderer::StateClip& sc : mr->stateClips)
+                        if (sc.state == an->currentState(0)) {
+                            st.state = sc.clip;
+                            st.normalizedTime = an->normalizedTime(0);
                         }
-                    }
                 }
                 figure.clear();
                 poseFigure(st, s, mr->offset, col, figure);
@@ -420,6 +429,7 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
             }
         }
     }
+    figures->upload();
     // Meshes not drawn for a while are freed (their owner may be gone).
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (frame - it->second.lastFrame > 120) {
@@ -517,6 +527,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Enable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 0);
     for (Batch& b : kinds) stats.instances += b.drawList(b.opaque, stats.drawCalls);
+    figures->draw(vp, eye, pal, cam.cullingMask, stats.drawCalls, stats.instances);
+    gl::UseProgram(program);
     gl::Disable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 1);
     for (auto& [k, e] : meshes)

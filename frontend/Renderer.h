@@ -39,6 +39,7 @@ public:
         int cameras = 0;
         int instances = 0;  // shape instances sent, over every camera
         int drawCalls = 0;
+        int skinnedFigures = 0;  // figures drawn from their model assets (not stand-ins)
         int targetWidth = 0, targetHeight = 0;  // pixels the cameras drew into
     };
     const Stats& stats() const;

@@ -18,7 +18,7 @@ endif()
 set(layers platform base zombies weapons menus online levels player scenes frontend app)
 # Folders that reach the libraries only through platform/.
 set(no_library_headers base zombies weapons menus online levels player scenes)
-set(library_header "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|GL/|GLES|bullet/|bt[A-Z]|Bullet|Recast|Detour|DetourCrowd|curl/|sqlite3|nlohmann/|stb_|toml|png[.]h|jpeglib|zlib)")
+set(library_header "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|GL/|GLES|bullet/|bt[A-Z]|Bullet|Recast|Detour|DetourCrowd|curl/|sqlite3|nlohmann/|stb_|toml|png[.]h|jpeglib|zlib|tiny_gltf)")
 
 set(bad "")
 set(edges "")

@@ -67,14 +67,14 @@ HORDE_BUILD_PACKAGES=(
     libsqlite3-dev libbullet-dev librecast-dev
     libpng-dev libjpeg62-turbo-dev
     libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev libcli11-dev
-    libsdl2-dev libstb-dev fonts-dejavu-core
+    libsdl2-dev libstb-dev libtinygltf-dev fonts-dejavu-core
 )
 # What the tests and benchmarks need on top (Xvfb and Mesa for the window tests; cpp-httplib
 # for the loopback servers of the web and online tests, and the openssl tool for their
 # certificate).
 HORDE_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0
-    libcpp-httplib-dev openssl clang-format)
+    libcpp-httplib-dev openssl clang-format nodejs)
 # The browser build only (`./play web`, tools/web/): Debian's Emscripten with the JavaScript
 # parser its optimiser needs, and what building Debian's source packages takes (dpkg-source,
 # make, tclsh for SQLite's one-file source); python3 serves the page.
@@ -87,4 +87,19 @@ horde_web_test_packages() {
     local p=("${HORDE_WEB_TEST_PACKAGES[@]}")
     command -v npm >/dev/null 2>&1 || p+=(npm)
     echo "${p[@]}"
+}
+
+# The Khronos glTF validator that the asset test runs: the npm package pinned in
+# tools/validator/package-lock.json, installed into tools/validator/node_modules by npm (Debian's
+# npm when the machine's Node.js has none of its own).
+ensure_validator() {
+    local dir
+    dir="$(dirname "${BASH_SOURCE[0]}")/validator"
+    [ -f "$dir/node_modules/gltf-validator/package.json" ] && return 0
+    if ! command -v npm >/dev/null 2>&1; then
+        ensure_packages npm || return 1
+    fi
+    echo "Installing the glTF validator (npm ci in $dir)" >&2
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) ||
+        { echo "error: could not install the glTF validator" >&2; return 1; }
 }

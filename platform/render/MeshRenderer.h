@@ -33,6 +33,13 @@ public:
         Figure,    // an articulated figure posed by the object's Animator (zombies)
     };
 
+    // What a figure plays in one state of its object's Animator: the clip of its model, and
+    // whether the clip repeats over the state's passes (otherwise it holds its last pose).
+    struct StateClip {
+        std::string state, clip;
+        bool loop = true;
+    };
+
     Shape shape = Shape::Box;
     Vec3 size{1, 1, 1};
     Vec3 offset;  // centre of the shape in the object's frame
@@ -40,6 +47,14 @@ public:
     std::string material;  // palette entry of the map ("ground", "wall", "zombie3", ...)
     std::shared_ptr<const TriangleMesh> mesh;
     bool castShadows = true;
+
+    // Figures: the model asset by name ("zombie3" is assets/zombie3.glb), the clip of each
+    // Animator state (a state without an entry plays the first entry's clip) and the time a
+    // change of clip blends over. Without a model, or when it does not load, the frontend draws
+    // a stand-in of boxes.
+    std::string model;
+    std::vector<StateClip> stateClips;
+    float crossFadeSeconds = 0.15f;
 };
 
 }  // namespace horde

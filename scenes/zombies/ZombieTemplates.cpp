@@ -121,6 +121,14 @@ GameObject& buildZombie(World& w, const ZombieKind& k) {
     figure.shape = MeshRenderer::Shape::Figure;
     figure.size = {k.bodyRadius * 2, k.bodyHeight, k.bodyRadius * 2};
     figure.material = k.material;
+    figure.model = "zombie" + std::to_string(k.kind);
+    // Kinds slower than a brisk walk shamble when they chase; the rest run.
+    const char* chase = k.speed < tuning::kShambleBelowSpeed ? "Walk" : "ChaseRun";
+    figure.stateClips = {{"Idle", "Idle", true},
+                         {"ChaseRun", chase, true},
+                         {"AttackPlayer", "AttackPlayer", true},
+                         {"Z_FallingBack", "Z_FallingBack", false}};
+    figure.crossFadeSeconds = tuning::kClipCrossFadeSeconds;
     controller.anim = anim;
     enemy.anim = anim;
 

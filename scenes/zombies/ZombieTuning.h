@@ -56,6 +56,11 @@ inline constexpr std::array<ZombieKind, 5> kZombieKinds = {{
     {5, "Zombie5", "zombie5", 400, 400, 2.4f, 1.3f, 40, 2.0f, 0.55f, 2.3f, "zombie5"},
 }};
 
+// The figures' look: kinds slower than this (m/s) chase with the shambling walk clip, faster
+// ones with the run; a change of clip blends over this many seconds.
+inline constexpr float kShambleBelowSpeed = 2.5f;
+inline constexpr float kClipCrossFadeSeconds = 0.18f;
+
 // The kind's row; kind outside 1 to 5 gives nullptr.
 inline const ZombieKind* zombieKind(int kind) {
     return kind >= 1 && kind <= 5 ? &kZombieKinds[kind - 1] : nullptr;

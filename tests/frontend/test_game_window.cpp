@@ -229,10 +229,14 @@ TEST_F(GameWindowTest, DustZombieIsDrawnOnceItHasSpawned) {
     Frame after = capture("dust_after_spawn");
     Vec2 z = onScreen(zombies[0]->gameObject().position() + Vec3{0, 0.9f, 0});
     Rect around{z.x - 60, z.y - 90, 120, 180};
-    EXPECT_GT(countIn(after, zombieGreen, around), 150) << "zombie at " << z.x << ", " << z.y;
-    EXPECT_GT(after.count(zombieGreen), 150);
-    EXPECT_LT(after.count(zombieGreen) - countIn(after, zombieGreen, around), 20)
-        << "zombie colour away from the zombie";
+    // The figure is drawn in its model's own colours: what changed since the frame before the
+    // spawn is the zombie, and nothing else of the world below the HUD's top rows.
+    const int x0 = int(around.x), y0 = int(around.y), x1 = int(around.x + around.width),
+              y1 = int(around.y + around.height);
+    const int near = after.differing(before, x0, y0, x1, y1);
+    EXPECT_GT(near, 150) << "zombie at " << z.x << ", " << z.y;
+    EXPECT_LT(after.differing(before, 0, 150, 1280, 560) - near, 40)
+        << "changes away from the zombie";
 }
 
 // The sights, drawn from the rig's widgets as the gun shows and hides them: the crosshair's

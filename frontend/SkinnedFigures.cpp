@@ -1,0 +1,492 @@
+// Skinned figures: pose sampling and blending on the CPU, bone matrices in a float texture
+// (one row a figure, three texels a joint), skinning and lighting in GLSL that ES 3.0 also runs.
+#include "frontend/SkinnedFigures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/Gl.h"
+#include "frontend/Palette.h"
+#include "platform/animation/Animator.h"
+#include "platform/assets/Model.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace horde::frontend {
+
+namespace {
+
+const char* kVertex = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec4 aJoints;
+in vec4 aWeights;
+in vec4 aM0;
+in vec4 aM1;
+in vec4 aM2;
+in vec4 aM3;
+in vec4 aSkin;   // skin tone; w: the figure's row of bone matrices
+in vec4 aCloth;  // clothes colour
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform sampler2D uBones;
+uniform vec4 uBase;
+uniform float uTintSlot;  // 0 none, 1 skin, 2 clothes
+out vec3 vNormal;
+out vec4 vColor;
+out float vDist;
+// A joint's skinning matrix: three texels, the rows of its affine part.
+mat4 bone(float joint, int row) {
+    int x = int(joint + 0.5) * 3;
+    vec4 r0 = texelFetch(uBones, ivec2(x, row), 0);
+    vec4 r1 = texelFetch(uBones, ivec2(x + 1, row), 0);
+    vec4 r2 = texelFetch(uBones, ivec2(x + 2, row), 0);
+    return mat4(vec4(r0.x, r1.x, r2.x, 0.0), vec4(r0.y, r1.y, r2.y, 0.0),
+                vec4(r0.z, r1.z, r2.z, 0.0), vec4(r0.w, r1.w, r2.w, 1.0));
+}
+void main() {
+    int row = int(aSkin.w + 0.5);
+    // Most vertices follow one joint: the others are fetched only where they weigh.
+    mat4 s = bone(aJoints.x, row) * aWeights.x;
+    if (aWeights.y > 0.0) s += bone(aJoints.y, row) * aWeights.y;
+    if (aWeights.z > 0.0) s += bone(aJoints.z, row) * aWeights.z;
+    if (aWeights.w > 0.0) s += bone(aJoints.w, row) * aWeights.w;
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    vec4 wp = m * (s * vec4(aPos, 1.0));
+    vNormal = mat3(m) * (mat3(s) * aNormal);
+    vec3 tint = uTintSlot < 0.5 ? vec3(1.0) : (uTintSlot < 1.5 ? aSkin.rgb : aCloth.rgb);
+    vColor = vec4(uBase.rgb * tint, 1.0);
+    vDist = length(wp.xyz - uEye);
+    gl_Position = uViewProj * wp;
+}
+)";
+
+// Half-Lambert sun with a sky-ground ambient and a rim, fogged like the rest of the world.
+const char* kFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in float vDist;
+uniform vec3 uEye;
+uniform vec3 uTowardSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uFog;
+uniform vec2 uFogRange;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float d = dot(n, uTowardSun) * 0.5 + 0.5;
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 c = vColor.rgb * (uAmbient * (0.6 + 0.4 * sky) + uSun * d * d);
+    float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    oColor = vec4(mix(c, uFog, f), 1.0);
+}
+)";
+
+struct Instance {
+    float m[16];
+    float skin[4];
+    float cloth[4];
+};
+
+uint32_t hash32(uint64_t v) {
+    uint32_t x = static_cast<uint32_t>(v ^ (v >> 32)) * 0x9e3779b9u + 0x7f4a7c15u;
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+float unit(uint32_t h) { return (h & 0xffffff) / float(0x1000000); }
+
+// Clothes colours a horde mixes: multipliers of the kind's own colour.
+const float kClothTints[6][3] = {{1, 1, 1},          {1.25f, 0.8f, 0.7f}, {0.7f, 0.85f, 1.2f},
+                                 {0.8f, 1.1f, 0.8f}, {1.2f, 1.15f, 0.8f}, {0.6f, 0.6f, 0.65f}};
+
+// A model's GPU side: one vertex array per part, sharing one instance buffer.
+struct GpuModel {
+    std::shared_ptr<const Model> model;
+    struct Part {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+        Color base;
+        float tintSlot = 0;
+    };
+    // Levels of detail, finest first: parts with their own instance buffer.
+    struct Level {
+        std::vector<Part> parts;
+        GLuint ibo = 0;
+        size_t capacity = 0;
+        std::vector<Instance> visible;  // scratch for one camera
+    };
+    std::vector<Level> levels;
+    std::vector<Instance> queued;  // this frame
+    std::vector<uint32_t> layers;  // per queued instance
+};
+
+// Past these distances (metres from the eye) a figure is drawn at its next coarser level.
+constexpr float kLevelDistance[] = {4.0f, 8.0f, 14.0f};
+// And the nearest this many figures at most are drawn finer than each next level.
+constexpr size_t kLevelRank[] = {4, 10, 24};
+
+// One figure's clip state across frames.
+struct Track {
+    int clip = -1;
+    uint64_t serial = ~0ull;
+    float clipTime = 0;
+    int fromClip = -1;
+    float fromTime = 0;
+    double switchedAt = -1e9;
+    double seen = 0;
+};
+
+}  // namespace
+
+struct SkinnedFigures::Impl {
+    AssetLibrary& assets;
+    GLuint program = 0;
+    GLint uViewProj = -1, uEye = -1, uBones = -1, uBase = -1, uTintSlot = -1, uTowardSun = -1,
+          uSun = -1, uAmbient = -1, uFog = -1, uFogRange = -1;
+    GLuint bones = 0;
+    std::unordered_map<std::string, GpuModel> models;
+    std::unordered_map<uint64_t, Track> tracks;
+    std::vector<float> boneRows;  // this frame: rows of kMaxJoints * 12 floats
+    int rows = 0;
+    double now = 0;
+    std::vector<JointPose> a, b, mixed;
+    std::vector<float> mats;
+    struct SeenFigure {
+        float distance;
+        GpuModel* model;
+        size_t index;
+    };
+    std::vector<SeenFigure> seen;  // scratch for one camera
+    static constexpr int kMaxJoints = 40;
+
+    explicit Impl(AssetLibrary& l) : assets(l) {}
+    GpuModel* modelFor(const std::string& name);
+};
+
+SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
+    Impl& r = *impl_;
+    r.program = gl::buildProgram(
+        kVertex, kFragment,
+        {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2", "aM3", "aSkin", "aCloth"});
+    auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
+    r.uViewProj = u("uViewProj");
+    r.uEye = u("uEye");
+    r.uBones = u("uBones");
+    r.uBase = u("uBase");
+    r.uTintSlot = u("uTintSlot");
+    r.uTowardSun = u("uTowardSun");
+    r.uSun = u("uSun");
+    r.uAmbient = u("uAmbient");
+    r.uFog = u("uFog");
+    r.uFogRange = u("uFogRange");
+    gl::GenTextures(1, &r.bones);
+    gl::BindTexture(GL_TEXTURE_2D, r.bones);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
+SkinnedFigures::~SkinnedFigures() {
+    Impl& r = *impl_;
+    for (auto& [name, g] : r.models) {
+        for (auto& l : g.levels) {
+            for (auto& p : l.parts) {
+                gl::DeleteVertexArrays(1, &p.vao);
+                gl::DeleteBuffers(1, &p.vbo);
+                gl::DeleteBuffers(1, &p.ebo);
+            }
+            gl::DeleteBuffers(1, &l.ibo);
+        }
+    }
+    gl::DeleteTextures(1, &r.bones);
+    gl::DeleteProgram(r.program);
+}
+
+GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
+    auto it = models.find(name);
+    if (it != models.end()) return it->second.model ? &it->second : nullptr;
+    GpuModel& g = models[name];
+    g.model = assets.model(name);
+    if (g.model && int(g.model->joints.size()) > kMaxJoints) {
+        std::fprintf(stderr, "horde: asset '%s' has more than %d joints; drawing its stand-in\n",
+                     name.c_str(), kMaxJoints);
+        g.model.reset();
+    }
+    if (!g.model) return nullptr;
+    std::vector<const std::vector<ModelPrimitive>*> meshes{&g.model->primitives};
+    for (const auto& c : g.model->coarser) meshes.push_back(&c);
+    for (const auto* mesh : meshes) {
+        GpuModel::Level& level = g.levels.emplace_back();
+        gl::GenBuffers(1, &level.ibo);
+        for (const ModelPrimitive& p : *mesh) {
+            GpuModel::Part part;
+            const size_t nv = p.positions.size() / 3;
+            // Interleaved: position, normal, weights (floats), joints (4 bytes).
+            struct V {
+                float p[3], n[3], w[4];
+                uint8_t j[4];
+            };
+            std::vector<V> verts(nv);
+            for (size_t i = 0; i < nv; ++i) {
+                std::memcpy(verts[i].p, &p.positions[i * 3], sizeof verts[i].p);
+                std::memcpy(verts[i].n, &p.normals[i * 3], sizeof verts[i].n);
+                std::memcpy(verts[i].w, &p.weights[i * 4], sizeof verts[i].w);
+                std::memcpy(verts[i].j, &p.joints[i * 4], sizeof verts[i].j);
+            }
+            gl::GenVertexArrays(1, &part.vao);
+            gl::GenBuffers(1, &part.vbo);
+            gl::GenBuffers(1, &part.ebo);
+            gl::BindVertexArray(part.vao);
+            gl::BindBuffer(GL_ARRAY_BUFFER, part.vbo);
+            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(),
+                           GL_STATIC_DRAW);
+            gl::EnableVertexAttribArray(0);
+            gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+            gl::EnableVertexAttribArray(1);
+            gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                                    reinterpret_cast<const void*>(offsetof(V, n)));
+            gl::EnableVertexAttribArray(2);
+            gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(V),
+                                    reinterpret_cast<const void*>(offsetof(V, j)));
+            gl::EnableVertexAttribArray(3);
+            gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                                    reinterpret_cast<const void*>(offsetof(V, w)));
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ebo);
+            std::vector<uint16_t> idx(p.indices.begin(), p.indices.end());
+            const bool narrow = nv <= 65535;
+            if (narrow)
+                gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(),
+                               GL_STATIC_DRAW);
+            else
+                gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * 4),
+                               p.indices.data(), GL_STATIC_DRAW);
+            part.count = GLsizei(p.indices.size());
+            gl::BindBuffer(GL_ARRAY_BUFFER, level.ibo);
+            for (int k = 0; k < 6; ++k) {
+                gl::EnableVertexAttribArray(4 + k);
+                gl::VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                        reinterpret_cast<const void*>(size_t(k) * 16));
+                gl::VertexAttribDivisor(4 + k, 1);
+            }
+            gl::BindVertexArray(0);
+            const ModelMaterial& mat = g.model->materials[size_t(p.material)];
+            part.base = mat.base;
+            part.tintSlot = mat.tint == ModelTint::Skin      ? 1.0f
+                            : mat.tint == ModelTint::Clothes ? 2.0f
+                                                             : 0.0f;
+            if (!narrow) part.count = -part.count;  // drawn with 32-bit indices
+            level.parts.push_back(part);
+        }
+    }
+    return &g;
+}
+
+void SkinnedFigures::begin(double now) {
+    Impl& r = *impl_;
+    r.now = now;
+    r.rows = 0;
+    r.boneRows.clear();
+    for (auto& [name, g] : r.models) {
+        g.queued.clear();
+        g.layers.clear();
+    }
+    // Figures not seen for a few seconds are forgotten.
+    for (auto it = r.tracks.begin(); it != r.tracks.end();)
+        it = now - it->second.seen > 5.0 || now < it->second.seen ? r.tracks.erase(it) : ++it;
+}
+
+bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4& pose,
+                         uint32_t layerBit, uint64_t id) {
+    Impl& r = *impl_;
+    if (mr.model.empty() || mr.stateClips.empty()) return false;
+    GpuModel* g = r.modelFor(mr.model);
+    if (!g) return false;
+    const Model& m = *g->model;
+
+    // The state's entry in the scene's table, and the clip's time within it.
+    const MeshRenderer::StateClip* entry = &mr.stateClips.front();
+    float normalized = 0;
+    uint64_t serial = 0;
+    if (an && an->layerCount() > 0) {
+        const std::string& state = an->currentState(0);
+        for (const auto& sc : mr.stateClips)
+            if (sc.state == state) entry = &sc;
+        normalized = an->normalizedTime(0);
+        serial = an->stateSerial(0);
+    } else {
+        normalized = float(r.now / 2.0);
+    }
+    const ModelClip* clip = m.clip(entry->clip);
+    if (!clip) clip = m.clips.empty() ? nullptr : &m.clips.front();
+    const int clipIndex = clip ? int(clip - m.clips.data()) : -1;
+    float phase = entry->loop ? normalized - std::floor(normalized) : std::min(normalized, 1.0f);
+    if (!std::isfinite(phase)) phase = 0;
+    const float clipTime = clip ? phase * clip->duration : 0;
+
+    Track& t = r.tracks[id];
+    if (t.clip != clipIndex || t.serial != serial) {
+        if (t.clip >= 0 && t.clip != clipIndex) {
+            t.fromClip = t.clip;
+            t.fromTime = t.clipTime;
+            t.switchedAt = r.now;
+        }
+        t.clip = clipIndex;
+        t.serial = serial;
+    }
+    t.clipTime = clipTime;
+    t.seen = r.now;
+
+    if (clip)
+        sampleClip(m, *clip, clipTime, r.a);
+    else
+        restPose(m, r.a);
+    const float fade = std::max(0.0f, mr.crossFadeSeconds);
+    const float w = fade > 0 ? float((r.now - t.switchedAt) / fade) : 1.0f;
+    const std::vector<JointPose>* final = &r.a;
+    if (w < 1 && t.fromClip >= 0 && t.fromClip < int(m.clips.size())) {
+        sampleClip(m, m.clips[size_t(t.fromClip)], t.fromTime, r.b);
+        blendPoses(r.b, r.a, w, r.mixed);
+        final = &r.mixed;
+    }
+    r.mats.clear();
+    skinMatrices(m, *final, r.mats);
+    // Three rows of each column-major matrix, padded to the texture's width.
+    const size_t row = r.boneRows.size();
+    r.boneRows.resize(row + size_t(Impl::kMaxJoints) * 12, 0.0f);
+    for (size_t j = 0; j < m.joints.size(); ++j)
+        for (int rr = 0; rr < 3; ++rr)
+            for (int c = 0; c < 4; ++c)
+                r.boneRows[row + j * 12 + size_t(rr) * 4 + size_t(c)] =
+                    r.mats[j * 16 + size_t(c) * 4 + size_t(rr)];
+
+    // A figure of its own within its kind: a few per cent of size, its skin tone and clothes.
+    const uint32_t h = hash32(id);
+    const float s = 0.96f + 0.08f * unit(h);
+    const float tone = 0.85f + 0.3f * unit(hash32(h + 1));
+    const float warm = 0.08f * (unit(hash32(h + 2)) - 0.5f);
+    const float* cloth = kClothTints[hash32(h + 3) % 6];
+    const float shade = 0.8f + 0.35f * unit(hash32(h + 4));
+    Instance in;
+    const Mat4 model = pose * Mat4::scale({s, s, s});
+    std::memcpy(in.m, model.m, sizeof in.m);
+    in.skin[0] = tone * (1 + warm), in.skin[1] = tone, in.skin[2] = tone * (1 - warm);
+    in.skin[3] = float(r.rows);
+    for (int k = 0; k < 3; ++k) in.cloth[k] = cloth[k] * shade;
+    in.cloth[3] = 1;
+    g->queued.push_back(in);
+    g->layers.push_back(layerBit);
+    ++r.rows;
+    return true;
+}
+
+void SkinnedFigures::upload() {
+    Impl& r = *impl_;
+    if (r.rows == 0) return;
+    gl::BindTexture(GL_TEXTURE_2D, r.bones);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, Impl::kMaxJoints * 3, r.rows, 0, GL_RGBA, GL_FLOAT,
+                   r.boneRows.data());
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, uint32_t mask,
+                          int& drawCalls, int& instances) {
+    Impl& r = *impl_;
+    if (r.rows == 0) return;
+    // The figures in view, nearest first: a figure's level of detail is the coarser of the one
+    // its distance gives and the one its rank gives, so that a crowd pressing round the camera
+    // is not drawn in full detail behind its first few.
+    using Seen = Impl::SeenFigure;
+    std::vector<Seen>& seen = r.seen;
+    seen.clear();
+    for (auto& [name, g] : r.models) {
+        for (auto& l : g.levels) l.visible.clear();
+        for (size_t i = 0; i < g.queued.size(); ++i) {
+            if (!(g.layers[i] & mask)) continue;
+            const float* m = g.queued[i].m;
+            // Figures outside the view (their middle, with a margin of a body) are not sent.
+            const float* v = viewProj.m;
+            const float px = m[12], py = m[13] + 1.0f, pz = m[14];
+            const float cx = v[0] * px + v[4] * py + v[8] * pz + v[12];
+            const float cy = v[1] * px + v[5] * py + v[9] * pz + v[13];
+            const float cw = v[3] * px + v[7] * py + v[11] * pz + v[15];
+            if (cw < -1.5f || std::fabs(cx) > 1.2f * cw + 1.5f || std::fabs(cy) > 1.2f * cw + 1.5f)
+                continue;
+            seen.push_back({(Vec3{m[12], m[13], m[14]} - eye).magnitude(), &g, i});
+        }
+    }
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    });
+    for (size_t rank = 0; rank < seen.size(); ++rank) {
+        size_t level = 0;
+        while (level < 3 &&
+               (seen[rank].distance > kLevelDistance[level] || rank >= kLevelRank[level]))
+            ++level;
+        GpuModel& g = *seen[rank].model;
+        g.levels[std::min(level, g.levels.size() - 1)].visible.push_back(
+            g.queued[seen[rank].index]);
+    }
+    bool ready = false;
+    for (auto& [name, g] : r.models) {
+        bool any = false;
+        for (auto& l : g.levels) any = any || !l.visible.empty();
+        if (!any) continue;
+        if (!ready) {
+            gl::UseProgram(r.program);
+            gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
+            gl::Uniform3f(r.uEye, eye.x, eye.y, eye.z);
+            gl::Uniform3f(r.uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
+            gl::Uniform3f(r.uSun, pal.sun.r, pal.sun.g, pal.sun.b);
+            gl::Uniform3f(r.uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
+            gl::Uniform3f(r.uFog, pal.sky.r, pal.sky.g, pal.sky.b);
+            gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
+            gl::ActiveTexture(GL_TEXTURE0);
+            gl::BindTexture(GL_TEXTURE_2D, r.bones);
+            gl::Uniform1i(r.uBones, 0);
+            gl::Enable(GL_DEPTH_TEST);
+            gl::DepthMask(GL_TRUE);
+            gl::Disable(GL_BLEND);
+            gl::Enable(GL_CULL_FACE);
+            ready = true;
+        }
+        for (auto& l : g.levels) {
+            if (l.visible.empty()) continue;
+            gl::BindBuffer(GL_ARRAY_BUFFER, l.ibo);
+            if (l.visible.size() > l.capacity)
+                l.capacity = std::max(l.visible.size(), l.capacity * 2);
+            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(l.capacity * sizeof(Instance)), nullptr,
+                           GL_STREAM_DRAW);
+            gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(l.visible.size() * sizeof(Instance)),
+                              l.visible.data());
+            for (const GpuModel::Part& p : l.parts) {
+                gl::BindVertexArray(p.vao);
+                gl::Uniform4f(r.uBase, p.base.r, p.base.g, p.base.b, p.base.a);
+                gl::Uniform1f(r.uTintSlot, p.tintSlot);
+                gl::DrawElementsInstanced(GL_TRIANGLES, p.count < 0 ? -p.count : p.count,
+                                          p.count < 0 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                          nullptr, GLsizei(l.visible.size()));
+                ++drawCalls;
+            }
+            instances += int(l.visible.size());
+        }
+    }
+    if (ready) {
+        gl::BindVertexArray(0);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+        gl::Disable(GL_CULL_FACE);
+    }
+}
+
+}  // namespace horde::frontend

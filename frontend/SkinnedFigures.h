@@ -1,0 +1,47 @@
+// Animated figures from model assets: clips picked by the scene's state-to-clip table, blended
+// on a change, skinned on the GPU and drawn instanced (one call per model part and camera).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "frontend/Mat4.h"
+
+namespace horde {
+class Animator;
+class AssetLibrary;
+class MeshRenderer;
+}  // namespace horde
+
+namespace horde::frontend {
+
+struct Palette;
+
+class SkinnedFigures {
+public:
+    // `assets` outlives this. Needs the GL context current for its whole life; throws
+    // std::runtime_error when its shader does not build.
+    explicit SkinnedFigures(AssetLibrary& assets);
+    ~SkinnedFigures();
+    SkinnedFigures(const SkinnedFigures&) = delete;
+    SkinnedFigures& operator=(const SkinnedFigures&) = delete;
+
+    // Starts a frame's gathering at game time `now` (seconds).
+    void begin(double now);
+    // Queues a figure at `pose` (its object's frame) on the layers `layerBit`; `id` tells one
+    // figure from another across frames (for its blends and its variation). False when its model
+    // is missing or does not load: the caller draws a stand-in.
+    bool add(const MeshRenderer& mr, const Animator* animator, const Mat4& pose, uint32_t layerBit,
+             uint64_t id);
+    // Sends this frame's bone matrices; call once after the last add().
+    void upload();
+    // Draws the queued figures that `cullingMask` shows. Adds to the counters.
+    void draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, uint32_t cullingMask,
+              int& drawCalls, int& instances);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace horde::frontend

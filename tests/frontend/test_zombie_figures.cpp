@@ -1,0 +1,136 @@
+// The zombie templates in a window: skinned figures drawn from their assets, instanced by kind,
+// and the stand-in of boxes when the assets cannot be read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "FrameProbe.h"
+#include "XvfbDisplay.h"
+#include "frontend/Play.h"
+#include "frontend/Renderer.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Store.h"
+#include "scenes/Scenes.h"
+#include "scenes/zombies/ZombieTemplates.h"
+#include "scenes/zombies/ZombieTuning.h"
+
+using namespace horde;
+using namespace horde::frontend;
+
+namespace {
+
+// A grey floor, a camera at eye height and the five kinds in a row 4 m ahead, facing it, each
+// twice (ten figures, two of a kind: one draw call a part and kind).
+void lineUp(World& w) {
+    GameObject& floor = w.createObject("Floor");
+    floor.setPosition({0, -0.05f, 8});
+    auto& mr = floor.addComponent<MeshRenderer>();
+    mr.size = {30, 0.1f, 30};
+    mr.color = {0.45f, 0.45f, 0.45f, 1};
+    GameObject& eye = w.createObject("Eye");
+    eye.setPosition({0, 1.3f, -1});
+    eye.addComponent<Camera>().fieldOfView = 60;
+    for (int i = 0; i < 10; ++i)
+        w.instantiate(scenes::zombieTemplate(i % 5 + 1), {-4.5f + float(i), 0, i < 5 ? 4.0f : 7.0f},
+                      Quat::euler(0, 180, 0));
+}
+
+// One kind close up, turned a little towards the light, framed by its height.
+int closeUpKind = 1;
+void closeUp(World& w) {
+    GameObject& floor = w.createObject("Floor");
+    floor.setPosition({0, -0.05f, 4});
+    auto& mr = floor.addComponent<MeshRenderer>();
+    mr.size = {20, 0.1f, 20};
+    mr.color = {0.42f, 0.4f, 0.37f, 1};
+    GameObject& eye = w.createObject("Eye");
+    const float tall = tuning::zombieKind(closeUpKind)->bodyHeight;
+    eye.setPositionAndRotation({0, 0.62f * tall, 1.4f - 1.55f * tall}, Quat::euler(6, 0, 0));
+    eye.addComponent<Camera>().fieldOfView = 50;
+    w.instantiate(scenes::zombieTemplate(closeUpKind), {0, 0, 1.4f}, Quat::euler(0, 155, 0));
+}
+
+struct ZombieWindow : ::testing::Test {
+    std::unique_ptr<horde::testing::XvfbDisplay> x;
+    SceneRegistry scenes;
+    std::unique_ptr<Store> store = Store::inMemory();
+    std::unique_ptr<World> world;
+    std::unique_ptr<GameWindow> gw;
+
+    void open(const char* scene = "LineUp") {
+        if (!x) x = std::make_unique<horde::testing::XvfbDisplay>();
+        if (!x->ok()) GTEST_SKIP() << "no Xvfb: " << x->why();
+        resetGameStatics();
+        scenes.add("LineUp", lineUp);
+        scenes.add("CloseUp", closeUp);
+        world = std::make_unique<World>(scenes, *store);
+        ASSERT_TRUE(world->openScene(scene));
+        PlayOptions o;
+        o.window.vsync = false;
+        o.audio = false;
+        gw = std::make_unique<GameWindow>(*world, o);
+    }
+    void TearDown() override {
+        gw.reset();
+        world.reset();
+        x.reset();
+    }
+    // Pixels that change when the figures are hidden: what the figures cover.
+    int figurePixels(const horde::testing::Frame& shown) {
+        for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
+            if (mr->shape == MeshRenderer::Shape::Figure) mr->setEnabled(false);
+        const horde::testing::Frame hidden = horde::testing::capture(*gw, 0);
+        return shown.differing(hidden);
+    }
+};
+
+TEST_F(ZombieWindow, DrawsTheKindsAsSkinnedFiguresInstancedByKind) {
+    open();
+    if (IsSkipped()) return;
+    for (int i = 0; i < 5; ++i) gw->frame(1.0 / 60);
+    horde::testing::Frame f = horde::testing::capture(*gw, 1.0 / 60, "zombies");
+    const auto& s = gw->renderer().stats();
+    EXPECT_EQ(s.skinnedFigures, 10);
+    // Five kinds of five parts at most, at four levels of detail: one call each, whatever the
+    // number of figures (the floor is the one other call).
+    EXPECT_LE(s.drawCalls, 1 + 5 * 5 * 4);
+    // Neither empty nor one colour: many shades of skin and cloth over the floor.
+    EXPECT_GT(f.colours(), 150);
+    EXPECT_GT(figurePixels(f), 20000);
+}
+
+// Each kind alone, close up: a figure fills a good part of the picture in several colours (the
+// pictures, horde_frontend_zombie_kind<k>.png in the test temp folder, are the README's).
+TEST_F(ZombieWindow, EachKindCloseUpFillsThePicture) {
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        closeUpKind = kind;
+        gw.reset();
+        world.reset();
+        scenes = SceneRegistry{};
+        open("CloseUp");
+        if (IsSkipped()) return;
+        for (int i = 0; i < 30; ++i) gw->frame(1.0 / 60);
+        horde::testing::Frame f =
+            horde::testing::capture(*gw, 1.0 / 60, "zombie_kind" + std::to_string(kind));
+        EXPECT_EQ(gw->renderer().stats().skinnedFigures, 1);
+        EXPECT_GT(f.colours(), 40);
+        EXPECT_GT(figurePixels(f), 1280 * 720 / 25);
+    }
+}
+
+TEST_F(ZombieWindow, WithoutItsAssetsAFigureIsDrawnAsItsStandIn) {
+    setenv("HORDE_ASSETS", "/nonexistent/horde-assets", 1);
+    open();
+    if (IsSkipped()) return;
+    for (int i = 0; i < 5; ++i) gw->frame(1.0 / 60);
+    horde::testing::Frame f = horde::testing::capture(*gw, 1.0 / 60, "zombies_stand_in");
+    EXPECT_EQ(gw->renderer().stats().skinnedFigures, 0);
+    EXPECT_GT(figurePixels(f), 5000);
+}
+
+}  // namespace

@@ -57,10 +57,7 @@ void buildBackdrop(World& w) {
         walk.phase = i * 0.8f;
         GameObject& model = w.createObject("Model", &z);
         model.addComponent<Animator>(zombieAnimations(k)).setBool("ChaseRun", true);
-        auto& figure = model.addComponent<MeshRenderer>();
-        figure.shape = MeshRenderer::Shape::Figure;
-        figure.size = {k.bodyRadius * 2, k.bodyHeight, k.bodyRadius * 2};
-        figure.material = k.material;
+        dressZombieFigure(model.addComponent<MeshRenderer>(), k);
     }
     GameObject& cam = w.createObject("BackdropCamera");
     cam.addComponent<Camera>().fieldOfView = 50;

@@ -118,17 +118,7 @@ GameObject& buildZombie(World& w, const ZombieKind& k) {
     GameObject& model = w.createObject("Model", &z);
     auto& anim = model.addComponent<Animator>(assets.animations);
     auto& figure = model.addComponent<MeshRenderer>();
-    figure.shape = MeshRenderer::Shape::Figure;
-    figure.size = {k.bodyRadius * 2, k.bodyHeight, k.bodyRadius * 2};
-    figure.material = k.material;
-    figure.model = "zombie" + std::to_string(k.kind);
-    // Kinds slower than a brisk walk shamble when they chase; the rest run.
-    const char* chase = k.speed < tuning::kShambleBelowSpeed ? "Walk" : "ChaseRun";
-    figure.stateClips = {{"Idle", "Idle", true},
-                         {"ChaseRun", chase, true},
-                         {"AttackPlayer", "AttackPlayer", true},
-                         {"Z_FallingBack", "Z_FallingBack", false}};
-    figure.crossFadeSeconds = tuning::kClipCrossFadeSeconds;
+    dressZombieFigure(figure, k);
     controller.anim = anim;
     enemy.anim = anim;
 
@@ -150,6 +140,20 @@ GameObject& buildZombie(World& w, const ZombieKind& k) {
 }
 
 }  // namespace
+
+void dressZombieFigure(MeshRenderer& figure, const tuning::ZombieKind& k) {
+    figure.shape = MeshRenderer::Shape::Figure;
+    figure.size = {k.bodyRadius * 2, k.bodyHeight, k.bodyRadius * 2};
+    figure.material = k.material;
+    figure.model = "zombie" + std::to_string(k.kind);
+    // Kinds slower than a brisk walk shamble when they chase; the rest run.
+    const char* chase = k.speed < tuning::kShambleBelowSpeed ? "Walk" : "ChaseRun";
+    figure.stateClips = {{"Idle", "Idle", true},
+                         {"ChaseRun", chase, true},
+                         {"AttackPlayer", "AttackPlayer", true},
+                         {"Z_FallingBack", "Z_FallingBack", false}};
+    figure.crossFadeSeconds = tuning::kClipCrossFadeSeconds;
+}
 
 Template zombieTemplate(int kind) {
     const ZombieKind* k = tuning::zombieKind(kind);

@@ -3,6 +3,7 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
 #include "scenes/zombies/ZombieTuning.h"
 
 namespace horde::scenes {
@@ -12,6 +13,10 @@ namespace horde::scenes {
 // leaving it by any way calls deactivateAttack) and
 // "Z_FallingBack" (entered only by Enemy's death, never left). Shared by the kind's zombies.
 AnimatorControllerRef zombieAnimations(const tuning::ZombieKind& kind);
+
+// Dresses `figure` as a zombie of `kind`: its box size and material (the figure drawn when the
+// model cannot be loaded), its model and the clip of each animation state.
+void dressZombieFigure(MeshRenderer& figure, const tuning::ZombieKind& kind);
 
 // The template "Zombie<k>". Its tree:
 //   Zombie<k>      EnemyController, Enemy, NavAgent, RigidBody, CapsuleCollider (layer Zombie)

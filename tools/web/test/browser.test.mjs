@@ -44,8 +44,9 @@ function consoleOf(page) {
   page.on("pageerror", (e) => take("pageerror: " + e.message));
   return {
     lines,
-    next(re, ms = 60000) {
-      const seen = lines.find((l) => re.test(l));
+    // `from`: only lines from that index on count (a reloaded page's, say).
+    next(re, ms = 60000, from = 0) {
+      const seen = lines.slice(from).find((l) => re.test(l));
       if (seen) return Promise.resolve(seen);
       return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error("no console line like " + re +
@@ -136,7 +137,7 @@ describe("the game in a phone's browser", () => {
     const runScript = async (page, log, name) => {
       const at = log.lines.length;
       await page.goto(base + "?script=" + name);
-      await log.next(/^horde: exit /, 120000);
+      await log.next(/^horde: exit /, 120000, at);
       const said = log.lines.slice(at);
       assert.ok(said.includes("horde: exit 0"), said.join("\n"));
       return said;

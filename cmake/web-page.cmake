@@ -11,18 +11,26 @@ target_link_options(horde PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=384MB
   -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=callMain
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS,addRunDependency,removeRunDependency
+  # The save folder lives on IDBFS: kept in IndexedDB (tools/web/page/page.js mounts and syncs it).
+  -lidbfs.js
   # SDL's audio back-end calls its mixer through dynCall (tools/web/library.js keeps it).
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=horde_keep_dyncall
   -sINVOKE_RUN=0
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scripts@/scripts")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scripts@/scripts"
+  # The generated models, where the game looks for them.
+  "SHELL:--preload-file ${HORDE_ASSET_DIR}@${HORDE_ASSET_DIR}"
+  # The browser tests' own scripts (a save kept across a reload), beside the desktop's.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tools/web/test/scripts@/scripts")
 file(GLOB horde_web_page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/page/*)
 foreach(f ${horde_web_page})
   get_filename_component(name ${f} NAME)
   configure_file(${f} ${HORDE_WEB_SITE}/${name} COPYONLY)
 endforeach()
-set_property(TARGET horde APPEND PROPERTY LINK_DEPENDS ${horde_web_page}
+file(GLOB horde_web_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*
+     ${CMAKE_SOURCE_DIR}/tools/web/test/scripts/*)
+set_property(TARGET horde APPEND PROPERTY LINK_DEPENDS ${horde_web_page} ${horde_web_scripts}
              ${CMAKE_SOURCE_DIR}/tools/web/library.js)

@@ -21,7 +21,9 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
 # Header-only libraries, copied from Debian's packages by the dependency script.
-find_path(HORDE_WEB_HEADERS nlohmann/json.hpp REQUIRED)
+# Found again at each configure: a new header set (another package version) gets a new folder.
+unset(HORDE_WEB_HEADERS CACHE)
+find_path(HORDE_WEB_HEADERS tiny_gltf.h REQUIRED)
 add_library(horde_web_json INTERFACE)
 target_include_directories(horde_web_json SYSTEM INTERFACE ${HORDE_WEB_HEADERS})
 add_library(nlohmann_json::nlohmann_json ALIAS horde_web_json)
@@ -32,3 +34,14 @@ add_library(tomlplusplus::tomlplusplus ALIAS horde_web_toml)
 add_library(horde_web_cli11 INTERFACE)
 target_include_directories(horde_web_cli11 SYSTEM INTERFACE ${HORDE_WEB_HEADERS})
 add_library(CLI11::CLI11 ALIAS horde_web_cli11)
+# tinygltf: Debian's header, its implementation (with stb_image's) compiled once here, as
+# Debian's shared library does on the desktop.
+set(horde_web_gltf_src ${CMAKE_BINARY_DIR}/tinygltf.cpp)
+file(WRITE ${horde_web_gltf_src}.in "#define TINYGLTF_IMPLEMENTATION\n#define STB_IMAGE_IMPLEMENTATION\n"
+     "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <tiny_gltf.h>\n")
+configure_file(${horde_web_gltf_src}.in ${horde_web_gltf_src} COPYONLY)
+add_library(horde_web_tinygltf STATIC ${horde_web_gltf_src})
+target_include_directories(horde_web_tinygltf SYSTEM PUBLIC ${HORDE_WEB_HEADERS}
+                           ${HORDE_WEB_HEADERS}/stb)
+add_library(TinyGLTF::TinyGLTF ALIAS horde_web_tinygltf)
+

@@ -1018,6 +1018,11 @@ AudioClipRef ClipBank::make(const Key& key) const {
 
 void ClipBank::prepare(std::vector<std::pair<std::string, float>> clips) {
     if (worker_.joinable()) return;  // once
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: each clip is made on demand, when first played.
+    (void)clips;
+    return;
+#endif
     std::vector<Key> keys;
     for (auto& [name, length] : clips)
         for (int k = 0; k < clipVariants(name); ++k)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "frontend/AudioOut.h"
 #include "frontend/DemoScene.h"
@@ -32,6 +33,23 @@ GameObject* firstActiveOf(World& w, const std::vector<std::string>& names) {
     for (const std::string& n : names)
         if (GameObject* o = w.find(n)) return o;
     return nullptr;
+}
+
+// In the browser: true for a while once the page found that the browser refuses its storage (a
+// private window), so the player is told once that nothing will be kept. Always false on the
+// desktop, where the save file's own troubles have their notice.
+bool savesOffNotice() {
+#ifdef __EMSCRIPTEN__
+    constexpr auto kShownFor = std::chrono::seconds(10);
+    static std::optional<std::chrono::steady_clock::time_point> since;
+    if (!since) {
+        if (EM_ASM_INT({ return Module.hordeSavesOff ? 1 : 0; }) == 0) return false;
+        since = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - *since < kShownFor;
+#else
+    return false;
+#endif
 }
 }  // namespace
 
@@ -160,6 +178,8 @@ bool GameWindow::frame(double fixedSeconds) {
         store.unsaved() > 0 &&
         store.unsavedFor() >= std::chrono::duration<double>(options_.saveNoticeAfter)) {
         ov.saveNotice = "Progress is not being saved: the save file cannot be written. Retrying.";
+    } else if (savesOffNotice()) {
+        ov.saveNotice = "Saves are off in this window: the browser refused its storage.";
     }
     ui_->draw(world_, area, dw, dh, ov);
     cpuMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuStart)

@@ -20,6 +20,10 @@
 #include <system_error>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace horde {
 
 namespace fs = std::filesystem;
@@ -28,6 +32,25 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 200;
 constexpr std::chrono::milliseconds kDefaultRetryInterval{1000};
+#ifdef __EMSCRIPTEN__
+// The browser keeps the save folder in memory and copies it to IndexedDB after writes: the page
+// (tools/web/page/page.js) coalesces the copies. A rollback journal keeps the save one file, so
+// every copy holds a whole committed file; a write-ahead log would need its -shm mapping and a
+// second file copied in step with the first.
+constexpr const char* kJournalPragma = "PRAGMA journal_mode=DELETE";
+constexpr std::string_view kJournalMode = "delete";
+constexpr std::string_view kJournalName = "a rollback journal";
+void committed() {
+    EM_ASM({
+        if (Module.hordeSaved) Module.hordeSaved();
+    });
+}
+#else
+constexpr const char* kJournalPragma = "PRAGMA journal_mode=WAL";
+constexpr std::string_view kJournalMode = "wal";
+constexpr std::string_view kJournalName = "a write-ahead log";
+void committed() {}
+#endif
 // SQLite binds NaN as NULL, which the NOT NULL column rejects, so NaN is stored as this text.
 constexpr std::string_view kNanText = "nan";
 
@@ -375,11 +398,10 @@ struct Store::Impl {
             return {Health::unusable, "the file or its folder is read-only"};
         }
         std::string mode;
-        if ((rc = runQuery(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
-            return failure(db, rc);
-        }
-        if (mode != "wal") {
-            return {Health::unusable, "cannot use a write-ahead log (journal mode " + mode + ")"};
+        if ((rc = runQuery(db, kJournalPragma, &mode)) != SQLITE_OK) return failure(db, rc);
+        if (mode != kJournalMode) {
+            return {Health::unusable,
+                    "cannot use " + std::string(kJournalName) + " (journal mode " + mode + ")"};
         }
         if ((rc = runQuery(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failure(db, rc);
         rc = runQuery(db,
@@ -575,6 +597,7 @@ struct Store::Impl {
         }
         pending.clear();
         unsavedSince.reset();
+        committed();
         if (troubleReported) {
             std::cerr << "horde: the save file " << file.string()
                       << " can be written again; every value is saved\n";
@@ -600,7 +623,10 @@ struct Store::Impl {
         if (pending.empty() && writable) {
             lastAttempt = Clock::now();
             const int rc = writeRow(key, v);
-            if (rc == SQLITE_OK) return;
+            if (rc == SQLITE_OK) {
+                committed();
+                return;
+            }
             pending.emplace(key);
             unsavedSince = lastAttempt;
             reportWriteFailure(rc);
@@ -654,6 +680,7 @@ bool Store::clear() {
             m.reportWriteFailure(rc);
             return false;
         }
+        committed();
     }
     m.values.clear();
     m.pending.clear();

@@ -193,10 +193,11 @@ for p in "${prefixes[@]}"; do
 done
 library libsdl2 libsdl2-dev build_sdl2
 
-# Header-only libraries: the installed Debian headers, copied so that no host include folder
+# Header-only libraries (and tinygltf's one header, compiled by cmake/web.cmake): the installed
+# Debian headers, copied so that no host include folder
 # reaches the WebAssembly compiler.
 hver=""
-for p in nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libstb-dev; do
+for p in nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libstb-dev libtinygltf-dev; do
     hver+="$(source_version "$p")_"
 done
 headers="$root/headers-$(printf '%s' "$hver" | md5sum | cut -c1-12)"
@@ -204,7 +205,7 @@ if [ ! -f "$headers/.done" ]; then
     rm -rf "$headers"
     mkdir -p "$headers/include"
     cp -r /usr/include/nlohmann /usr/include/toml++ /usr/include/CLI /usr/include/stb \
-        "$headers/include/"
+        /usr/include/tiny_gltf.h "$headers/include/"
     touch "$headers/.done"
 fi
 prefixes+=("$headers")

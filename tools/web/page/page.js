@@ -49,8 +49,70 @@
     if (o && o.lock) o.lock("landscape").catch(() => {});
   }
 
+  // Saves: the save folder is an IDBFS mount, a folder in memory copied to and from the
+  // browser's IndexedDB. Its copy is read back before the game opens its store, and written out
+  // after each committed write (the store calls Module.hordeSaved), a burst of writes giving one
+  // copy: the writes of one frame wait for the next task, and writes made while a copy is on its
+  // way give one more copy after it. When the browser refuses its storage (a private window),
+  // the game plays on with the save in memory and says once on screen that saves are off.
+  const saveFolder = "/home/web_user/save";
+  let copying = false, copyAgain = false, copyTimer = null;
+  function savesOff(err) {
+    if (Module.hordeSavesOff) return;
+    Module.hordeSavesOff = true;
+    console.warn("horde: saves are off in this window: the browser refused its storage (" +
+                 (err && (err.message || err.name) || err) + ")");
+  }
+  function copyOut() {
+    copyTimer = null;
+    if (Module.hordeSavesOff) return;
+    if (copying) { copyAgain = true; return; }
+    copying = true;
+    Module.FS.syncfs(false, (err) => {
+      copying = false;
+      if (err) { savesOff(err); return; }
+      if (copyAgain) { copyAgain = false; copyOut(); }
+    });
+  }
+  function mountSaves() {
+    const FS = Module.FS;
+    try {
+      FS.mkdir(saveFolder);
+      FS.mount(FS.filesystems.IDBFS, {}, saveFolder);
+    } catch (err) {
+      savesOff(err);
+      return;
+    }
+    Module.addRunDependency("horde-saves");
+    let done = false;
+    const finish = (err) => {
+      if (done) return;
+      done = true;
+      if (err) savesOff(err);
+      Module.removeRunDependency("horde-saves");
+    };
+    try {
+      FS.syncfs(true, finish);
+    } catch (err) {
+      finish(err);
+    }
+    // Kept across a browser's clean-up of storage when it agrees; asked once per visit.
+    if (navigator.storage && navigator.storage.persist)
+      navigator.storage.persist().catch(() => {});
+  }
+
+  // A copy still waiting when the page goes away starts at once.
+  window.addEventListener("pagehide", () => {
+    if (copyTimer !== null) { clearTimeout(copyTimer); copyOut(); }
+  });
+
   window.Module = {
     canvas: canvas,
+    preRun: [mountSaves],
+    hordeSavesOff: false,
+    hordeSaved: () => {
+      if (!Module.hordeSavesOff && copyTimer === null) copyTimer = setTimeout(copyOut, 0);
+    },
     noInitialRun: true,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),

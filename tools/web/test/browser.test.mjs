@@ -44,8 +44,9 @@ function consoleOf(page) {
   page.on("pageerror", (e) => take("pageerror: " + e.message));
   return {
     lines,
-    next(re, ms = 60000) {
-      const seen = lines.find((l) => re.test(l));
+    // `from`: only lines from that index on count (a reloaded page's, say).
+    next(re, ms = 60000, from = 0) {
+      const seen = lines.slice(from).find((l) => re.test(l));
       if (seen) return Promise.resolve(seen);
       return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error("no console line like " + re +
@@ -113,6 +114,86 @@ describe("the game in a phone's browser", () => {
     assert.match(done, /^script: all \d+ expectations held$/, log.lines.join("\n"));
     assert.equal(await log.next(/^horde: exit /), "horde: exit 0");
     await context.close();
+  });
+
+  test("a save outlives a reload, and a refused storage is said on screen", async (t) => {
+    // The written coins reach IndexedDB: the store's copy of prefs.db holds the key's name.
+    const copied = () => new Promise((resolve) => {
+      const req = indexedDB.open("/home/web_user/save");
+      req.onerror = () => resolve(false);
+      req.onsuccess = () => {
+        const db = req.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) { db.close(); resolve(false); return; }
+        const get = db.transaction("FILE_DATA").objectStore("FILE_DATA")
+          .get("/home/web_user/save/prefs.db");
+        get.onsuccess = () => {
+          const c = get.result && get.result.contents;
+          db.close();
+          resolve(!!c && new TextDecoder("latin1").decode(c).includes("MoneySave"));
+        };
+        get.onerror = () => { db.close(); resolve(false); };
+      };
+    });
+    const runScript = async (page, log, name) => {
+      const at = log.lines.length;
+      await page.goto(base + "?script=" + name);
+      await log.next(/^horde: exit /, 120000, at);
+      const said = log.lines.slice(at);
+      assert.ok(said.includes("horde: exit 0"), said.join("\n"));
+      return said;
+    };
+
+    await t.test("coins written before a reload are there after it", async () => {
+      const context = await browser.newContext(phone);
+      const page = await context.newPage();
+      const log = consoleOf(page);
+      await runScript(page, log, "saves_write");
+      await page.waitForFunction(copied, null, { timeout: 10000 });
+      await page.reload();  // the same address: its script must now find the save kept
+      const kept = await runScript(page, log, "saves_kept");
+      assert.ok(kept.some((l) => /^script: all \d+ expectations held$/.test(l)), kept.join("\n"));
+      assert.ok(!log.lines.some((l) => /saves are off/.test(l)), log.lines.join("\n"));
+      await context.close();
+    });
+
+    await t.test("a window whose storage is refused plays on and says so once", async () => {
+      const context = await browser.newContext(phone);
+      // A private window's IndexedDB: every open is refused.
+      await context.addInitScript(() => {
+        IDBFactory.prototype.open = function () {
+          throw new DOMException("storage refused", "SecurityError");
+        };
+      });
+      const page = await context.newPage();
+      const log = consoleOf(page);
+      await page.goto(base);
+      await page.waitForFunction(() => document.getElementById("status").classList.contains("gone"));
+      await log.next(/^horde: saves are off in this window/, 10000);
+      await page.waitForTimeout(1500);
+      // The notice's red band across the middle of the screen's top edge, over the menu.
+      const shot = await page.screenshot({ clip: { x: 300, y: 0, width: 315, height: 40 } });
+      const red = await page.evaluate(async (png) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + png;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        const d = g.getImageData(0, 0, img.width, img.height).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] > 120 && d[i + 1] < 50 && d[i + 2] < 50) n++;
+        return n / (d.length / 4);
+      }, shot.toString("base64"));
+      assert.ok(red > 0.3, `only ${(red * 100).toFixed(1)}% of the top edge is the notice's red`);
+      // The game plays on: the welcome panel's button still answers a tap.
+      const before = await page.screenshot();
+      await page.touchscreen.tap(457, 295);
+      await page.waitForTimeout(700);
+      assert.ok(!(await page.screenshot()).equals(before), "the game stopped answering");
+      assert.equal(log.lines.filter((l) => /saves are off/.test(l)).length, 1, log.lines.join("\n"));
+      assert.deepEqual(log.lines.filter((l) => l.startsWith("pageerror")), []);
+      await context.close();
+    });
   });
 
   test("taps on the phone's screen go through the menu to Dust level 1", async () => {

@@ -450,31 +450,33 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
         g.levels[std::min(level, g.levels.size() - 1)].visible.push_back(
             g.queued[seen[rank].index]);
     }
+    // Level by level, finest (the nearest figures) first, so that the depth test spares the
+    // shading of the crowd behind them.
+    size_t levels = 0;
+    for (auto& [name, g] : r.models) levels = std::max(levels, g.levels.size());
     bool ready = false;
-    for (auto& [name, g] : r.models) {
-        bool any = false;
-        for (auto& l : g.levels) any = any || !l.visible.empty();
-        if (!any) continue;
-        if (!ready) {
-            gl::UseProgram(r.program);
-            gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
-            gl::Uniform3f(r.uEye, eye.x, eye.y, eye.z);
-            gl::Uniform3f(r.uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
-            gl::Uniform3f(r.uSun, pal.sun.r, pal.sun.g, pal.sun.b);
-            gl::Uniform3f(r.uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
-            gl::Uniform3f(r.uFog, pal.sky.r, pal.sky.g, pal.sky.b);
-            gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
-            gl::ActiveTexture(GL_TEXTURE0);
-            gl::BindTexture(GL_TEXTURE_2D, r.bones);
-            gl::Uniform1i(r.uBones, 0);
-            gl::Enable(GL_DEPTH_TEST);
-            gl::DepthMask(GL_TRUE);
-            gl::Disable(GL_BLEND);
-            gl::Enable(GL_CULL_FACE);
-            ready = true;
-        }
-        for (auto& l : g.levels) {
-            if (l.visible.empty()) continue;
+    for (size_t li = 0; li < levels; ++li) {
+        for (auto& [name, g] : r.models) {
+            if (li >= g.levels.size() || g.levels[li].visible.empty()) continue;
+            GpuModel::Level& l = g.levels[li];
+            if (!ready) {
+                gl::UseProgram(r.program);
+                gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
+                gl::Uniform3f(r.uEye, eye.x, eye.y, eye.z);
+                gl::Uniform3f(r.uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
+                gl::Uniform3f(r.uSun, pal.sun.r, pal.sun.g, pal.sun.b);
+                gl::Uniform3f(r.uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
+                gl::Uniform3f(r.uFog, pal.sky.r, pal.sky.g, pal.sky.b);
+                gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
+                gl::ActiveTexture(GL_TEXTURE0);
+                gl::BindTexture(GL_TEXTURE_2D, r.bones);
+                gl::Uniform1i(r.uBones, 0);
+                gl::Enable(GL_DEPTH_TEST);
+                gl::DepthMask(GL_TRUE);
+                gl::Disable(GL_BLEND);
+                gl::Enable(GL_CULL_FACE);
+                ready = true;
+            }
             gl::BindBuffer(GL_ARRAY_BUFFER, l.ibo);
             if (l.visible.size() > l.capacity)
                 l.capacity = std::max(l.visible.size(), l.capacity * 2);

@@ -95,9 +95,9 @@ TEST_F(ZombieWindow, DrawsTheKindsAsSkinnedFiguresInstancedByKind) {
     horde::testing::Frame f = horde::testing::capture(*gw, 1.0 / 60, "zombies");
     const auto& s = gw->renderer().stats();
     EXPECT_EQ(s.skinnedFigures, 10);
-    // Five kinds of five parts at most, at four levels of detail: one call each, whatever the
-    // number of figures (the floor is the one other call).
-    EXPECT_LE(s.drawCalls, 1 + 5 * 5 * 4);
+    // Five kinds at four levels of detail: one call each, whatever the number of figures and
+    // of materials on a figure (the floor is the one other call).
+    EXPECT_LE(s.drawCalls, 1 + 5 * 4);
     // Neither empty nor one colour: many shades of skin and cloth over the floor.
     EXPECT_GT(f.colours(), 150);
     EXPECT_GT(figurePixels(f), 20000);

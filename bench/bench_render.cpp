@@ -8,8 +8,11 @@
 // figure for pump, step and draw calls, which includes waits inside the driver.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "base/DataHandler.h"
 #include "base/PlayerManager.h"
@@ -74,17 +77,33 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
         gw.frame(1.0 / 60);
     }
     double cpu = 0;
+    std::vector<double> frameMs;
+    frameMs.reserve(size_t(state.max_iterations));
+    int drawCalls = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         beforeFrame();
         gw.frame(1.0 / 60);
         gl::Finish();  // count the software renderer's work in this frame
+        frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
         cpu += gw.lastCpuMilliseconds();
+        drawCalls = std::max(drawCalls, gw.renderer().stats().drawCalls);
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["cpu_ms_per_frame"] = cpu / double(state.iterations());
     state.counters["instances"] = gw.renderer().stats().instances;
+    // The most draw calls any timed frame made, and the frame times' median and 90th percentile.
+    state.counters["draw_calls_max"] = drawCalls;
+    if (!frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        const double median = frameMs[frameMs.size() / 2];
+        state.counters["median_fps"] = median > 0 ? 1000.0 / median : 0;
+        state.counters["p90_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 9 / 10)];
+    }
 }
 
 void renderFrames(benchmark::State& state) {

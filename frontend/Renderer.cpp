@@ -526,9 +526,11 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Disable(GL_BLEND);
     gl::Enable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 0);
-    for (Batch& b : kinds) stats.instances += b.drawList(b.opaque, stats.drawCalls);
+    // The figures first: the horde hides much of what stands behind it.
     figures->draw(vp, eye, pal, cam.cullingMask, stats.drawCalls, stats.instances);
     gl::UseProgram(program);
+    gl::Enable(GL_CULL_FACE);
+    for (Batch& b : kinds) stats.instances += b.drawList(b.opaque, stats.drawCalls);
     gl::Disable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 1);
     for (auto& [k, e] : meshes)

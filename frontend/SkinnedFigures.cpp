@@ -1,5 +1,6 @@
 // Skinned figures: pose sampling and blending on the CPU, bone matrices in a float texture
 // (one row a figure, three texels a joint), skinning and lighting in GLSL that ES 3.0 also runs.
+// Each level of detail is one merged mesh whose vertices carry their material's colour.
 #include "frontend/SkinnedFigures.h"
 
 #include <algorithm>
@@ -31,35 +32,47 @@ in vec4 aM2;
 in vec4 aM3;
 in vec4 aSkin;   // skin tone; w: the figure's row of bone matrices
 in vec4 aCloth;  // clothes colour
+in vec4 aBase;   // the vertex's material colour; w: its tint, 0 none, 1 skin, 2 clothes
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform sampler2D uBones;
-uniform vec4 uBase;
-uniform float uTintSlot;  // 0 none, 1 skin, 2 clothes
 out vec3 vNormal;
 out vec4 vColor;
 out float vDist;
-// A joint's skinning matrix: three texels, the rows of its affine part.
-mat4 bone(float joint, int row) {
-    int x = int(joint + 0.5) * 3;
-    vec4 r0 = texelFetch(uBones, ivec2(x, row), 0);
-    vec4 r1 = texelFetch(uBones, ivec2(x + 1, row), 0);
-    vec4 r2 = texelFetch(uBones, ivec2(x + 2, row), 0);
-    return mat4(vec4(r0.x, r1.x, r2.x, 0.0), vec4(r0.y, r1.y, r2.y, 0.0),
-                vec4(r0.z, r1.z, r2.z, 0.0), vec4(r0.w, r1.w, r2.w, 1.0));
-}
 void main() {
     int row = int(aSkin.w + 0.5);
+    // The blended skinning matrix as the three rows of its affine part (three texels a joint).
     // Most vertices follow one joint: the others are fetched only where they weigh.
-    mat4 s = bone(aJoints.x, row) * aWeights.x;
-    if (aWeights.y > 0.0) s += bone(aJoints.y, row) * aWeights.y;
-    if (aWeights.z > 0.0) s += bone(aJoints.z, row) * aWeights.z;
-    if (aWeights.w > 0.0) s += bone(aJoints.w, row) * aWeights.w;
+    int x = int(aJoints.x + 0.5) * 3;
+    vec4 r0 = texelFetch(uBones, ivec2(x, row), 0) * aWeights.x;
+    vec4 r1 = texelFetch(uBones, ivec2(x + 1, row), 0) * aWeights.x;
+    vec4 r2 = texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.x;
+    if (aWeights.y > 0.0) {
+        x = int(aJoints.y + 0.5) * 3;
+        r0 += texelFetch(uBones, ivec2(x, row), 0) * aWeights.y;
+        r1 += texelFetch(uBones, ivec2(x + 1, row), 0) * aWeights.y;
+        r2 += texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.y;
+    }
+    if (aWeights.z > 0.0) {
+        x = int(aJoints.z + 0.5) * 3;
+        r0 += texelFetch(uBones, ivec2(x, row), 0) * aWeights.z;
+        r1 += texelFetch(uBones, ivec2(x + 1, row), 0) * aWeights.z;
+        r2 += texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.z;
+    }
+    if (aWeights.w > 0.0) {
+        x = int(aJoints.w + 0.5) * 3;
+        r0 += texelFetch(uBones, ivec2(x, row), 0) * aWeights.w;
+        r1 += texelFetch(uBones, ivec2(x + 1, row), 0) * aWeights.w;
+        r2 += texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.w;
+    }
+    vec4 p = vec4(aPos, 1.0);
+    vec3 sp = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 sn = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
     mat4 m = mat4(aM0, aM1, aM2, aM3);
-    vec4 wp = m * (s * vec4(aPos, 1.0));
-    vNormal = mat3(m) * (mat3(s) * aNormal);
-    vec3 tint = uTintSlot < 0.5 ? vec3(1.0) : (uTintSlot < 1.5 ? aSkin.rgb : aCloth.rgb);
-    vColor = vec4(uBase.rgb * tint, 1.0);
+    vec4 wp = m * vec4(sp, 1.0);
+    vNormal = mat3(m) * sn;
+    vec3 tint = aBase.w < 0.5 ? vec3(1.0) : (aBase.w < 1.5 ? aSkin.rgb : aCloth.rgb);
+    vColor = vec4(aBase.rgb * tint, 1.0);
     vDist = length(wp.xyz - uEye);
     gl_Position = uViewProj * wp;
 }
@@ -108,18 +121,15 @@ float unit(uint32_t h) { return (h & 0xffffff) / float(0x1000000); }
 const float kClothTints[6][3] = {{1, 1, 1},          {1.25f, 0.8f, 0.7f}, {0.7f, 0.85f, 1.2f},
                                  {0.8f, 1.1f, 0.8f}, {1.2f, 1.15f, 0.8f}, {0.6f, 0.6f, 0.65f}};
 
-// A model's GPU side: one vertex array per part, sharing one instance buffer.
+// A model's GPU side: each level of detail one vertex array, its parts merged into one mesh that
+// carries each vertex's material colour, so that a kind costs one call a level and camera.
 struct GpuModel {
     std::shared_ptr<const Model> model;
-    struct Part {
+    // Levels of detail, finest first, each with its own instance buffer.
+    struct Level {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
-        Color base;
-        float tintSlot = 0;
-    };
-    // Levels of detail, finest first: parts with their own instance buffer.
-    struct Level {
-        std::vector<Part> parts;
+        bool wide = false;  // 32-bit indices
         GLuint ibo = 0;
         size_t capacity = 0;
         std::vector<Instance> visible;  // scratch for one camera
@@ -150,8 +160,8 @@ struct Track {
 struct SkinnedFigures::Impl {
     AssetLibrary& assets;
     GLuint program = 0;
-    GLint uViewProj = -1, uEye = -1, uBones = -1, uBase = -1, uTintSlot = -1, uTowardSun = -1,
-          uSun = -1, uAmbient = -1, uFog = -1, uFogRange = -1;
+    GLint uViewProj = -1, uEye = -1, uBones = -1, uTowardSun = -1, uSun = -1, uAmbient = -1,
+          uFog = -1, uFogRange = -1;
     GLuint bones = 0;
     std::unordered_map<std::string, GpuModel> models;
     std::unordered_map<uint64_t, Track> tracks;
@@ -174,15 +184,13 @@ struct SkinnedFigures::Impl {
 
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
     Impl& r = *impl_;
-    r.program = gl::buildProgram(
-        kVertex, kFragment,
-        {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2", "aM3", "aSkin", "aCloth"});
+    r.program = gl::buildProgram(kVertex, kFragment,
+                                 {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2",
+                                  "aM3", "aSkin", "aCloth", "aBase"});
     auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
     r.uViewProj = u("uViewProj");
     r.uEye = u("uEye");
     r.uBones = u("uBones");
-    r.uBase = u("uBase");
-    r.uTintSlot = u("uTintSlot");
     r.uTowardSun = u("uTowardSun");
     r.uSun = u("uSun");
     r.uAmbient = u("uAmbient");
@@ -201,11 +209,9 @@ SkinnedFigures::~SkinnedFigures() {
     Impl& r = *impl_;
     for (auto& [name, g] : r.models) {
         for (auto& l : g.levels) {
-            for (auto& p : l.parts) {
-                gl::DeleteVertexArrays(1, &p.vao);
-                gl::DeleteBuffers(1, &p.vbo);
-                gl::DeleteBuffers(1, &p.ebo);
-            }
+            gl::DeleteVertexArrays(1, &l.vao);
+            gl::DeleteBuffers(1, &l.vbo);
+            gl::DeleteBuffers(1, &l.ebo);
             gl::DeleteBuffers(1, &l.ibo);
         }
     }
@@ -226,68 +232,74 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
     if (!g.model) return nullptr;
     std::vector<const std::vector<ModelPrimitive>*> meshes{&g.model->primitives};
     for (const auto& c : g.model->coarser) meshes.push_back(&c);
+    // Interleaved: position, normal, weights, material colour and tint (floats), joints (4 bytes).
+    struct V {
+        float p[3], n[3], w[4], c[4];
+        uint8_t j[4];
+    };
     for (const auto* mesh : meshes) {
         GpuModel::Level& level = g.levels.emplace_back();
-        gl::GenBuffers(1, &level.ibo);
+        std::vector<V> verts;
+        std::vector<uint32_t> idx;
         for (const ModelPrimitive& p : *mesh) {
-            GpuModel::Part part;
             const size_t nv = p.positions.size() / 3;
-            // Interleaved: position, normal, weights (floats), joints (4 bytes).
-            struct V {
-                float p[3], n[3], w[4];
-                uint8_t j[4];
-            };
-            std::vector<V> verts(nv);
-            for (size_t i = 0; i < nv; ++i) {
-                std::memcpy(verts[i].p, &p.positions[i * 3], sizeof verts[i].p);
-                std::memcpy(verts[i].n, &p.normals[i * 3], sizeof verts[i].n);
-                std::memcpy(verts[i].w, &p.weights[i * 4], sizeof verts[i].w);
-                std::memcpy(verts[i].j, &p.joints[i * 4], sizeof verts[i].j);
-            }
-            gl::GenVertexArrays(1, &part.vao);
-            gl::GenBuffers(1, &part.vbo);
-            gl::GenBuffers(1, &part.ebo);
-            gl::BindVertexArray(part.vao);
-            gl::BindBuffer(GL_ARRAY_BUFFER, part.vbo);
-            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(),
-                           GL_STATIC_DRAW);
-            gl::EnableVertexAttribArray(0);
-            gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
-            gl::EnableVertexAttribArray(1);
-            gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                                    reinterpret_cast<const void*>(offsetof(V, n)));
-            gl::EnableVertexAttribArray(2);
-            gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(V),
-                                    reinterpret_cast<const void*>(offsetof(V, j)));
-            gl::EnableVertexAttribArray(3);
-            gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
-                                    reinterpret_cast<const void*>(offsetof(V, w)));
-            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ebo);
-            std::vector<uint16_t> idx(p.indices.begin(), p.indices.end());
-            const bool narrow = nv <= 65535;
-            if (narrow)
-                gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(),
-                               GL_STATIC_DRAW);
-            else
-                gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * 4),
-                               p.indices.data(), GL_STATIC_DRAW);
-            part.count = GLsizei(p.indices.size());
-            gl::BindBuffer(GL_ARRAY_BUFFER, level.ibo);
-            for (int k = 0; k < 6; ++k) {
-                gl::EnableVertexAttribArray(4 + k);
-                gl::VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                        reinterpret_cast<const void*>(size_t(k) * 16));
-                gl::VertexAttribDivisor(4 + k, 1);
-            }
-            gl::BindVertexArray(0);
+            const size_t first = verts.size();
             const ModelMaterial& mat = g.model->materials[size_t(p.material)];
-            part.base = mat.base;
-            part.tintSlot = mat.tint == ModelTint::Skin      ? 1.0f
-                            : mat.tint == ModelTint::Clothes ? 2.0f
-                                                             : 0.0f;
-            if (!narrow) part.count = -part.count;  // drawn with 32-bit indices
-            level.parts.push_back(part);
+            const float tint = mat.tint == ModelTint::Skin      ? 1.0f
+                               : mat.tint == ModelTint::Clothes ? 2.0f
+                                                                : 0.0f;
+            verts.resize(first + nv);
+            for (size_t i = 0; i < nv; ++i) {
+                V& v = verts[first + i];
+                std::memcpy(v.p, &p.positions[i * 3], sizeof v.p);
+                std::memcpy(v.n, &p.normals[i * 3], sizeof v.n);
+                std::memcpy(v.w, &p.weights[i * 4], sizeof v.w);
+                std::memcpy(v.j, &p.joints[i * 4], sizeof v.j);
+                v.c[0] = mat.base.r, v.c[1] = mat.base.g, v.c[2] = mat.base.b, v.c[3] = tint;
+            }
+            for (uint32_t k : p.indices) idx.push_back(uint32_t(first) + k);
         }
+        gl::GenBuffers(1, &level.ibo);
+        gl::GenVertexArrays(1, &level.vao);
+        gl::GenBuffers(1, &level.vbo);
+        gl::GenBuffers(1, &level.ebo);
+        gl::BindVertexArray(level.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, level.vbo);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(),
+                       GL_STATIC_DRAW);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                                reinterpret_cast<const void*>(offsetof(V, n)));
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(V),
+                                reinterpret_cast<const void*>(offsetof(V, j)));
+        gl::EnableVertexAttribArray(3);
+        gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                                reinterpret_cast<const void*>(offsetof(V, w)));
+        gl::EnableVertexAttribArray(10);
+        gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                                reinterpret_cast<const void*>(offsetof(V, c)));
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, level.ebo);
+        level.wide = verts.size() > 65535;
+        if (!level.wide) {
+            std::vector<uint16_t> narrow(idx.begin(), idx.end());
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * 2), narrow.data(),
+                           GL_STATIC_DRAW);
+        } else {
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(),
+                           GL_STATIC_DRAW);
+        }
+        level.count = GLsizei(idx.size());
+        gl::BindBuffer(GL_ARRAY_BUFFER, level.ibo);
+        for (int k = 0; k < 6; ++k) {
+            gl::EnableVertexAttribArray(4 + k);
+            gl::VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                    reinterpret_cast<const void*>(size_t(k) * 16));
+            gl::VertexAttribDivisor(4 + k, 1);
+        }
+        gl::BindVertexArray(0);
     }
     return &g;
 }
@@ -438,31 +450,33 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
         g.levels[std::min(level, g.levels.size() - 1)].visible.push_back(
             g.queued[seen[rank].index]);
     }
+    // Level by level, finest (the nearest figures) first, so that the depth test spares the
+    // shading of the crowd behind them.
+    size_t levels = 0;
+    for (auto& [name, g] : r.models) levels = std::max(levels, g.levels.size());
     bool ready = false;
-    for (auto& [name, g] : r.models) {
-        bool any = false;
-        for (auto& l : g.levels) any = any || !l.visible.empty();
-        if (!any) continue;
-        if (!ready) {
-            gl::UseProgram(r.program);
-            gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
-            gl::Uniform3f(r.uEye, eye.x, eye.y, eye.z);
-            gl::Uniform3f(r.uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
-            gl::Uniform3f(r.uSun, pal.sun.r, pal.sun.g, pal.sun.b);
-            gl::Uniform3f(r.uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
-            gl::Uniform3f(r.uFog, pal.sky.r, pal.sky.g, pal.sky.b);
-            gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
-            gl::ActiveTexture(GL_TEXTURE0);
-            gl::BindTexture(GL_TEXTURE_2D, r.bones);
-            gl::Uniform1i(r.uBones, 0);
-            gl::Enable(GL_DEPTH_TEST);
-            gl::DepthMask(GL_TRUE);
-            gl::Disable(GL_BLEND);
-            gl::Enable(GL_CULL_FACE);
-            ready = true;
-        }
-        for (auto& l : g.levels) {
-            if (l.visible.empty()) continue;
+    for (size_t li = 0; li < levels; ++li) {
+        for (auto& [name, g] : r.models) {
+            if (li >= g.levels.size() || g.levels[li].visible.empty()) continue;
+            GpuModel::Level& l = g.levels[li];
+            if (!ready) {
+                gl::UseProgram(r.program);
+                gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
+                gl::Uniform3f(r.uEye, eye.x, eye.y, eye.z);
+                gl::Uniform3f(r.uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
+                gl::Uniform3f(r.uSun, pal.sun.r, pal.sun.g, pal.sun.b);
+                gl::Uniform3f(r.uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
+                gl::Uniform3f(r.uFog, pal.sky.r, pal.sky.g, pal.sky.b);
+                gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
+                gl::ActiveTexture(GL_TEXTURE0);
+                gl::BindTexture(GL_TEXTURE_2D, r.bones);
+                gl::Uniform1i(r.uBones, 0);
+                gl::Enable(GL_DEPTH_TEST);
+                gl::DepthMask(GL_TRUE);
+                gl::Disable(GL_BLEND);
+                gl::Enable(GL_CULL_FACE);
+                ready = true;
+            }
             gl::BindBuffer(GL_ARRAY_BUFFER, l.ibo);
             if (l.visible.size() > l.capacity)
                 l.capacity = std::max(l.visible.size(), l.capacity * 2);
@@ -470,13 +484,11 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
                            GL_STREAM_DRAW);
             gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(l.visible.size() * sizeof(Instance)),
                               l.visible.data());
-            for (const GpuModel::Part& p : l.parts) {
-                gl::BindVertexArray(p.vao);
-                gl::Uniform4f(r.uBase, p.base.r, p.base.g, p.base.b, p.base.a);
-                gl::Uniform1f(r.uTintSlot, p.tintSlot);
-                gl::DrawElementsInstanced(GL_TRIANGLES, p.count < 0 ? -p.count : p.count,
-                                          p.count < 0 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                                          nullptr, GLsizei(l.visible.size()));
+            if (l.count > 0) {
+                gl::BindVertexArray(l.vao);
+                gl::DrawElementsInstanced(GL_TRIANGLES, l.count,
+                                          l.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+                                          GLsizei(l.visible.size()));
                 ++drawCalls;
             }
             instances += int(l.visible.size());

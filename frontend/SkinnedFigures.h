@@ -1,5 +1,6 @@
 // Animated figures from model assets: clips picked by the scene's state-to-clip table, blended
-// on a change, skinned on the GPU and drawn instanced (one call per model part and camera).
+// on a change, skinned on the GPU and drawn instanced (one call per model, level of detail and
+// camera).
 #pragma once
 
 #include <cstdint>

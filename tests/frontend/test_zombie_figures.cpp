@@ -24,7 +24,7 @@ using namespace horde::frontend;
 namespace {
 
 // A grey floor, a camera at eye height and the five kinds in a row 4 m ahead, facing it, each
-// twice (ten figures, two of a kind: one draw call a part and kind).
+// twice (ten figures, two of a kind: one draw call a kind and level of detail).
 void lineUp(World& w) {
     GameObject& floor = w.createObject("Floor");
     floor.setPosition({0, -0.05f, 8});
@@ -95,9 +95,10 @@ TEST_F(ZombieWindow, DrawsTheKindsAsSkinnedFiguresInstancedByKind) {
     horde::testing::Frame f = horde::testing::capture(*gw, 1.0 / 60, "zombies");
     const auto& s = gw->renderer().stats();
     EXPECT_EQ(s.skinnedFigures, 10);
-    // Five kinds of five parts at most, at four levels of detail: one call each, whatever the
-    // number of figures (the floor is the one other call).
-    EXPECT_LE(s.drawCalls, 1 + 5 * 5 * 4);
+    // The near row is drawn at half detail, the far row at a quarter: one call for each kind at
+    // each of the two levels, whatever the number of figures and of materials on a figure (the
+    // floor is the one other call).
+    EXPECT_LE(s.drawCalls, 1 + 5 * 2);
     // Neither empty nor one colour: many shades of skin and cloth over the floor.
     EXPECT_GT(f.colours(), 150);
     EXPECT_GT(figurePixels(f), 20000);

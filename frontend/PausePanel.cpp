@@ -89,68 +89,55 @@ void layoutIn(Rect box, F f, G g) {
     }
 }
 
+// The rows and their choices as `lay` places them (layout or layoutIn, given f and g).
+template <class Lay>
+std::vector<PanelRow> rowsBy(const DisplayChoices& current, Lay lay) {
+    const auto& specs = rowSpecs();
+    std::vector<PanelRow> rows(specs.size());
+    lay(
+        [&](size_t i, size_t k, Rect r) {
+            const Option& o = specs[i].options[k];
+            rows[i].choices.push_back({o.label, r, o.selected(current)});
+        },
+        [&](size_t i, Rect r) {
+            rows[i].caption = specs[i].caption;
+            rows[i].captionRect = r;
+        });
+    return rows;
+}
+
+// Chooses the option under `at` as `lay` places them; false when the tap meets none.
+template <class Lay>
+bool tapBy(DisplayChoices& choices, Vec2 at, Lay lay) {
+    const auto& specs = rowSpecs();
+    bool hit = false;
+    lay(
+        [&](size_t i, size_t k, Rect r) {
+            if (!hit && r.contains(at)) {
+                specs[i].options[k].choose(choices);
+                hit = true;
+            }
+        },
+        [](size_t, Rect) {});
+    return hit;
+}
+
 }  // namespace
 
 std::vector<PanelRow> displayRowsIn(const DisplayChoices& current, Rect box) {
-    const auto& specs = rowSpecs();
-    std::vector<PanelRow> rows(specs.size());
-    layoutIn(
-        box,
-        [&](size_t i, size_t k, Rect r) {
-            const Option& o = specs[i].options[k];
-            rows[i].choices.push_back({o.label, r, o.selected(current)});
-        },
-        [&](size_t i, Rect r) {
-            rows[i].caption = specs[i].caption;
-            rows[i].captionRect = r;
-        });
-    return rows;
+    return rowsBy(current, [&](auto f, auto g) { layoutIn(box, f, g); });
 }
 
 bool tapDisplayRows(DisplayChoices& choices, Rect box, Vec2 at) {
-    const auto& specs = rowSpecs();
-    bool hit = false;
-    layoutIn(
-        box,
-        [&](size_t i, size_t k, Rect r) {
-            if (!hit && r.contains(at)) {
-                specs[i].options[k].choose(choices);
-                hit = true;
-            }
-        },
-        [](size_t, Rect) {});
-    return hit;
+    return tapBy(choices, at, [&](auto f, auto g) { layoutIn(box, f, g); });
 }
 
 std::vector<PanelRow> pausePanelRows(const DisplayChoices& current, PictureArea area) {
-    const auto& specs = rowSpecs();
-    std::vector<PanelRow> rows(specs.size());
-    layout(
-        area,
-        [&](size_t i, size_t k, Rect r) {
-            const Option& o = specs[i].options[k];
-            rows[i].choices.push_back({o.label, r, o.selected(current)});
-        },
-        [&](size_t i, Rect r) {
-            rows[i].caption = specs[i].caption;
-            rows[i].captionRect = r;
-        });
-    return rows;
+    return rowsBy(current, [&](auto f, auto g) { layout(area, f, g); });
 }
 
 bool tapPausePanel(DisplayChoices& choices, PictureArea area, Vec2 at) {
-    const auto& specs = rowSpecs();
-    bool hit = false;
-    layout(
-        area,
-        [&](size_t i, size_t k, Rect r) {
-            if (!hit && r.contains(at)) {
-                specs[i].options[k].choose(choices);
-                hit = true;
-            }
-        },
-        [](size_t, Rect) {});
-    return hit;
+    return tapBy(choices, at, [&](auto f, auto g) { layout(area, f, g); });
 }
 
 }  // namespace horde::frontend

@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/navigation/internal/DrivenBody.h"
 #include "platform/navigation/internal/MeshCache.h"
 #include "platform/navigation/internal/NavigationImpl.h"
 
@@ -564,18 +565,7 @@ void Navigation::advance(float dt) {
         // The body it drove is still the object's first while it lives; only a lost or
         // switched-off one sends it looking again. Bodies are looked at only when one came or
         // went in the physics world, or an agent came.
-        if (lookAtBodies) {
-            RigidBody* body = e.body.get();
-            if (!body || !body->isActiveAndEnabled()) {
-                body = a.getComponent<RigidBody>();
-                if (body && !body->isActiveAndEnabled()) body = nullptr;
-            }
-            if (body != e.body.get()) {
-                if (RigidBody* old = e.body.get()) old->setDriven(false);
-                if (body) body->setDriven(true);
-                e.body = Ref<RigidBody>(body);
-            }
-        }
+        if (lookAtBodies) nav_internal::holdDrivenBody(a, e.body);
         if (!m.crowd) continue;
         int idx = NavAccess::index(a);
         if (idx < 0) continue;

@@ -14,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/navigation/internal/DrivenBody.h"
 #include "platform/physics/RigidBody.h"
 
 namespace horde {
@@ -120,16 +121,7 @@ void Navigation::advance(float dt) {
     Impl& m = *impl_;
     for (auto& [id, e] : m.agents) {
         NavAgent& a = *e.agent;
-        RigidBody* body = e.body.get();
-        if (!body || !body->isActiveAndEnabled()) {
-            body = a.getComponent<RigidBody>();
-            if (body && !body->isActiveAndEnabled()) body = nullptr;
-        }
-        if (body != e.body.get()) {
-            if (RigidBody* old = e.body.get()) old->setDriven(false);
-            if (body) body->setDriven(true);
-            e.body = Ref<RigidBody>(body);
-        }
+        nav_internal::holdDrivenBody(a, e.body);
         if (dt <= 0 || !a.isOnNavMesh()) continue;
         GameObject& o = a.gameObject();
         Vec3 want{};

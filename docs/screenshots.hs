@@ -85,3 +85,19 @@ tap AimButton
 wait 4.4
 expect hidden ScopeOverlay
 screenshot dust_zombies
+
+# Jungle and City in play: each map's first level, looking up the way its zombies come.
+scene MainMenu
+tap PlayButton
+tap GunSlot1
+tap JungleButton
+tap JungleLevel1
+wait 4
+screenshot jungle_play
+scene MainMenu
+tap PlayButton
+tap GunSlot1
+tap CityButton
+tap CityLevel1
+wait 4
+screenshot city_play

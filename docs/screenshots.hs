@@ -86,7 +86,9 @@ wait 4.4
 expect hidden ScopeOverlay
 screenshot dust_zombies
 
-# Jungle and City in play: each map's first level, looking up the way its zombies come.
+# Jungle and City in play (open once Dust level 10 has been played): each map's first level,
+# looking up the way its zombies come.
+set key unlockleveltenindust 1
 scene MainMenu
 tap PlayButton
 tap GunSlot1

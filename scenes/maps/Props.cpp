@@ -39,10 +39,12 @@ float rnd(uint32_t seed, uint32_t i) { return hashUnit(seed * 2654435761u + i * 
 
 // Windows along one face of a box: the face at `d` (unit axis) of half extents h, `rows` floors
 // from the foot `y0` at `pitch` metres, one window every `spacing` metres along the face.
-// `pick(i)` says which part a window goes to (true: the second).
+// `pick(i)` says which part a window goes to (true: the second). On the ground floor no window
+// stands within `skipAround` metres of the face's middle (a door's place); below 0, none is left
+// out.
 template <class Pick>
 void windowRow(PropMesh& a, PropMesh& b, Vec3 h, Vec3 d, float y0, float pitch, int rows,
-               float spacing, Vec2 pane, Pick pick, float skipAround = 1e9f) {
+               float spacing, Vec2 pane, Pick pick, float skipAround = -1) {
     const Vec3 along = std::fabs(d.x) > 0.5f ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
     const float len = 2 * std::fabs(dot(along, h));
     const float depth = std::fabs(dot(d, h));

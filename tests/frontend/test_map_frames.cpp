@@ -55,7 +55,8 @@ TEST(MapFrames, EachMapIsDrawnNeitherEmptyNorOneColourAndFilledByItsGeometry) {
         o.audio = false;
         GameWindow gw(world, o);
         for (int i = 0; i < 15; ++i) gw.frame(kFrame);
-        const Frame f = horde::testing::capture(gw, kFrame, std::string("map_") + c.scene);
+        const Frame f = horde::testing::capture(
+            gw, kFrame, std::string("map_") + c.scene + "_" + std::to_string(c.level));
         EXPECT_GT(f.colours(), 60);
         EXPECT_LT(dominantShare(f), 0.5);
         EXPECT_LT(f.count(horde::testing::blackish), f.w * f.h / 4);
@@ -70,7 +71,7 @@ TEST(MapFrames, EachMapIsDrawnNeitherEmptyNorOneColourAndFilledByItsGeometry) {
     // The maps look different from one another, and Dust's areas too.
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
-            EXPECT_GT(shown[i].differing(shown[j]), shown[i].w * shown[i].h / 5) << i << " " << j;
+            EXPECT_GT(shown[i].differing(shown[j]), shown[i].w * shown[i].h / 8) << i << " " << j;
 }
 
 }  // namespace

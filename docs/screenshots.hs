@@ -85,3 +85,21 @@ tap AimButton
 wait 4.4
 expect hidden ScopeOverlay
 screenshot dust_zombies
+
+# Jungle and City in play (open once Dust level 10 has been played): each map's first level,
+# looking up the way its zombies come.
+set key unlockleveltenindust 1
+scene MainMenu
+tap PlayButton
+tap GunSlot1
+tap JungleButton
+tap JungleLevel1
+wait 4
+screenshot jungle_play
+scene MainMenu
+tap PlayButton
+tap GunSlot1
+tap CityButton
+tap CityLevel1
+wait 4
+screenshot city_play

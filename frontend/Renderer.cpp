@@ -174,6 +174,13 @@ std::vector<Vertex> triangleMesh(const TriangleMesh& m) {
         if (ia < 0 || ib < 0 || ic < 0 || ia >= n || ib >= n || ic >= n) continue;
         Vec3 a = m.vertices[ia], b = m.vertices[ib], c = m.vertices[ic];
         Vec3 nn = cross(b - a, c - a).normalized();
+        if (m.normals.size() == m.vertices.size()) {
+            for (int i : {ia, ib, ic}) {
+                const Vec3 p = m.vertices[i], q = m.normals[i];
+                out.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z}});
+            }
+            continue;
+        }
         for (Vec3 p : {a, b, c}) out.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}});
     }
     return out;

@@ -13,9 +13,14 @@ namespace horde {
 
 // Triangles in the object's frame, shared between the renderer and whoever built them (the same
 // arrays also feed a MeshCollider, so what is drawn and what is hit never disagree).
+// Normals and texture coordinates are optional: when given there is one of each a vertex
+// (normals of unit length; uvs in metres along the surface, so a tiled texture keeps its scale
+// on every size of part), otherwise the renderer takes each face's own normal.
 struct TriangleMesh {
     std::vector<Vec3> vertices;
     std::vector<int> indices;  // three per triangle
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
 };
 
 // Engine state only: the frontend draws every enabled MeshRenderer on an active object; headless

@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "scenes/maps/RiverFlow.h"
 #include "scenes/zombies/ZombieTuning.h"
 
 namespace horde::maps {
@@ -84,7 +85,21 @@ std::string_view materialOf(const Solid& s) {
     return s.material.empty() ? kindMaterial(s.kind) : s.material;
 }
 
-void buildSolids(World& world, const MapData& map, GameObject& parent) {
+namespace {
+
+// The prop's parts as children of `o`, each drawn with its own material.
+void attachProp(World& world, GameObject& o, Prop prop, Vec3 size, uint32_t variant) {
+    for (const PropPart& p : propParts(prop, size, variant)) {
+        GameObject& c = world.createObject(std::string(p.name), &o);
+        c.layer = o.layer;
+        auto& r = c.addComponent<MeshRenderer>();
+        r.shape = MeshRenderer::Shape::Mesh;
+        r.mesh = p.mesh;
+        r.material = std::string(p.material);
+    }
+}
+
+void buildAll(World& world, const MapData& map, GameObject& parent, bool colliders) {
     for (const Solid& s : map.solids) {
         GameObject& o = world.createObject(std::string(s.name), &parent);
         o.layer = kGeometryLayer;
@@ -92,16 +107,42 @@ void buildSolids(World& world, const MapData& map, GameObject& parent) {
         auto& r = o.addComponent<MeshRenderer>();
         r.material = std::string(materialOf(s));
         r.size = s.size;
-        if (auto mesh = solidMesh(s)) {
-            o.addComponent<MeshCollider>(mesh->vertices, mesh->indices);
-            r.shape = MeshRenderer::Shape::Mesh;
-            r.mesh = std::move(mesh);
-        } else {
-            o.addComponent<BoxCollider>(s.size);
-            r.shape = MeshRenderer::Shape::Box;
-        }
+        auto mesh = solidMesh(s);
+        if (mesh && colliders) o.addComponent<MeshCollider>(mesh->vertices, mesh->indices);
+        if (!mesh && colliders) o.addComponent<BoxCollider>(s.size);
+        r.shape = mesh ? MeshRenderer::Shape::Mesh : MeshRenderer::Shape::Box;
+        r.mesh = std::move(mesh);
         r.castShadows = s.kind != SolidKind::Ground;
+        if (s.prop != Prop::None) {
+            // The model draws it; the plain shape stays as the solid's surface, unseen.
+            r.setEnabled(false);
+            attachProp(world, o, s.prop, s.size, propVariant(s.name));
+        }
     }
+    if (map.decor.empty()) return;
+    GameObject& decor = world.createObject("Decor", &parent);
+    decor.layer = kGeometryLayer;
+    for (const Decor& d : map.decor) {
+        GameObject& o = world.createObject(std::string(d.name), &decor);
+        o.layer = kGeometryLayer;
+        o.setPositionAndRotation(d.position, Quat::euler(0, d.yaw, 0));
+        attachProp(world, o, d.prop, d.size, propVariant(d.name));
+        if (d.prop == Prop::Ripples) {
+            auto& flow = o.addComponent<RiverFlow>();
+            flow.origin = d.position;
+            flow.direction = Quat::euler(0, d.yaw, 0) * Vec3::right();
+        }
+    }
+}
+
+}  // namespace
+
+void buildSolids(World& world, const MapData& map, GameObject& parent) {
+    buildAll(world, map, parent, true);
+}
+
+void buildScenery(World& world, const MapData& map, GameObject& parent) {
+    buildAll(world, map, parent, false);
 }
 
 void configureNavigation(World& world) {

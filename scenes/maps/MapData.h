@@ -7,6 +7,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/maps/Props.h"
 #include "scenes/player/PlayerTuning.h"
 
 namespace horde {
@@ -43,6 +44,18 @@ struct Solid {
     Vec3 size;
     float yaw = 0;
     std::string_view material = {};  // palette entry; empty: the kind's default
+    // The model it is drawn as (its collider stays the kind's shape); None: the plain shape.
+    Prop prop = Prop::None;
+};
+
+// A drawn-only piece of a map (a dune, a fern, a heap of rubble, the foam on a river): no
+// collider, so neither bodies nor the navigation mesh meet it. It stands on `position`.
+struct Decor {
+    std::string_view name;
+    Prop prop;
+    Vec3 position;
+    Vec3 size;
+    float yaw = 0;
 };
 
 // A named point with a heading (yaw in degrees, 0 looks along +z).
@@ -76,6 +89,7 @@ struct MapData {
     std::vector<Solid> solids;
     std::vector<Area> areas;  // Dust three, Jungle and City one
     std::vector<FailBox> failVolumes;
+    std::vector<Decor> decor;
 };
 
 // The three maps' tables.
@@ -94,8 +108,13 @@ std::shared_ptr<const TriangleMesh> solidMesh(const Solid& s);
 std::string_view materialOf(const Solid& s);
 
 // Builds every solid of `map` below `parent` on kGeometryLayer: static colliders with the
-// renderer's shape, both from the same numbers. Returns nothing; find solids by name.
+// renderer's shape, both from the same numbers, then the decor below a "Decor" object. A solid
+// with a prop keeps its own MeshRenderer (its material names its surface) switched off, and
+// draws as one child a part of the prop, named after the part. Find solids by name.
 void buildSolids(World& world, const MapData& map, GameObject& parent);
+
+// The same objects drawn only, without colliders (the menu's backdrop).
+void buildScenery(World& world, const MapData& map, GameObject& parent);
 
 // The navigation mesh settings of the map scenes: sourced from kGeometryLayer only, agents of
 // the widest zombie body.

@@ -23,7 +23,10 @@ struct MapLook {
 // The look of a scene by its name ("Dust", "Jungle", "City"; the main menu, whose backdrop is
 // Dust, has Dust's; a default for any other name). Names of materials shared by every map:
 // ground, wall, road, building, roof, rock, tree, trunk, leaves, gate, metal, wood, sand,
-// water, grass, glass, zombie1..zombie5, weapon, skin, flame, smoke.
+// water, grass, glass, zombie1..zombie5, weapon, skin, flame, smoke, and the props' parts: adobe,
+// dome, dune, palm, canopy, bush, fern, bark, thatch, mud, foam, door, window, windowLit, lamp,
+// tyre, rust, barrel, crate, cloth, carRed, carBlue, carWhite, carGreen, stripe, kerb,
+// concrete, rubble.
 MapLook mapLook(std::string_view sceneName);
 
 }  // namespace horde::maps

@@ -1,4 +1,4 @@
-// The menu's map pictures: a lit top view painted from the map data.
+// The menu's map pictures: a lit top view painted from the map data and its props' models.
 #include "scenes/maps/MapPicture.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@ namespace {
 struct Cell {
     float top = -1e9f;  // metres
     Color color{0, 0, 0, 1};
+    float shade = 1;  // how the surface faces the sun, 1 for level ground
 };
 
 // The solid's top over the point (x, z), or nothing when the point lies outside it.
@@ -92,13 +93,63 @@ Picture mapPicture(const MapData& map, int width, int height) {
                     cz - (py + 0.5f - height * 0.5f) * metres;  // rows run north to south
                 Cell& cell = cells[size_t(py) * width + px];
                 float top = 0;
-                if (topAt(s, x, z, top) && top > cell.top) cell = {top, color};
+                if (topAt(s, x, z, top) && top > cell.top) cell = {top, color, 1};
             }
     };
     for (const Solid& s : map.solids)
-        paintShape(
-            s, lookColor(look, s.kind == SolidKind::Tree && s.material.empty() ? "leaves"
-                                                                               : materialOf(s)));
+        if (s.prop == Prop::None)
+            paintShape(s, lookColor(look, s.kind == SolidKind::Tree && s.material.empty()
+                                              ? "leaves"
+                                              : materialOf(s)));
+
+    // The props as their models show from above: every triangle of every part, the topmost
+    // surface over each pixel kept, shaded by how it faces the sun.
+    const Vec3 sunDir = look.towardSun;
+    const float levelLight = 0.6f + 0.4f * std::max(0.0f, sunDir.y);
+    auto toPixel = [&](Vec3 q) {
+        return Vec2{(q.x - cx) / metres + width * 0.5f, (cz - q.z) / metres + height * 0.5f};
+    };
+    auto paintProp = [&](Prop prop, Vec3 at, Vec3 size, float yaw, std::string_view name) {
+        const Quat turn = Quat::euler(0, yaw, 0);
+        for (const PropPart& part : propParts(prop, size, propVariant(name))) {
+            const Color color = lookColor(look, part.material);
+            const TriangleMesh& m = *part.mesh;
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                const Vec3 a = at + turn * m.vertices[size_t(m.indices[i])];
+                const Vec3 b = at + turn * m.vertices[size_t(m.indices[i + 1])];
+                const Vec3 c = at + turn * m.vertices[size_t(m.indices[i + 2])];
+                Vec3 n = cross(b - a, c - a);
+                if (n.magnitude() < 1e-9f) continue;
+                n = n.normalized();
+                if (n.y < 0) n = -n;
+                const float shade = std::clamp(
+                    (0.6f + 0.4f * std::max(0.0f, dot(n, sunDir))) / levelLight, 0.5f, 1.1f);
+                const Vec2 pa = toPixel(a), pb = toPixel(b), pc = toPixel(c);
+                const float area = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+                if (std::fabs(area) < 1e-6f) continue;
+                const int x0 = std::max(0, int(std::floor(std::min({pa.x, pb.x, pc.x}))));
+                const int x1 = std::min(width - 1, int(std::ceil(std::max({pa.x, pb.x, pc.x}))));
+                const int y0 = std::max(0, int(std::floor(std::min({pa.y, pb.y, pc.y}))));
+                const int y1 = std::min(height - 1, int(std::ceil(std::max({pa.y, pb.y, pc.y}))));
+                for (int py = y0; py <= y1; ++py)
+                    for (int px = x0; px <= x1; ++px) {
+                        const float qx = px + 0.5f, qy = py + 0.5f;
+                        const float wa =
+                            ((pb.x - qx) * (pc.y - qy) - (pb.y - qy) * (pc.x - qx)) / area;
+                        const float wb =
+                            ((pc.x - qx) * (pa.y - qy) - (pc.y - qy) * (pa.x - qx)) / area;
+                        const float wc = 1 - wa - wb;
+                        if (wa < 0 || wb < 0 || wc < 0) continue;
+                        const float top = wa * a.y + wb * b.y + wc * c.y;
+                        Cell& cell = cells[size_t(py) * width + px];
+                        if (top > cell.top) cell = {top, color, shade};
+                    }
+            }
+        }
+    };
+    for (const Solid& s : map.solids)
+        if (s.prop != Prop::None) paintProp(s.prop, s.position, s.size, s.yaw, s.name);
+    for (const Decor& d : map.decor) paintProp(d.prop, d.position, d.size, d.yaw, d.name);
     for (const FailBox& f : map.failVolumes)
         if (!f.material.empty())
             paintShape({f.name, SolidKind::Wall, f.position, f.size}, lookColor(look, f.material));
@@ -112,7 +163,7 @@ Picture mapPicture(const MapData& map, int width, int height) {
     for (int py = 0; py < height; ++py)
         for (int px = 0; px < width; ++px) {
             const Cell& cell = cells[size_t(py) * width + px];
-            float light = 0.78f + 0.22f * std::clamp(cell.top / 12.0f, 0.0f, 1.0f);
+            float light = cell.shade * (0.78f + 0.22f * std::clamp(cell.top / 12.0f, 0.0f, 1.0f));
             for (int k = 1; k < 40; ++k) {
                 const int qx = int(std::lround(px + stepX * k)),
                           qy = int(std::lround(py + stepY * k));

@@ -8,11 +8,13 @@
 namespace horde::maps {
 
 // A top view of `map`, north up, the map's largest ground filling the picture (`width` by
-// `height` pixels, 8 to 1024 each, clamped). Each pixel shows the topmost solid over it in its
-// material's colour, lighter the higher it stands, darker in the shadow the sun casts and along
-// the edges of steps; trees are drawn as their crowns. Deterministic. Cost: each solid tests
-// the pixels of the square around it, and each pixel walks up to 40 pixels towards the sun for
-// its shadow; callers make it once.
+// `height` pixels, 8 to 1024 each, clamped). Each pixel shows the topmost surface over it in its
+// material's colour: a plain solid as its shape (a tree without a model as its crown), a solid
+// with a prop and every piece of decor as the triangles of its model's parts (roofs, domes,
+// canopies, cars), shaded by how each faces the sun; lighter the higher it stands, darker in
+// the shadow the sun casts and along the edges of steps. Deterministic. Cost: each solid tests
+// the pixels of the square around it, each model triangle the pixels of its bounds, and each
+// pixel walks up to 40 pixels towards the sun for its shadow; callers make it once.
 Picture mapPicture(const MapData& map, int width, int height);
 
 // The picture of each map, painted once per process and shared.

@@ -22,6 +22,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapLook.h"
 #include "scenes/maps/MapPicture.h"
+#include "scenes/menu/MenuBackdrop.h"
 #include "scenes/menu/MenuTuning.h"
 #include "tests/StrictWorld.h"
 
@@ -46,8 +47,8 @@ TEST(MapPicture, EachPixelShowsTheMapsOwnSolidInItsColour) {
         const char* solid;  // a building with nothing above it
         Vec3 open;          // a point of open ground
     };
-    const Case cases[] = {{maps::dustMap(), "Mosque", {0, 0, 0}},
-                          {maps::jungleMap(), "Hut", {0, 0, 20}},
+    const Case cases[] = {{maps::dustMap(), "RuinsPlatform", {0, 0, 0}},
+                          {maps::jungleMap(), "LogDeck", {0, 0, 20}},
                           {maps::cityMap(), "TowerEast", {0, 0, -15}}};
     const Picture dust = maps::mapPicture(maps::dustMap(), 256, 256);
     for (const Case& c : cases) {
@@ -166,21 +167,30 @@ TEST_F(MenuMarks, OpenMapsShowTheirProgressInsteadOfALock) {
     EXPECT_TRUE(shown("JungleLevelPanel"));
 }
 
-// The backdrop lives: its camera and its zombies move with the game clock, the zombies stay on
-// the open sand at the town's centre, and the menu holds no collider for them to meet.
+// The backdrop lives: its camera and its walking zombies move with the game clock, the idle
+// one stands at the compound gate looking out towards the camera, the walkers stay on the sand
+// before the gate, and the menu holds no collider for them to meet.
 TEST_F(MenuMarks, TheBackdropMovesWithTheClockAndHoldsNoBodies) {
     open("MainMenu");
-    const char* movers[] = {"BackdropCamera", "BackdropZombie1", "BackdropZombie8"};
+    const Vec3 gate = scenes::menu::backdropGate();
+    const char* movers[] = {"BackdropCamera", "BackdropZombie2", "BackdropZombie5"};
     Vec3 before[3];
     for (int i = 0; i < 3; ++i) before[i] = world->find(movers[i])->position();
+    const Vec3 idleAt = world->find("BackdropZombie1")->position();
     world->runFor(2);
     for (int i = 0; i < 3; ++i) {
         const Vec3 now = world->find(movers[i])->position();
         EXPECT_GT((now - before[i]).magnitude(), 0.5f) << movers[i];
     }
-    for (int i = 1; i <= 8; ++i) {
+    GameObject& idler = *world->find("BackdropZombie1");
+    EXPECT_EQ(idler.position(), idleAt);
+    EXPECT_LT(distance(idler.position(), gate), 0.01f);
+    const Vec3 toCamera = world->find("BackdropCamera")->position() - idler.position();
+    EXPECT_GT(dot(idler.forward(), Vec3{toCamera.x, 0, toCamera.z}.normalized()), 0.7f);
+    for (int i = 2; i <= 5; ++i) {
         const Vec3 p = world->find("BackdropZombie" + std::to_string(i))->position();
-        EXPECT_LT(std::hypot(p.x, p.z), 12.0f);
+        EXPECT_LT(p.x, gate.x) << "before the gate, outside the compound";
+        EXPECT_LT(distance(p, gate), 10.0f);
         EXPECT_EQ(p.y, 0.0f);
     }
     EXPECT_TRUE(world->findObjectsOfType<Collider>().empty());

@@ -61,3 +61,15 @@ add_custom_command(TARGET horde POST_BUILD
 set_property(TARGET horde APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_SOURCE_DIR}/tools/web/offline/sw.js
              ${CMAKE_SOURCE_DIR}/tools/web/offline/stamp.mjs)
+
+# The same game for node (`cmake --build --preset web --target horde-node`): for timing the
+# game logic in WebAssembly against the desktop build (`node build/web/horde-node.js sim ...`),
+# on the real file system. Not part of the site.
+add_executable(horde-node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(horde-node PRIVATE horde_app)
+horde_warnings(horde-node)
+target_link_options(horde-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=384MB
+                    -sWASM_ASYNC_COMPILATION=0 -sFETCH=1
+                    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/library.js"
+                    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=horde_keep_dyncall)

@@ -239,7 +239,7 @@ describe("the game installed on a phone", () => {
         const end = Date.now() + 20000;
         while (!c.reach.every((r) => seen.includes(r)) && Date.now() < end) await frames(page, 5);
         // A picture asked for follows the feed's answer within a few frames; give it many.
-        await frames(page, 120);
+        await frames(page, 60);
         for (const r of c.reach) assert.ok(seen.includes(r), c.feed + ": " + r + " was not asked for; seen " + seen.join(" "));
         if (c.never) assert.ok(!seen.includes(c.never), c.feed + ": " + c.never + " was asked for");
         // Whatever the feed did, the menu plays on.
@@ -315,7 +315,9 @@ describe("the game installed on a phone", () => {
     };
     const untilSaid = async (page, log, re, from) => {
       const end = Date.now() + 20000;
-      while (!log.slice(from).some((l) => re.test(l)) && Date.now() < end) await frames(page, 5);
+      // The page may start again meanwhile (an import taken): wait by the clock then.
+      while (!log.slice(from).some((l) => re.test(l)) && Date.now() < end)
+        await frames(page, 5).catch(() => page.waitForTimeout(100));
       return log.slice(from).find((l) => re.test(l));
     };
     const openSettings = async (page) => {

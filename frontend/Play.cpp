@@ -118,7 +118,10 @@ void GameWindow::setGraphicsLost(bool lost) {
     // A restored WebGL context has none of the extensions the first one had switched on.
     EM_ASM({
         var c = GL.currentContext;
-        if (c && GL.initExtensions) { c.initExtensionsDone = false; GL.initExtensions(c); }
+        if (c && GL.initExtensions) {
+            c.initExtensionsDone = false;
+            GL.initExtensions(c);
+        }
     });
 #endif
     renderer_ = std::make_unique<Renderer>();

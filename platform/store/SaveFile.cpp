@@ -92,7 +92,8 @@ Imported importText(Store& store, std::string_view text) {
             return refused("a key of " + std::to_string(key.size()) + " bytes");
         const json& v = it.value();
         const std::string where = "the value of \"" + key + "\"";
-        if (!v.is_object() || v.size() != 1) return refused(where + " is not {\"int\": N} or {\"float\": N}");
+        if (!v.is_object() || v.size() != 1)
+            return refused(where + " is not {\"int\": N} or {\"float\": N}");
         if (auto i = v.find("int"); i != v.end()) {
             if (!i->is_number_integer()) return refused(where + " is not a whole number");
             const int64_t n = i->get<int64_t>();

@@ -51,16 +51,21 @@ void SaveTransfer::exportSave() {
     // The bytes go in as a pointer and a length, never as script text.
     EM_ASM(
         {
-            var blob = new Blob([HEAPU8.slice($0, $0 + $1)], {type : "application/json"});
+            var blob = new Blob([HEAPU8.slice($0, $0 + $1)], {
+                type:
+                    "application/json"
+            });
             var a = document.createElement("a");
             a.href = URL.createObjectURL(blob);
             a.download = "horde-save.json";
             document.body.appendChild(a);
             a.click();
-            setTimeout(function() {
-                URL.revokeObjectURL(a.href);
-                a.remove();
-            }, 10000);
+            setTimeout(
+                function() {
+                    URL.revokeObjectURL(a.href);
+                    a.remove();
+                },
+                10000);
         },
         text.data(), int(text.size()));
 #endif
@@ -119,9 +124,11 @@ void SaveTransfer::deliverInput() {
 #ifdef __EMSCRIPTEN__
     // Every part of the game reads the new values from the start: the page copies the save
     // folder out and starts again (tools/web/page/boot.js).
-    EM_ASM({
-        if (Module.hordeSaveImported) Module.hordeSaveImported(UTF8ToString($0));
-    }, message_.c_str());
+    EM_ASM(
+        {
+            if (Module.hordeSaveImported) Module.hordeSaveImported(UTF8ToString($0));
+        },
+        message_.c_str());
 #endif
 }
 

@@ -78,7 +78,8 @@ TEST_F(SaveFolders, AnExportedSaveReadsBackBitExactIntoAnotherSaveFile) {
 }
 
 TEST_F(SaveFolders, AFaultyFileIsRefusedWithAMessageAndChangesNothing) {
-    const std::string good = R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": 99}}})";
+    const std::string good =
+        R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": 99}}})";
     struct Case {
         const char* what;
         std::string text;
@@ -92,12 +93,15 @@ TEST_F(SaveFolders, AFaultyFileIsRefusedWithAMessageAndChangesNothing) {
         {"another game", R"({"game": "other", "save": 1, "values": {}})", "\"game\": \"horde\""},
         {"a newer version", R"({"game": "horde", "save": 2, "values": {}})", "save version 2"},
         {"no values", R"({"game": "horde", "save": 1})", "no \"values\" object"},
-        {"a text for an int", R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": "99"}}})",
+        {"a text for an int",
+         R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": "99"}}})",
          "not a whole number"},
         {"a fraction for an int",
-         R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": 9.5}}})", "not a whole number"},
+         R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": 9.5}}})",
+         "not a whole number"},
         {"an int over 32 bits",
-         R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": 2147483648}}})", "out of range"},
+         R"({"game": "horde", "save": 1, "values": {"MoneySave": {"int": 2147483648}}})",
+         "out of range"},
         {"a float over float's range",
          R"({"game": "horde", "save": 1, "values": {"x": {"float": 1e39}}})", "not a float"},
         {"an unknown float text",
@@ -105,9 +109,11 @@ TEST_F(SaveFolders, AFaultyFileIsRefusedWithAMessageAndChangesNothing) {
         {"a bare value", R"({"game": "horde", "save": 1, "values": {"x": 3}})", "is not {"},
         {"both types", R"({"game": "horde", "save": 1, "values": {"x": {"int": 1, "float": 1}}})",
          "is not {"},
-        {"an empty key", R"({"game": "horde", "save": 1, "values": {"": {"int": 1}}})", "a key of 0"},
+        {"an empty key", R"({"game": "horde", "save": 1, "values": {"": {"int": 1}}})",
+         "a key of 0"},
         {"a long key",
-         R"({"game": "horde", "save": 1, "values": {")" + std::string(300, 'k') + R"(": {"int": 1}}})",
+         R"({"game": "horde", "save": 1, "values": {")" + std::string(300, 'k') +
+             R"(": {"int": 1}}})",
          "a key of 300"},
         // One bad value after good ones: none of the good ones is taken either.
         {"a bad value last",

@@ -13,6 +13,8 @@
 //   https page); maxRedirects cannot be counted there.
 // - A failed request (no network, a refused cross-origin answer, a name that does not resolve)
 //   gives the browser no reason to tell: it ends as a connection failure, the idle path.
+#include "platform/web/internal/Worker.h"
+
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
@@ -22,8 +24,6 @@
 #include <map>
 #include <span>
 #include <utility>
-
-#include "platform/web/internal/Worker.h"
 
 namespace horde::web_internal {
 
@@ -60,7 +60,12 @@ struct Worker::Impl {
     // the browser does at once, marking it done.
     static void abortTransfer(emscripten_fetch_t* f) {
         if (f->readyState == 4) return;
-        EM_ASM({ var x = Fetch.xhrs[$0 - 1]; if (x) x.abort(); }, f->id);
+        EM_ASM(
+            {
+                var x = Fetch.xhrs[$0 - 1];
+                if (x) x.abort();
+            },
+            f->id);
     }
     void close(Job& j) {
         if (!j.fetch) return;
@@ -176,8 +181,9 @@ Outcome Worker::Impl::outcomeOf(Job& j) {
             out.message = "the request took longer than its time";
         } else {
             out.error = WebError::Connect;
-            out.message = "the browser could not fetch it (offline, refused, or not allowed "
-                          "across origins)";
+            out.message =
+                "the browser could not fetch it (offline, refused, or not allowed "
+                "across origins)";
         }
         return out;
     }

@@ -99,24 +99,20 @@ try {
       requestAnimationFrame(step);
     }));
     // With the cap off Chromium calls the frame callback in bursts (two or three a millisecond
-    // apart, then a long one while SwiftShader draws), so a frame is timed as each second's
-    // length over the frames made in it; the median of those seconds is the figure.
-    const seconds = [];
-    let sum = 0, n = 0;
-    for (const t of times) {
-      sum += t; ++n;
-      if (sum >= 1000) { seconds.push(sum / n); sum = 0; n = 0; }
-    }
-    medians.push(median(seconds));
+    // apart, then a long one while SwiftShader draws), so the median gap between callbacks
+    // says little: a frame is timed as the run's wall time over the frames made in it.
+    const wall = times.reduce((a, b) => a + b, 0);
+    medians.push(wall / times.length);
     const sorted = [...times].sort((a, b) => a - b);
-    console.log(`Dust 30 run ${i + 1}: ${times.length} frames in 10 s, ${median(seconds).toFixed(1)} ms a frame ` +
-                `(each second: ${seconds.map((x) => x.toFixed(1)).join(" ")}); callback gaps: median ` +
-                `${median(times).toFixed(1)} ms, 90th ${sorted[Math.floor(0.9 * sorted.length)].toFixed(1)} ms`);
+    console.log(`Dust 30 run ${i + 1}: ${times.length} frames in ${(wall / 1000).toFixed(1)} s, ` +
+                `${(wall / times.length).toFixed(1)} ms a frame; callback gaps: median ` +
+                `${median(times).toFixed(1)} ms, 90th ${sorted[Math.floor(0.9 * sorted.length)].toFixed(1)} ms, ` +
+                `longest ${sorted[sorted.length - 1].toFixed(0)} ms`);
     if (process.env.HORDE_BENCH_SHOT) await page.screenshot({ path: process.env.HORDE_BENCH_SHOT });
     peak = Math.max(peak, await heap(page));
     await context.close();
   }
-  console.log(`Dust 30: median frame ${median(medians).toFixed(1)} ms (runs: ${medians.map((m) => m.toFixed(1)).join(", ")}), heap peak ${mib(peak)}`);
+  console.log(`Dust 30: ${median(medians).toFixed(1)} ms a frame, median of the runs (runs: ${medians.map((m) => m.toFixed(1)).join(", ")}), heap peak ${mib(peak)}`);
   await fast.close();
 } finally {
   server.kill();

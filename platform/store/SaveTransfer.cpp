@@ -33,6 +33,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void horde_save_file_picked(int outcome) {
     picked = outcome == 0 ? Picked::File : outcome == 1 ? Picked::TooLarge : Picked::Unreadable;
 }
 
+// The imported values once more, after the last frame, then the page's restart.
+static std::string importedText;
+static Store* importedInto = nullptr;
+extern "C" EMSCRIPTEN_KEEPALIVE void horde_save_import_final() {
+    Store* store = std::exchange(importedInto, nullptr);
+    if (!store) return;
+    savefile::Imported r = savefile::importText(*store, importedText);
+    store->flush();
+    EM_ASM(
+        {
+            if (Module.hordeSaveImported) Module.hordeSaveImported(UTF8ToString($0));
+        },
+        r.message.c_str());
+}
+
 bool SaveTransfer::offered() { return true; }
 #else
 bool SaveTransfer::offered() { return false; }
@@ -122,13 +137,17 @@ void SaveTransfer::deliverInput() {
     if (!r.ok) return;
     world().store().flush();
 #ifdef __EMSCRIPTEN__
-    // Every part of the game reads the new values from the start: the page copies the save
-    // folder out and starts again (tools/web/page/boot.js).
-    EM_ASM(
-        {
-            if (Module.hordeSaveImported) Module.hordeSaveImported(UTF8ToString($0));
-        },
-        message_.c_str());
+    // Every part of the game must read the new values from the start, and nothing the running
+    // game still holds (the wallet's coins, say) may write over them: the frames stop here, the
+    // values are written once more after this frame, and the page copies the save folder out
+    // and starts again (tools/web/page/boot.js).
+    emscripten_pause_main_loop();
+    importedText = std::move(text);
+    importedInto = &world().store();
+    EM_ASM({
+        setTimeout(
+            function() { _horde_save_import_final(); }, 0);
+    });
 #endif
 }
 

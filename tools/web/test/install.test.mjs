@@ -284,10 +284,15 @@ describe("the game installed on a phone", () => {
       window.__lose = gl.getExtension("WEBGL_lose_context");
       window.__lose.loseContext();
     });
-    await page.waitForFunction(() => Module.hordeGraphicsLost === true);
+    const said = async (re) => {
+      const end = Date.now() + 10000;
+      while (!log.some((l) => re.test(l)) && Date.now() < end) await page.waitForTimeout(50);
+      assert.ok(log.some((l) => re.test(l)), "no line like " + re + ":\n" + log.join("\n"));
+    };
+    await said(/^horde: the graphics context was lost/);
     await frames(page, 30);  // frames go on while lost, drawing nothing
     await page.evaluate(() => window.__lose.restoreContext());
-    await page.waitForFunction(() => Module.hordeGraphicsLost === false);
+    await said(/^horde: the graphics context is back/);
     await frames(page, 60);
     // Every mesh, texture, shader, figure and glyph made again: the menu as it was.
     const back = await colours(await page.screenshot());
@@ -296,7 +301,6 @@ describe("the game installed on a phone", () => {
     await page.touchscreen.tap(457, 295);
     await frames(page, 30);
     assert.ok(!(await page.screenshot()).equals(shot), "the menu did not answer after the return");
-    assert.ok(log.some((l) => /graphics context was lost/.test(l)), log.join("\n"));
     assert.deepEqual(errorsIn(log), []);
     await context.close();
   });

@@ -11,6 +11,8 @@ target_link_options(horde PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=384MB
   -sEXIT_RUNTIME=0
+  # The online extras go through the browser's own requests (platform/web/browser/Worker.cpp).
+  -sFETCH=1
   -sEXPORTED_RUNTIME_METHODS=callMain,FS,addRunDependency,removeRunDependency
   # The save folder lives on IDBFS: kept in IndexedDB (tools/web/page/page.js mounts and syncs it).
   -lidbfs.js
@@ -34,3 +36,40 @@ file(GLOB horde_web_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/
      ${CMAKE_SOURCE_DIR}/tools/web/test/scripts/*)
 set_property(TARGET horde APPEND PROPERTY LINK_DEPENDS ${horde_web_page} ${horde_web_scripts}
              ${CMAKE_SOURCE_DIR}/tools/web/library.js)
+
+# The home-screen icons, painted by the game's own icon shapes (tools/web/icons), run under node
+# like the asset generator.
+add_executable(horde-icons ${CMAKE_SOURCE_DIR}/tools/web/icons/main.cpp)
+target_link_libraries(horde-icons PRIVATE horde_scenes horde_game horde_platform)
+horde_warnings(horde-icons)
+target_link_options(horde-icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                    -sWASM_ASYNC_COMPILATION=0)
+set(horde_web_icons ${HORDE_WEB_SITE}/icon-192.png ${HORDE_WEB_SITE}/icon-512.png
+    ${HORDE_WEB_SITE}/icon-maskable-512.png)
+add_custom_command(OUTPUT ${horde_web_icons}
+                   COMMAND ${HORDE_NODE} $<TARGET_FILE:horde-icons> ${HORDE_WEB_SITE}
+                   DEPENDS horde-icons
+                   COMMENT "Painting the home-screen icons")
+add_custom_target(horde_web_icons DEPENDS ${horde_web_icons})
+add_dependencies(horde horde_web_icons)
+# The service worker of this build: versioned by a hash of every file of the site, written
+# after each link of the game (the page's files and icons are in place by then).
+add_custom_command(TARGET horde POST_BUILD
+                   COMMAND ${HORDE_NODE} ${CMAKE_SOURCE_DIR}/tools/web/offline/stamp.mjs
+                           ${HORDE_WEB_SITE} ${CMAKE_SOURCE_DIR}/tools/web/offline/sw.js
+                   VERBATIM)
+set_property(TARGET horde APPEND PROPERTY LINK_DEPENDS
+             ${CMAKE_SOURCE_DIR}/tools/web/offline/sw.js
+             ${CMAKE_SOURCE_DIR}/tools/web/offline/stamp.mjs)
+
+# The same game for node (`cmake --build --preset web --target horde-node`): for timing the
+# game logic in WebAssembly against the desktop build (`node build/web/horde-node.js sim ...`),
+# on the real file system. Not part of the site.
+add_executable(horde-node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(horde-node PRIVATE horde_app)
+horde_warnings(horde-node)
+target_link_options(horde-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=384MB
+                    -sWASM_ASYNC_COMPILATION=0 -sFETCH=1
+                    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/library.js"
+                    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=horde_keep_dyncall)

@@ -73,9 +73,8 @@ GameWindow::GameWindow(World& world, const PlayOptions& options)
       vsync_(options.window.vsync),
       touchControls_(options.keys.touchControls()) {
     window_ = std::make_unique<Window>(options.window);
-    renderer_ = std::make_unique<Renderer>();
-    renderer_->setResolutionScale(options.resolutionScale);
-    ui_ = std::make_unique<UiDrawer>();
+    resolutionScale_ = options.resolutionScale;
+    setGraphicsLost(false);
     pump_ = std::make_unique<InputPump>(*window_, options.keys);
     if (options.audio) audio_ = std::make_unique<AudioOut>();
 }
@@ -97,20 +96,56 @@ void GameWindow::setPaused(bool on) {
         // The game may have set its own scale meanwhile (its own pause menu): keep that one.
         if (world_.time().timeScale() == 0) world_.time().setTimeScale(savedTimeScale_);
         pausedByFocus_ = false;
+        pausedByLoss_ = false;
     }
     if (audio_) audio_->setPaused(on || audioHeld_);
 }
 
+void GameWindow::setGraphicsLost(bool lost) {
+    if (lost) {
+        if (!renderer_) return;
+        // What they delete goes to a lost context, where every call does nothing.
+        ui_.reset();
+        renderer_.reset();
+        if (!paused_) {
+            setPaused(true);
+            pausedByLoss_ = true;
+        }
+        return;
+    }
+    if (renderer_) return;
+#ifdef __EMSCRIPTEN__
+    // A restored WebGL context has none of the extensions the first one had switched on.
+    EM_ASM({
+        var c = GL.currentContext;
+        if (c && GL.initExtensions) {
+            c.initExtensionsDone = false;
+            GL.initExtensions(c);
+        }
+    });
+#endif
+    renderer_ = std::make_unique<Renderer>();
+    renderer_->setResolutionScale(resolutionScale_);
+    resolutionScale_ = renderer_->resolutionScale();
+    ui_ = std::make_unique<UiDrawer>();
+    if (pausedByLoss_) {
+        pausedByLoss_ = false;
+        if (paused_) setPaused(false);
+    }
+}
+
 DisplayChoices GameWindow::display() const {
-    return {window_->fullscreen(), vsync_, options_.frameCap, renderer_->resolutionScale(),
-            overlay_};
+    return {window_->fullscreen(), vsync_, options_.frameCap, resolutionScale_, overlay_};
 }
 
 void GameWindow::setDisplay(const DisplayChoices& d) {
     if (d.fullscreen != window_->fullscreen()) window_->setFullscreen(d.fullscreen);
     if (d.vsync != vsync_ && window_->setVsync(d.vsync)) vsync_ = d.vsync;
     options_.frameCap = d.frameCap;
-    renderer_->setResolutionScale(d.resolutionScale);
+    if (renderer_) {
+        renderer_->setResolutionScale(d.resolutionScale);
+        resolutionScale_ = renderer_->resolutionScale();
+    }
     overlay_ = d.frameTimeOverlay;
 }
 
@@ -156,6 +191,7 @@ bool GameWindow::frame(double fixedSeconds) {
     if (audio_ && !paused_ && hold != audioHeld_) audio_->setPaused(hold);
     audioHeld_ = hold;
     if (audio_) audio_->update(world_);
+    if (!renderer_) return !r.quit;  // nothing to draw on until the context is back
 
     area = window_->pictureArea();
     const int dw = window_->drawableWidth(), dh = window_->drawableHeight();
@@ -210,6 +246,9 @@ struct BrowserSession {
 
 void browserFrame(void* arg) {
     auto* s = static_cast<BrowserSession*>(arg);
+    // The page keeps the canvas's WebGL context state (tools/web/page/graphics.js).
+    const bool lost = EM_ASM_INT({ return Module.hordeGraphicsLost ? 1 : 0; }) != 0;
+    if (lost != s->window->graphicsLost()) s->window->setGraphicsLost(lost);
     bool open = s->window->frame();
     auto* web = s->world->findService<Web>();
     if (!open || (web && web->quitRequested())) emscripten_cancel_main_loop();

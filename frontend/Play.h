@@ -76,6 +76,13 @@ public:
     DisplayChoices display() const;
     void setDisplay(const DisplayChoices& choices);
 
+    // The GL context was lost (a browser's WebGL context taken away: another tab's GPU use, a
+    // driver reset): the game pauses and the renderer and UI drawer, with every GL object they
+    // made, are dropped; frames go on stepping the world without drawing. When the context is
+    // back they are made anew (the resolution scale kept) and a pause the loss made ends.
+    void setGraphicsLost(bool lost);
+    bool graphicsLost() const { return !renderer_; }
+
     // Reads the next frame's picture before it is shown (RGBA rows from the top down, the
     // whole drawable).
     void captureNextFrame() { captureNext_ = true; }
@@ -100,6 +107,8 @@ private:
     std::unique_ptr<AudioOut> audio_;
     bool paused_ = false;
     bool pausedByFocus_ = false;
+    bool pausedByLoss_ = false;
+    int resolutionScale_ = 100;
     float savedTimeScale_ = 1;
     bool overlay_ = false;
     bool vsync_ = true;

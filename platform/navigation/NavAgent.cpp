@@ -4,7 +4,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/World.h"
+// The Detour crowd, or the browser build's straight-line stand-in where Recast/Detour could not
+// be had: the same calls either way.
+#ifdef HORDE_STRAIGHT_NAVIGATION
+#include "platform/navigation/straight/StraightImpl.h"
+#else
 #include "platform/navigation/internal/NavigationImpl.h"
+#endif
 
 namespace horde {
 
@@ -20,11 +26,11 @@ bool NavAgent::setDestination(Vec3 target) {
     arrived_ = false;
     if (!registered_) return false;
     auto& impl = world().service<Navigation>().impl();
-    if (crowdIndex_ < 0) return impl.query != nullptr && stopped_;
+    if (crowdIndex_ < 0) return impl.canPlan() && stopped_;
     // Already close enough: nothing to walk.
     if (distance(gameObject().position(), target) <= stoppingDistance && stoppingDistance > 0) {
         arrived_ = true;
-        impl.crowd->resetMoveTarget(crowdIndex_);
+        impl.arrive(*this);
         return true;
     }
     return impl.request(*this);
@@ -51,9 +57,7 @@ bool NavAgent::hasPath() const { return crowdIndex_ >= 0 && hasDestination_ && !
 
 Vec3 NavAgent::velocity() const {
     if (crowdIndex_ < 0) return {};
-    auto& impl = world().service<Navigation>().impl();
-    const dtCrowdAgent* ag = impl.crowd->getAgent(crowdIndex_);
-    return {ag->vel[0], ag->vel[1], ag->vel[2]};
+    return world().service<Navigation>().impl().velocity(*this);
 }
 
 bool NavAgent::warp(Vec3 p) {

@@ -5,6 +5,7 @@
 #include "menus/Welcome.h"
 #include "online/ClickerLink.h"
 #include "online/OnlineNotifications.h"
+#include "platform/store/SaveTransfer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "player/SensitivityMainMenu.h"
@@ -14,6 +15,40 @@
 namespace horde::scenes::menu {
 
 using namespace level;
+
+namespace {
+// The browser's save file: the export and import buttons and the line saying how it went.
+class SaveFileButtons : public Component {
+public:
+    Ref<Text> said{"said"};
+    void Export() { world().service<SaveTransfer>().exportSave(); }
+    void Import() { world().service<SaveTransfer>().importSave(); }
+
+protected:
+    void update() override {
+        const SaveTransfer& t = world().service<SaveTransfer>();
+        if (t.said() == seen_ || !said) return;
+        seen_ = t.said();
+        said->text = t.message();
+    }
+
+private:
+    uint64_t seen_ = 0;
+};
+
+void saveFileRow(World& w, GameObject& p) {
+    auto& row = widget(w, "SaveFile", p, at({0.5f, 0.5f}, {0, -300}, {1100, 260}))
+                    .addComponent<SaveFileButtons>();
+    GameObject& box = row.gameObject();
+    Button& out =
+        button(w, "ExportSaveButton", box, at({0.5f, 1}, {-270, -60}, {500, 110}), "Export save");
+    out.onClick.add(row, &SaveFileButtons::Export);
+    Button& in =
+        button(w, "ImportSaveButton", box, at({0.5f, 1}, {270, -60}, {500, 110}), "Import save");
+    in.onClick.add(row, &SaveFileButtons::Import);
+    row.said = label(w, "SaveFileText", box, at({0.5f, 0}, {0, 50}, {1100, 80}), "", 34);
+}
+}  // namespace
 
 void buildSettings(World& w, MenuRefs& m) {
     GameObject& p = screenPanel(w, "SettingsPanel", *m.canvas, "Settings");
@@ -46,6 +81,9 @@ void buildSettings(World& w, MenuRefs& m) {
     auto& sens = s.addComponent<SensitivityMainMenu>();
     sens.slider = slider;
     slider.onValueChanged.add(sens, &SensitivityMainMenu::SetSensitivity);
+
+    // Where the browser may clear its storage, the save can be kept as a file too.
+    if (SaveTransfer::offered()) saveFileRow(w, p);
 
     hideOnClick(backButton(w, "SettingsBackButton", p), p);
 }

@@ -1,4 +1,5 @@
-// Engine-private: the Detour mesh, query and crowd behind the Navigation service.
+// Engine-private: the Detour mesh, query and crowd behind the Navigation service. NavAgent.cpp
+// calls it through the members marked below; straight/StraightImpl.h has the same ones.
 #pragma once
 
 #include <DetourCrowd.h>
@@ -82,6 +83,14 @@ struct Navigation::Impl {
     void updateOnly(float dt, Pick steers);
     bool nearest(Vec3 p, Vec3 extents, dtPolyRef& ref, Vec3& at) const;
     float remaining(const NavAgent& a) const;
+
+    // What NavAgent asks besides the calls above (the straight-line stand-in has the same).
+    bool canPlan() const { return query != nullptr; }
+    void arrive(NavAgent& a) { crowd->resetMoveTarget(NavAccess::index(a)); }
+    Vec3 velocity(const NavAgent& a) const {
+        const dtCrowdAgent* ag = crowd->getAgent(NavAccess::index(const_cast<NavAgent&>(a)));
+        return {ag->vel[0], ag->vel[1], ag->vel[2]};
+    }
 };
 
 }  // namespace horde

@@ -1,8 +1,9 @@
 // The navigation service without Recast/Detour, for a browser build made where Debian's
 // Recast/Detour source cannot be had: no mesh, every agent walks straight at its destination
 // (speeding up, braking to its stopping distance, turning its object), with no walls and no
-// avoidance. Game logic sees the same service; paths are straight lines, so results differ
-// from the desktop build wherever a wall stands between an agent and its destination.
+// avoidance. Game logic sees the same service, and NavAgent.cpp is the desktop's own (it calls
+// the members StraightImpl.h shares with the Detour crowd); paths are straight lines, so results
+// differ from the desktop build wherever a wall stands between an agent and its destination.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/navigation/internal/DrivenBody.h"
+#include "platform/navigation/straight/StraightImpl.h"
 #include "platform/physics/RigidBody.h"
 
 namespace horde {
@@ -39,37 +41,45 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 }  // namespace
 
-struct NavAccess {
-    static int& index(NavAgent& a) { return a.crowdIndex_; }
-    static Vec3& destination(NavAgent& a) { return a.destination_; }
-    static bool& hasDestination(NavAgent& a) { return a.hasDestination_; }
-    static bool& arrived(NavAgent& a) { return a.arrived_; }
-    static bool& stopped(NavAgent& a) { return a.stopped_; }
-    static bool& registered(NavAgent& a) { return a.registered_; }
-};
+Navigation::Impl::Entry* Navigation::Impl::entry(const NavAgent& a) {
+    auto it = agents.find(a.creationOrder());
+    return it == agents.end() ? nullptr : &it->second;
+}
 
-struct Navigation::Impl {
-    struct Entry {
-        NavAgent* agent;
-        Ref<RigidBody> body;
-        Vec3 velocity;
-    };
-    std::map<uint64_t, Entry> agents;  // by creation order
-    bool mesh = false;
-    int next = 0;
+void Navigation::Impl::add(NavAgent& a) {
+    agents[a.creationOrder()] = {&a, {}, {}};
+    NavAccess::registered(a) = true;
+    join(a);
+}
 
-    Entry* entry(const NavAgent& a) {
-        auto it = agents.find(a.creationOrder());
-        return it == agents.end() ? nullptr : &it->second;
-    }
-    void join(NavAgent& a) {
-        if (mesh && !NavAccess::stopped(a)) NavAccess::index(a) = next++;
-    }
-    void leave(NavAgent& a) {
-        NavAccess::index(a) = -1;
-        if (Entry* e = entry(a)) e->velocity = {};
-    }
-};
+void Navigation::Impl::remove(NavAgent& a) {
+    leave(a);
+    if (Entry* e = entry(a))
+        if (RigidBody* b = e->body.get()) b->setDriven(false);
+    agents.erase(a.creationOrder());
+    NavAccess::registered(a) = false;
+}
+
+bool Navigation::Impl::join(NavAgent& a) {
+    if (mesh && !NavAccess::stopped(a) && NavAccess::index(a) < 0) NavAccess::index(a) = next++;
+    return NavAccess::index(a) >= 0;
+}
+
+void Navigation::Impl::leave(NavAgent& a) {
+    NavAccess::index(a) = -1;
+    if (Entry* e = entry(a)) e->velocity = {};
+}
+
+float Navigation::Impl::remaining(const NavAgent& a) const {
+    auto& agent = const_cast<NavAgent&>(a);
+    if (!NavAccess::hasDestination(agent) || NavAccess::arrived(agent)) return 0;
+    return flat(NavAccess::destination(agent) - a.gameObject().position()).magnitude();
+}
+
+Vec3 Navigation::Impl::velocity(const NavAgent& a) const {
+    auto it = agents.find(a.creationOrder());
+    return it == agents.end() ? Vec3{} : it->second.velocity;
+}
 
 Navigation::Navigation(World& w) : Service(w), impl_(std::make_unique<Impl>()) {}
 Navigation::~Navigation() = default;
@@ -145,69 +155,6 @@ void Navigation::advance(float dt) {
         if (a.updateRotation)
             o.setRotation(turnTowards(o.rotation(), e.velocity, a.angularSpeed * dt));
     }
-}
-
-void NavAgent::onEnable() {
-    auto& impl = world().service<Navigation>().impl();
-    impl.agents[creationOrder()] = {this, {}, {}};
-    registered_ = true;
-    impl.join(*this);
-}
-
-void NavAgent::onDisable() {
-    Navigation* n = world().findService<Navigation>();
-    if (!n) return;
-    auto& impl = n->impl();
-    impl.leave(*this);
-    if (auto* e = impl.entry(*this))
-        if (RigidBody* b = e->body.get()) b->setDriven(false);
-    impl.agents.erase(creationOrder());
-    registered_ = false;
-}
-
-bool NavAgent::setDestination(Vec3 target) {
-    destination_ = target;
-    hasDestination_ = true;
-    arrived_ = false;
-    if (!registered_) return false;
-    return world().service<Navigation>().hasMesh();
-}
-
-void NavAgent::stop() {
-    if (stopped_) return;
-    stopped_ = true;
-    if (registered_) world().service<Navigation>().impl().leave(*this);
-}
-
-void NavAgent::resume() {
-    if (!stopped_) return;
-    stopped_ = false;
-    if (registered_) world().service<Navigation>().impl().join(*this);
-}
-
-float NavAgent::remainingDistance() const {
-    if (!registered_ || !hasDestination_ || arrived_) return 0;
-    return flat(destination_ - gameObject().position()).magnitude();
-}
-
-bool NavAgent::hasPath() const { return crowdIndex_ >= 0 && hasDestination_ && !arrived_; }
-
-Vec3 NavAgent::velocity() const {
-    if (crowdIndex_ < 0) return {};
-    auto* e = world().service<Navigation>().impl().entry(*this);
-    return e ? e->velocity : Vec3{};
-}
-
-bool NavAgent::warp(Vec3 p) {
-    if (!registered_ || !world().service<Navigation>().hasMesh()) return false;
-    gameObject().setPosition(p);
-    return true;
-}
-
-void NavAgent::hashState(StateHasher& h) const {
-    h.add(destination_);
-    h.add(stopped_);
-    h.add(arrived_);
 }
 
 }  // namespace horde

@@ -10,7 +10,8 @@
   // The command line: the same one `horde` takes on the desktop. Saves go to the browser's
   // file system under the web user's home.
   function commandLine() {
-    const args = ["--data-dir", "/home/web_user/save"];
+    // The settings file served beside the page (boot.js copies it in; none: every default).
+    const args = ["--data-dir", "/home/web_user/save", "--settings", "/home/web_user/settings.toml"];
     const script = query.get("script");
     if (script !== null) {
       if (!/^[A-Za-z0-9_-]{1,100}$/.test(script)) {
@@ -96,9 +97,6 @@
     } catch (err) {
       finish(err);
     }
-    // Kept across a browser's clean-up of storage when it agrees; asked once per visit.
-    if (navigator.storage && navigator.storage.persist)
-      navigator.storage.persist().catch(() => {});
   }
 
   // A copy still waiting when the page goes away starts at once.
@@ -116,7 +114,8 @@
     noInitialRun: true,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-    setStatus: (text) => { if (text) status.textContent = text; },
+    // The loading screen (boot.js) shows the download's progress.
+    setStatus: (text) => { if (text && Module.hordeLoading) Module.hordeLoading(text); },
     onRuntimeInitialized: () => {
       const args = commandLine();
       if (args === null) {

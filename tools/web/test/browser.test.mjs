@@ -6,6 +6,7 @@
 // HORDE_WEB_SITE naming a built site folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { readdirSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
@@ -86,8 +87,8 @@ describe("the game in a phone's browser", () => {
     });
     assert.deepEqual({ w: canvas.w, h: canvas.h, touch: canvas.touch, turn: canvas.turn },
                      { w: 915, h: 412, touch: "none", turn: "none" });
-    // The drawing size follows the device pixel ratio.
-    assert.ok(Math.abs(canvas.pw - 915 * 2.6) <= 1 && Math.abs(canvas.ph - 412 * 2.6) <= 1,
+    // The drawing size follows the device pixel ratio, at most 2 (this phone's is 2.6).
+    assert.ok(Math.abs(canvas.pw - 915 * 2) <= 1 && Math.abs(canvas.ph - 412 * 2) <= 1,
               `drawing size ${canvas.pw}x${canvas.ph}`);
     // Turned to portrait: the "turn your phone" picture over the game; turned back: the game,
     // its drawing size following each turn.
@@ -96,7 +97,7 @@ describe("the game in a phone's browser", () => {
       await page.waitForFunction(([w, h]) => {
         const c = document.getElementById("canvas");
         return Math.abs(c.width - w) <= 1 && Math.abs(c.height - h) <= 1;
-      }, [width * 2.6, height * 2.6], { timeout: 5000 });
+      }, [width * 2, height * 2], { timeout: 5000 });
       return page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
     };
     assert.equal(await turned(412, 915), "flex");
@@ -105,15 +106,23 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
-  test("a scenario script of the desktop build passes in the page", async () => {
-    const context = await browser.newContext(phone);
-    const page = await context.newPage();
-    const log = consoleOf(page);
-    await page.goto(base + "?script=new_player_path");
-    const done = await log.next(/^script: /, 120000);
-    assert.match(done, /^script: all \d+ expectations held$/, log.lines.join("\n"));
-    assert.equal(await log.next(/^horde: exit /), "horde: exit 0");
-    await context.close();
+  // Every scenario script of the desktop build, each in a fresh window (a fresh save).
+  const desktopScripts = readdirSync(path.join(here, "../../../tests/scripts"))
+    .filter((f) => f.endsWith(".hs")).map((f) => f.slice(0, -3)).sort();
+  test("every scenario script of the desktop build passes in the page", async (t) => {
+    assert.ok(desktopScripts.length >= 2, desktopScripts.join(" "));
+    for (const name of desktopScripts) {
+      await t.test(name, async () => {
+        const context = await browser.newContext(phone);
+        const page = await context.newPage();
+        const log = consoleOf(page);
+        await page.goto(base + "?script=" + name);
+        const done = await log.next(/^script: /, 120000);
+        assert.match(done, /^script: all \d+ expectations held$/, log.lines.join("\n"));
+        assert.equal(await log.next(/^horde: exit /), "horde: exit 0");
+        await context.close();
+      });
+    }
   });
 
   test("a save outlives a reload, and a refused storage is said on screen", async (t) => {
@@ -225,7 +234,49 @@ describe("the game in a phone's browser", () => {
     assert.ok(!(await page.screenshot()).equals(before), "Dust level 1 is not running");
     // The sound was started by the first touch.
     assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), "running");
+
+    // Three fingers at once through the DevTools protocol's touch events: the joystick pushed
+    // forward, the look field dragged sideways and the fire button held, all together.
+    const cdp = await context.newCDPSession(page);
+    const stick = { x: 111, y: 301 }, look = { x: 560, y: 180 }, fire = { x: 830, y: 301 };
+    const points = (dx, ly) => [
+      { id: 1, x: stick.x, y: stick.y - dx, radiusX: 8, radiusY: 8, force: 1 },
+      { id: 2, x: look.x + ly, y: look.y, radiusX: 8, radiusY: 8, force: 1 },
+      { id: 3, x: fire.x, y: fire.y, radiusX: 8, radiusY: 8, force: 1 },
+    ];
+    const fingers = [];
+    await page.evaluate(() => {
+      window.__fingers = 0;
+      document.getElementById("canvas").addEventListener("touchmove", (e) => {
+        window.__fingers = Math.max(window.__fingers, e.touches.length);
+      });
+    });
+    const held = await page.screenshot();
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points(0, 0) });
+    for (let i = 1; i <= 20; ++i) {
+      await cdp.send("Input.dispatchTouchEvent",
+                     { type: "touchMove", touchPoints: points(Math.min(60, i * 6), i * 8) });
+      await page.waitForTimeout(50);
+      if (i % 5 === 0) fingers.push(await page.screenshot());
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    assert.equal(await page.evaluate(() => window.__fingers), 3);
+    // Walking and turning while firing: the picture changes at every step of the drag.
+    let prev = held;
+    for (const shot of fingers) {
+      assert.ok(!shot.equals(prev), "the picture stood still under three fingers");
+      prev = shot;
+    }
     assert.deepEqual(log.lines.filter((l) => l.startsWith("pageerror")), []);
+
+    // The taps reached the game: its own state, read back by a scenario script after a reload,
+    // holds the welcome panel passed by the first tap.
+    const at = log.lines.length;
+    await page.goto(base + "?script=taps_kept");
+    await log.next(/^horde: exit /, 120000, at);
+    const said = log.lines.slice(at);
+    assert.ok(said.includes("horde: exit 0") &&
+              said.some((l) => /^script: all \d+ expectations held$/.test(l)), said.join("\n"));
     await context.close();
   });
 });

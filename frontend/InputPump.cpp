@@ -234,6 +234,10 @@ struct InputPump::Impl {
         if (w.event == SDL_WINDOWEVENT_FOCUS_LOST) s.result.focusLost = true;
         if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.result.focusGained = true;
         if (w.event == SDL_WINDOWEVENT_MINIMIZED) s.result.focusLost = true;
+        // A browser tab put behind another (or a phone's screen locked) hides the window; it
+        // comes back shown.
+        if (w.event == SDL_WINDOWEVENT_HIDDEN) s.result.focusLost = true;
+        if (w.event == SDL_WINDOWEVENT_SHOWN) s.result.focusGained = true;
     }
 
     // The run loop's keys work while paused; the game's keys only while playing.

@@ -3,7 +3,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -33,6 +35,27 @@ GameObject* firstActiveOf(World& w, const std::vector<std::string>& names) {
     for (const std::string& n : names)
         if (GameObject* o = w.find(n)) return o;
     return nullptr;
+}
+
+// The screen's own insets (a phone's notch and rounded corners) in drawable pixels: in the
+// browser the page measures CSS's env(safe-area-inset-*) in CSS pixels (Module.hordeInsets,
+// left/right/bottom/top); a desktop window has none.
+SafeArea screenInsets(float pixelRatio) {
+#ifdef __EMSCRIPTEN__
+    auto side = [&](int i) {
+        const double css = EM_ASM_DOUBLE(
+            {
+                const v = Module.hordeInsets;
+                return v && Number.isFinite(v[$0]) ? v[$0] : 0;
+            },
+            i);
+        return std::isfinite(css) && css > 0 ? float(css) * pixelRatio : 0.0f;
+    };
+    return {side(0), side(1), side(2), side(3)};
+#else
+    (void)pixelRatio;
+    return {};
+#endif
 }
 
 // In the browser: true for a while once the page found that the browser refuses its storage (a
@@ -160,7 +183,11 @@ bool GameWindow::frame(double fixedSeconds) {
     screen.setSize({float(area.width), float(area.height)});
     screen.setDpi(window_->displayDpi());
     const float margin = float(options_.safeMargin) * window_->pixelRatio();
-    screen.setSafeArea({margin, margin, margin, margin});
+    SafeArea safe{margin, margin, margin, margin};
+    const SafeArea notch = screenInsets(window_->pixelRatio());
+    safe = {std::max(safe.left, notch.left), std::max(safe.right, notch.right),
+            std::max(safe.bottom, notch.bottom), std::max(safe.top, notch.top)};
+    screen.setSafeArea(safe);
     PumpResult r = pump_->pump(world_, paused_, dt);
     if (r.fullscreenToggle) window_->toggleFullscreen();
     if (r.overlayToggle) overlay_ = !overlay_;

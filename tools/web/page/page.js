@@ -50,6 +50,36 @@
     if (o && o.lock) o.lock("landscape").catch(() => {});
   }
 
+  // Fullscreen at the first tap on a touch screen (browsers allow it only inside a gesture),
+  // then the landscape lock, which most browsers grant only in fullscreen. A refusal (iOS
+  // Safari has no element fullscreen) leaves the page as it is.
+  let askedFullscreen = false;
+  function fullscreenOnFirstTap() {
+    if (askedFullscreen) return;
+    askedFullscreen = true;
+    const el = document.documentElement;
+    if (!el.requestFullscreen || document.fullscreenElement) return;
+    el.requestFullscreen({ navigationUI: "hide" }).then(lockLandscape, () => {});
+  }
+  canvas.addEventListener("touchend", fullscreenOnFirstTap, { passive: true });
+
+  // The screen's insets (a notch, rounded corners) as CSS measures them, in CSS pixels, left,
+  // right, bottom, top: the game keeps its touch controls and HUD inside them.
+  const insetProbe = document.createElement("div");
+  insetProbe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;" +
+      "padding:env(safe-area-inset-top) env(safe-area-inset-right) " +
+      "env(safe-area-inset-bottom) env(safe-area-inset-left)";
+  document.body.appendChild(insetProbe);
+  function measureInsets() {
+    const cs = getComputedStyle(insetProbe);
+    const px = (v) => Math.max(0, parseFloat(v) || 0);
+    if (window.Module)
+      Module.hordeInsets = [px(cs.paddingLeft), px(cs.paddingRight), px(cs.paddingBottom),
+                            px(cs.paddingTop)];
+  }
+  window.addEventListener("resize", measureInsets);
+  window.addEventListener("orientationchange", measureInsets);
+
   // Saves: the save folder is an IDBFS mount, a folder in memory copied to and from the
   // browser's IndexedDB. Its copy is read back before the game opens its store, and written out
   // after each committed write (the store calls Module.hordeSaved), a burst of writes giving one
@@ -123,6 +153,7 @@
         return;
       }
       status.classList.add("gone");
+      measureInsets();
       lockLandscape();
       // The play screen hands its frames to the browser's frame loop and returns at once; a
       // scenario script runs to its end and says how it went.

@@ -305,6 +305,37 @@ describe("the game installed on a phone", () => {
     await context.close();
   });
 
+  test("a hidden tab pauses the game, which runs on when the tab is back", async () => {
+    const base = await serve(builtSite);
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const log = consoleOf(page);
+    await page.goto(base);
+    await started(page);
+    await frames(page, 60);
+    // The menu's backdrop moves with the game's clock: two pictures apart differ while it runs.
+    const moving = async () => {
+      const a = await page.screenshot();
+      await frames(page, 20);
+      return !(await page.screenshot()).equals(a);
+    };
+    assert.ok(await moving(), "the menu's backdrop does not move");
+    const tab = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      Object.defineProperty(document, "visibilityState", {
+        configurable: true, get: () => (hidden ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await tab(true);
+    await frames(page, 10);
+    assert.ok(!(await moving()), "the game ran on behind a hidden tab");
+    await tab(false);
+    await frames(page, 10);
+    assert.ok(await moving(), "the game stayed paused after the tab came back");
+    assert.deepEqual(errorsIn(log), []);
+    await context.close();
+  });
+
   test("the save goes out as a file and comes back in; a bad file is refused", async () => {
     const base = await serve(builtSite);
     // Where the settings panel's controls sit on this phone's screen (CSS pixels).

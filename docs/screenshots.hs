@@ -85,3 +85,11 @@ tap AimButton
 wait 4.4
 expect hidden ScopeOverlay
 screenshot dust_zombies
+
+# The touch layout editor, from the pause panel over the same fight.
+tap PauseButton
+tap ControlsLayoutButton
+expect shown LayoutEditorPanel
+screenshot layout_editor
+tap LayoutDoneButton
+tap ResumeButton

@@ -10,6 +10,7 @@
 #include "player/SensitivityMainMenu.h"
 #include "scenes/menu/MenuParts.h"
 #include "scenes/menu/MenuTuning.h"
+#include "scenes/rig/LayoutEditor.h"
 
 namespace horde::scenes::menu {
 
@@ -46,6 +47,12 @@ void buildSettings(World& w, MenuRefs& m) {
     auto& sens = s.addComponent<SensitivityMainMenu>();
     sens.slider = slider;
     slider.onValueChanged.add(sens, &SensitivityMainMenu::SetSensitivity);
+
+    // The touch layout editor, over the whole menu.
+    LayoutEditor& editor = buildLayoutEditor(w);
+    button(w, "ControlsLayoutButton", p, at({0.5f, 0.5f}, {0, -260}, {600, 110}),
+           "Controls layout")
+        .onClick.add(editor, &LayoutEditor::Open);
 
     hideOnClick(backButton(w, "SettingsBackButton", p), p);
 }

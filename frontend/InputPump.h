@@ -45,8 +45,8 @@ struct KeyBindings {
     // Displays over play (the win, death and notification panels, and the pause panels): while
     // one is active the mouse is free, so that a click reaches its buttons; once none is and the
     // look field is back, a mouse that was looking is captured again.
-    std::vector<std::string> panels{"WinPanel",         "WinPanelPanel",    "DiePanel",
-                                    "NotificationPanel", "PausePanel",       "QuitConfirmPanel",
+    std::vector<std::string> panels{"WinPanel",          "WinPanelPanel", "DiePanel",
+                                    "NotificationPanel", "PausePanel",    "QuitConfirmPanel",
                                     "LayoutEditorPanel"};
     float mouseLookScale = 1;  // look counts per count of captured mouse motion
     // The pad's right stick: a round dead zone (a share of the travel), the travel beyond it

@@ -55,9 +55,8 @@ void MobileInputs::autofire() {
                 break;
             }
     const Camera* cam = w ? w->fpsCam.get() : nullptr;
-    const bool target =
-        cam && aim::onZombie(world(), cam->gameObject().position(), cam->gameObject().forward(),
-                             w->range);
+    const bool target = cam && aim::onZombie(world(), cam->gameObject().position(),
+                                             cam->gameObject().forward(), w->range);
     // Let go of a weapon no longer aimed at a zombie (or no longer in hand).
     if (WeaponController* held = autoHeld_.get(); held && (!target || held != w)) {
         if (!fireHeld_ || held != w) held->fireAxis = false;

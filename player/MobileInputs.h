@@ -91,9 +91,9 @@ private:
     void eachWeaponInHand(Reaches reaches, Op op) const;
     void autofire();
 
-    bool fireHeld_ = false;               // the fire button is down (FireDown to FireUp)
-    Ref<WeaponController> autoHeld_;      // the weapon autofire holds fireAxis on
-    double nextAutoTap_ = 0;              // game clock
+    bool fireHeld_ = false;                        // the fire button is down (FireDown to FireUp)
+    Ref<WeaponController> autoHeld_{"autoHeld_"};  // the weapon autofire holds fireAxis on
+    double nextAutoTap_ = 0;                       // game clock
 };
 
 }  // namespace horde

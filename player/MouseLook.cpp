@@ -49,8 +49,7 @@ void MouseLook::update() {
     float assist = 1;
     const float slowdown = controls.share("controls.aim_slowdown");
     if (input && slowdown > 0 && input->lookSource() != LookSource::Mouse &&
-        aim::nearZombieBody(world(), gameObject().position(), gameObject().forward(),
-                            kAssistRange))
+        aim::nearZombieBody(world(), gameObject().position(), gameObject().forward(), kAssistRange))
         assist = 1 - slowdown;
     const Vec2 mouse = counts - stick;
     const Vec2 gyro = input && controls.flag("controls.gyro")

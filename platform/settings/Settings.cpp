@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
-#include <system_error>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <system_error>
 
 #include "platform/core/TextFile.h"
 #include "platform/web/Address.h"
@@ -76,7 +76,11 @@ const std::vector<Settings::Known>& Settings::known() {
          300},
         {"controls.aim_sensitivity", 50LL, "percent of the look speed while aiming", {}, 10, 200},
         {"controls.gyro", false, "aim by turning the device (a pad's or phone's gyro)"},
-        {"controls.gyro_sensitivity", 100LL, "percent: view degrees per degree turned", {}, 10,
+        {"controls.gyro_sensitivity",
+         100LL,
+         "percent: view degrees per degree turned",
+         {},
+         10,
          400},
     };
     return k;
@@ -121,7 +125,7 @@ const std::string& Settings::aspectClassOf(float a) {
 }
 
 const std::vector<std::string>& Settings::layoutControls() {
-    static const std::vector<std::string> c = {"MoveJoystick", "FireButton",  "AimButton",
+    static const std::vector<std::string> c = {"MoveJoystick", "FireButton",    "AimButton",
                                                "ReloadButton", "InspectButton", "JumpButton",
                                                "PauseButton"};
     return c;
@@ -272,14 +276,15 @@ void readLayouts(Settings& s, const toml::table& layouts, Report& report) {
     for (auto& [cls, node] : layouts) {
         const std::string c(cls.str());
         if (std::find(classes.begin(), classes.end(), c) == classes.end()) {
-            report(node, "unknown layout class '" + c + "' ignored (the classes are 4:3, 16:9 "
-                         "and 20:9)");
+            report(node, "unknown layout class '" + c +
+                             "' ignored (the classes are 4:3, 16:9 "
+                             "and 20:9)");
             continue;
         }
         const toml::table* t = node.as_table();
         if (!t) {
-            report(node, "'layout." + c + "' must be a table; the default " + c +
-                             " layout is used");
+            report(node,
+                   "'layout." + c + "' must be a table; the default " + c + " layout is used");
             continue;
         }
         ControlLayout l;

@@ -50,8 +50,7 @@ void buildSettings(World& w, MenuRefs& m) {
 
     // The touch layout editor, over the whole menu.
     LayoutEditor& editor = buildLayoutEditor(w);
-    button(w, "ControlsLayoutButton", p, at({0.5f, 0.5f}, {0, -260}, {600, 110}),
-           "Controls layout")
+    button(w, "ControlsLayoutButton", p, at({0.5f, 0.5f}, {0, -260}, {600, 110}), "Controls layout")
         .onClick.add(editor, &LayoutEditor::Open);
 
     hideOnClick(backButton(w, "SettingsBackButton", p), p);

@@ -161,8 +161,8 @@ LayoutEditor& buildLayoutEditor(World& w) {
         grow.editor = editor;
         grow.control = c.name;
         grow.resize = true;
-        preview.slots.push_back(
-            {need(o.getComponent<RectTransform>()), c.corner, c.offset, c.size, true});
+        preview.slots.push_back({need(o.getComponent<RectTransform>()), c.corner, c.offset, c.size,
+                                 true, -1, true, c.name});
     }
     editor.preview = preview;
 
@@ -170,11 +170,12 @@ LayoutEditor& buildLayoutEditor(World& w) {
     GameObject& bar = level::widget(w, "LayoutBar", panel, at({0.5f, 1}, {0, -140}, {1500, 250}));
     auto button = [&](const char* name, Vec2 at2, float width, const char* caption, Color c,
                       void (LayoutEditor::*op)()) -> Text& {
-        Button& b = level::button(w, name, bar, at(at2.y > 0 ? Vec2{0.5f, 0} : Vec2{0.5f, 1},
-                                                   at2, {width, 100}),
+        Button& b = level::button(w, name, bar,
+                                  at(at2.y > 0 ? Vec2{0.5f, 0} : Vec2{0.5f, 1}, at2, {width, 100}),
                                   caption, c);
         b.onClick.add(editor, op);
-        Text& t = need(need(b.gameObject().findChild(std::string(name) + "Text")).getComponent<Text>());
+        Text& t =
+            need(need(b.gameObject().findChild(std::string(name) + "Text")).getComponent<Text>());
         t.fontSize = style::kSmall;
         return t;
     };
@@ -190,7 +191,8 @@ LayoutEditor& buildLayoutEditor(World& w) {
     button("LayoutDoneButton", {560, 50}, 250, "Done", style::kGo, &LayoutEditor::Done);
     level::label(w, "LayoutOpacityCaption", bar, at({0.5f, 0}, {-560, 50}, {260, 70}), "Opacity",
                  style::kBody, TextAnchor::MiddleRight);
-    GameObject& s = level::widget(w, "LayoutOpacitySlider", bar, at({0.5f, 0}, {-180, 50}, {440, 100}));
+    GameObject& s =
+        level::widget(w, "LayoutOpacitySlider", bar, at({0.5f, 0}, {-180, 50}, {440, 100}));
     s.addComponent<Image>().color = {1, 1, 1, 0};  // catches the finger; the slider draws itself
     auto& opacity = s.addComponent<Slider>(Slider::Settings{10, 100, true, 100});
     opacity.onValueChanged.add(editor, &LayoutEditor::SetOpacity);

@@ -28,8 +28,8 @@ public:
     Ref<GameObject> panel{"panel"};
     Ref<TouchLayout> preview{"preview"};
     Ref<Slider> opacitySlider{"opacitySlider"};
-    Ref<Text> mirrorText{"mirrorText"}, joystickText{"joystickText"},
-        autofireText{"autofireText"}, gyroText{"gyroText"};
+    Ref<Text> mirrorText{"mirrorText"}, joystickText{"joystickText"}, autofireText{"autofireText"},
+        gyroText{"gyroText"};
     Ref<GameObject> hideWhileOpen;  // may stay empty (the main menu)
 
     void Open();

@@ -214,8 +214,8 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     auto& layout = hud.addComponent<TouchLayout>();
     auto slot = [&](GameObject& o, Vec2 corner, Vec2 offset, Vec2 size, bool target = true,
                     int follows = -1, bool fades = true) {
-        layout.slots.push_back({need(o.getComponent<RectTransform>()), corner, offset, size,
-                                target, follows, fades});
+        layout.slots.push_back(
+            {need(o.getComponent<RectTransform>()), corner, offset, size, target, follows, fades});
     };
     auto control = [&](GameObject& o) {
         const ControlSpec& c = touchControlSpec(o.name);

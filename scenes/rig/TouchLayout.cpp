@@ -182,11 +182,13 @@ void TouchLayout::relayout() {
         placed[i] = defaultRect(s);
         const RectTransform* t = s.widget.get();
         if (!own || !t || s.follows >= 0) continue;
-        auto it = own->find(t->gameObject().name);
+        auto it = own->find(s.control.empty() ? t->gameObject().name : s.control);
         if (it == own->end()) continue;
         const Settings::ControlPlace& p = it->second;
         float k = p.size;
-        if (s.target) k = std::max(k, minSide_ / std::max(std::min(placed[i].width, placed[i].height), 1e-3f));
+        if (s.target)
+            k = std::max(k,
+                         minSide_ / std::max(std::min(placed[i].width, placed[i].height), 1e-3f));
         const Vec2 size{placed[i].width * k, placed[i].height * k};
         const float x = mirrored_ ? 1 - p.x : p.x;
         const Rect r{x * units.x - size.x * 0.5f, p.y * units.y - size.y * 0.5f, size.x, size.y};
@@ -207,8 +209,7 @@ void TouchLayout::relayout() {
         RectTransform* t = slots[i].widget.get();
         if (!t) continue;
         const Rect& r = placed[i];
-        const Vec2 corner{mirrored_ ? 1 - slots[i].corner.x : slots[i].corner.x,
-                          slots[i].corner.y};
+        const Vec2 corner{mirrored_ ? 1 - slots[i].corner.x : slots[i].corner.x, slots[i].corner.y};
         t->anchorMin = t->anchorMax = corner;
         t->pivot = {0.5f, 0.5f};
         t->anchoredPosition = {r.center().x - units.x * corner.x,

@@ -2,6 +2,7 @@
 // safe area, and clear of the others and of the read-outs, from 4:3 to 21:9.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct TouchSlot {
     // puts that one, and grows with it; -1 for none.
     int follows = -1;
     bool fades = true;  // drawn at the player's opacity (a control, not a read-out)
+    // The control's name in the player's layout (Settings::layoutControls); empty: the
+    // widget's object name.
+    std::string control = {};
 };
 
 struct TouchLayoutResult {
@@ -70,7 +74,8 @@ Rect slotRect(const TouchSlot& s, float scale, Vec2 canvasUnits, SafeArea safeUn
 //   kMinTouchTargetMm nor reaching past the safe area; followers keep to their slot;
 // - opacity scales the drawn alpha of every fading slot and what it holds;
 // - floating_joystick shows `joystickZone` (the joystick's half of the screen), which takes
-//   the thumb wherever it lands there (JoystickZone). `keepClear` is in canvas units measured from the
+//   the thumb wherever it lands there (JoystickZone). `keepClear` is in canvas units measured from
+//   the
 // canvas's top centre, top left and top right as `keepClearCorner` says (0, 0.5 or 1 on each
 // axis), so that the read-outs' places follow the canvas's shape as theirs do.
 class TouchLayout : public Component {
@@ -84,8 +89,8 @@ public:
     std::vector<Clear> keepClear;
     // The read-outs the rig's controls keep clear of (the same for the editor's copies).
     static std::vector<Clear> hudKeepClear();
-    Ref<RectTransform> lookField{"lookField"};        // its anchors flip with left_handed
-    Ref<GameObject> joystickZone{"joystickZone"};     // shown with floating_joystick
+    Ref<RectTransform> lookField{"lookField"};     // its anchors flip with left_handed
+    Ref<GameObject> joystickZone{"joystickZone"};  // shown with floating_joystick
 
     TouchLayoutResult last() const { return last_; }
     void relayout();

@@ -33,8 +33,9 @@ struct ControlLayoutFile : ::testing::Test {
 
 TEST_F(ControlLayoutFile, AspectClassesCoverEveryShape) {
     const std::pair<float, const char*> cases[] = {
-        {4.0f / 3, "4:3"}, {1.49f, "4:3"}, {1.6f, "16:9"}, {16.0f / 9, "16:9"}, {2.0f, "20:9"},
-        {20.0f / 9, "20:9"}, {21.0f / 9, "20:9"}, {0.5f, "4:3"}, {std::nanf(""), "4:3"}};
+        {4.0f / 3, "4:3"},   {1.49f, "4:3"}, {1.6f, "16:9"},
+        {16.0f / 9, "16:9"}, {2.0f, "20:9"}, {20.0f / 9, "20:9"},
+        {21.0f / 9, "20:9"}, {0.5f, "4:3"},  {std::nanf(""), "4:3"}};
     for (auto [aspect, cls] : cases) EXPECT_EQ(Settings::aspectClassOf(aspect), cls) << aspect;
 }
 
@@ -84,9 +85,10 @@ TEST_F(ControlLayoutFile, ABadValueIsReportedAndItsClassKeepsTheDefaultLayout) {
 
 TEST_F(ControlLayoutFile, ControlSwitchesAreCheckedLikeEveryOtherSetting) {
     std::vector<std::string> problems;
-    Settings s = load("[controls]\nopacity = 5\nleft_handed = true\ngyro = \"yes\"\n"
-                      "aim_slowdown = 40\n",
-                      problems);
+    Settings s = load(
+        "[controls]\nopacity = 5\nleft_handed = true\ngyro = \"yes\"\n"
+        "aim_slowdown = 40\n",
+        problems);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("'controls.opacity' must be from 10 to 100"), std::string::npos);
     EXPECT_NE(problems[1].find("'controls.gyro' must be true or false"), std::string::npos);
@@ -106,30 +108,32 @@ TEST_F(ControlLayoutFile, ControlSwitchesAreCheckedLikeEveryOtherSetting) {
 // other line, comments included; what it wrote reads back the same.
 TEST_F(ControlLayoutFile, SavingKeepsTheRestOfTheFileAndReadsBack) {
     std::vector<std::string> problems;
-    Settings s = load("# my settings\n"
-                      "[controls]\n"
-                      "opacity = 40\n"
-                      "[online]\n"
-                      "feed = \"https://feed.example/doc.json\"  # the feed\n"
-                      "[layout.\"4:3\"]\n"
-                      "FireButton = [0.5, 0.5, 1]\n"
-                      "[display]\n"
-                      "width = 1600\n",
-                      problems);
+    Settings s = load(
+        "# my settings\n"
+        "[controls]\n"
+        "opacity = 40\n"
+        "[online]\n"
+        "feed = \"https://feed.example/doc.json\"  # the feed\n"
+        "[layout.\"4:3\"]\n"
+        "FireButton = [0.5, 0.5, 1]\n"
+        "[display]\n"
+        "width = 1600\n",
+        problems);
     ASSERT_TRUE(problems.empty()) << problems[0];
     ASSERT_TRUE(s.set("controls.left_handed", true));
     ASSERT_TRUE(s.set("controls.opacity", 70LL));
     s.resetLayout("4:3");
-    ASSERT_TRUE(s.setLayout("16:9", {{"MoveJoystick", {0.2f, 0.3f, 1.25f}},
-                                     {"PauseButton", {0.95f, 0.9f, 0.5f}}}));
+    ASSERT_TRUE(s.setLayout(
+        "16:9", {{"MoveJoystick", {0.2f, 0.3f, 1.25f}}, {"PauseButton", {0.95f, 0.9f, 0.5f}}}));
     EXPECT_FALSE(s.setLayout("16:9", {{"MoveJoystick", {0.2f, 0.3f, 3}}}));  // left as it was
     EXPECT_FALSE(s.setLayout("5:4", {{"MoveJoystick", {0.2f, 0.3f, 1}}}));
     std::string why;
     ASSERT_TRUE(s.saveControls(&why)) << why;
 
     const std::string text = read();
-    for (const char* kept : {"# my settings\n", "[online]\nfeed = \"https://feed.example/doc.json\"  # the feed\n",
-                             "[display]\nwidth = 1600\n"})
+    for (const char* kept :
+         {"# my settings\n", "[online]\nfeed = \"https://feed.example/doc.json\"  # the feed\n",
+          "[display]\nwidth = 1600\n"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
     EXPECT_EQ(text.find("opacity = 40"), std::string::npos) << text;
     EXPECT_EQ(text.find("[layout.\"4:3\"]"), std::string::npos) << text;

@@ -161,10 +161,8 @@ TEST_F(AimAssistTest, SlowdownSlowsAThumbOrStickOnlyNearABody) {
         float share;  // of the turn
     };
     const Case cases[] = {
-        {"aim_slowdown = 50\n", 0, 0.5f},
-        {"aim_slowdown = 50\n", 3, 1},
-        {"aim_slowdown = 50\n", -1, 1},
-        {"", 0, 1},
+        {"aim_slowdown = 50\n", 0, 0.5f},    {"aim_slowdown = 50\n", 3, 1},
+        {"aim_slowdown = 50\n", -1, 1},      {"", 0, 1},
         {"aim_slowdown = 80\n", 0.5f, 0.2f},
     };
     for (const Case& c : cases) {

@@ -21,6 +21,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/VectorIcon.h"
 #include "scenes/Scenes.h"
+#include "scenes/rig/TouchLayout.h"
 #include "tests/StrictWorld.h"
 #include "tests/scenes/LayoutCheck.h"
 
@@ -150,7 +151,10 @@ TEST_F(LayoutEditorTest, ControlsStayOnTheScreenAndResetRestoresTheDefault) {
     const Rect cornered = rect("LayoutJumpButton");
     EXPECT_GE(cornered.x, -0.5f);
     EXPECT_GE(cornered.y, -0.5f);
-    EXPECT_GE(cornered.width, jump.width * 0.99f) << "never below the 9 mm target";
+    // Half its size at the least, and never below the 9 mm target.
+    const float mm9 = scenes::kMinTouchTargetMm * world->service<Screen>().pixelsPerMillimetre();
+    ASSERT_GT(mm9, jump.width * 0.5f);
+    EXPECT_NEAR(cornered.width, mm9, 0.5f);
     tap("LayoutResetButton");
     expectNear(rect("LayoutJumpButton").center(), jump.center(), "reset");
     tap("LayoutDoneButton");
@@ -163,7 +167,8 @@ TEST_F(LayoutEditorTest, MirrorOpacityAndAspectClasses) {
     open();
     const float w = world->service<Screen>().width();
     const Rect fire = rect("FireButton"), stick = rect("MoveJoystick");
-    const float faceAlpha = need(need(world->find("FireButton")).getComponent<VectorIcon>()).color.a;
+    const float faceAlpha =
+        need(need(world->find("FireButton")).getComponent<VectorIcon>()).color.a;
     openEditor();
     drag(rect("LayoutAimButton").center(), {-200, 0});
     const Vec2 aimMoved = rect("LayoutAimButton").center();
@@ -179,7 +184,8 @@ TEST_F(LayoutEditorTest, MirrorOpacityAndAspectClasses) {
     tap("LayoutDoneButton");
     tap("ResumeButton");
 
-    expectNear(rect("FireButton").center(), {w - fire.center().x, fire.center().y}, "mirrored fire");
+    expectNear(rect("FireButton").center(), {w - fire.center().x, fire.center().y},
+               "mirrored fire");
     expectNear(rect("MoveJoystick").center(), {w - stick.center().x, stick.center().y},
                "mirrored joystick");
     expectNear(rect("AimButton").center(), {w - aimMoved.x, aimMoved.y}, "the moved aim, mirrored");

@@ -58,7 +58,7 @@ PauseDisplay buildPauseDisplay(World& w, const LevelHud& hud, PlayerRig& rig, Sc
     // The touch layout editor, over the pause box while it shows.
     LayoutEditor& editor = buildLayoutEditor(w);
     editor.hideWhileOpen = p;
-    button(w, "ControlsLayoutButton", p, at({0.5f, 0.5f}, {370, -385}, {560, 90}),
+    button(w, "ControlsLayoutButton", p, at({0.5f, 0.5f}, {370, -385}, {560, 100}),
            "Controls layout")
         .onClick.add(editor, &LayoutEditor::Open);
     back.setActive(false);

@@ -124,8 +124,8 @@ LayoutEditor& buildLayoutEditor(World& w) {
     auto& canvas = root.addComponent<Canvas>();
     canvas.referenceResolution = {1920, 1080};
     canvas.sortingOrder = 100;  // above the HUD, the level's displays and the menu
-    GameObject& panel = level::panel(w, "LayoutEditorPanel", root, RectTransform::stretch(),
-                                     {0.05f, 0.06f, 0.08f, 0.94f});
+    GameObject& panel =
+        level::panel(w, "LayoutEditorPanel", root, RectTransform::stretch(), style::kScreen);
     auto& editor = root.addComponent<LayoutEditor>();
     editor.panel = panel;
 

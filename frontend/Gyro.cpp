@@ -68,10 +68,6 @@ EM_JS(void, horde_gyro_take, (float* out), {
 
 namespace horde::frontend {
 
-namespace {
-constexpr float kDegreesPerRadian = 57.29578f;
-}  // namespace
-
 struct Gyro::Impl {
     bool on = false;
     SDL_GameController* padOn = nullptr;  // the pad whose gyro is switched on
@@ -149,6 +145,7 @@ Vec2 Gyro::take(bool wanted, _SDL_GameController* pad, double frameSeconds) {
     float v[3] = {0, 0, 0};
     if (!p.rate(pad, v)) return {};
     // A turn to the left is a positive yaw rate; the view's x turns to the right.
+    constexpr float kDegreesPerRadian = 57.29578f;
     const float k = kDegreesPerRadian * static_cast<float>(frameSeconds);
     const Vec2 turn{-v[1] * k, v[0] * k};
     return std::isfinite(turn.x) && std::isfinite(turn.y) ? turn : Vec2{};

@@ -105,8 +105,8 @@ void LayoutEditor::dragged(const std::string& control, Vec2 deltaPx, bool resize
         p = {mirrored ? 1 - x : x, shown.center().y / units.height, 1};
     }
     if (resize) {
-        // The corner handle sits at the top right: moving it out by (g, g) grows the side by 2g
-        // about the fixed centre.
+        // The corner handle sits in the top right corner: moving it out by (g, g) grows the side by
+        // 2g about the fixed centre.
         const float side = std::max(home.width, 1e-3f) * p.size;
         p.size = std::clamp((side + d.x + d.y) / std::max(home.width, 1e-3f), Settings::kSizeMin,
                             Settings::kSizeMax);
@@ -152,8 +152,8 @@ LayoutEditor& buildLayoutEditor(World& w) {
         auto& move = o.addComponent<LayoutHandle>();
         move.editor = editor;
         move.control = c.name;
-        GameObject& corner =
-            level::widget(w, name + "Resize", o, {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {64, 64}});
+        GameObject& corner = level::widget(w, name + "Resize", o,
+                                           {{1, 1}, {1, 1}, {0.65f, 0.65f}, {0, 0}, {60, 60}});
         auto& cornerFace = corner.addComponent<Image>();
         cornerFace.color = style::kMark;
         cornerFace.cornerRadius = 12;

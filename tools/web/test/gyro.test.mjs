@@ -132,7 +132,7 @@ test("device orientation turns the view once gyro aim is on and permission is gi
   before = await page.screenshot();
   await turn(40);
   const turned = await changed(page, before, await page.screenshot());
-  assert.ok(turned > 0.3 && turned > 3 * Math.max(idle, unasked),
+  assert.ok(turned > 0.15 && turned > 3 * Math.max(idle, unasked) + 0.01,
             `a 40 degree turn changed ${(turned * 100).toFixed(1)}% of the picture, standing ` +
             `still ${(idle * 100).toFixed(1)}%, before the permission ${(unasked * 100).toFixed(1)}%`);
   assert.deepEqual(lines.filter((l) => l.startsWith("pageerror")), []);

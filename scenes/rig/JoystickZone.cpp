@@ -18,7 +18,7 @@ void JoystickZone::onPointerDown(const PointerEventData& e) {
     const float k = std::max(canvas->scaleFactor(), 1e-3f);
     const Rect now = RectTransform::screenRectOf(j.gameObject());
     rest_ = t->anchoredPosition;
-    t->anchoredPosition = rest_ + (e.position - now.center()) / k;
+    t->anchoredPosition = moved_ = rest_ + (e.position - now.center()) / k;
     pointer_ = e.pointerId;
     static_cast<PointerHandler&>(j).onPointerDown(e);
 }
@@ -46,7 +46,8 @@ void JoystickZone::onDisable() {
 void JoystickZone::putBack() {
     pointer_ = -1000;
     if (Joystick* j = joystick.get())
-        if (RectTransform* t = j->gameObject().getComponent<RectTransform>())
+        if (RectTransform* t = j->gameObject().getComponent<RectTransform>();
+            t && t->anchoredPosition == moved_)  // else the layout has placed it since
             t->anchoredPosition = rest_;
 }
 

@@ -226,6 +226,10 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     if (auto status = cli::parse(app, args, prefix, out, err)) return *status;
     if (c.help->parsed()) return showHelp(app, c.help->remaining(), out, err);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the settings live in the save folder, which the page keeps in IndexedDB.
+    if (q.settingsFile.empty() && !q.dataDir.empty()) q.settingsFile = q.dataDir / "settings.toml";
+#endif
     if (q.settingsFile.empty()) q.settingsFile = defaultSettingsFile();
     std::vector<std::string> problems;
     auto settings = std::make_shared<const Settings>(

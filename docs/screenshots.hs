@@ -86,6 +86,14 @@ wait 4.4
 expect hidden ScopeOverlay
 screenshot dust_zombies
 
+# The touch layout editor, from the pause panel over the same fight.
+tap PauseButton
+tap ControlsLayoutButton
+expect shown LayoutEditorPanel
+screenshot layout_editor
+tap LayoutDoneButton
+tap ResumeButton
+
 # Jungle and City in play (open once Dust level 10 has been played): each map's first level,
 # looking up the way its zombies come.
 set key unlockleveltenindust 1

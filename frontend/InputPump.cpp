@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/Gyro.h"
 #include "frontend/Sdl.h"
 #include "frontend/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/settings/ControlSettings.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -18,6 +20,7 @@ namespace horde::frontend {
 namespace {
 
 enum Action { kFire, kAim, kReload, kInspect, kJump, kPause, kActions };
+static_assert(InputPump::kVirtualFinger == Input::kFirstVirtualPointer);
 constexpr int kJoystickFinger = InputPump::kVirtualFinger;
 int fingerOf(Action a) { return InputPump::kVirtualFinger + 1 + a; }
 
@@ -86,6 +89,7 @@ struct InputPump::Impl {
     bool mouseLooks = false;
     SDL_GameController* pad = nullptr;
     bool padFire = false, padAim = false;
+    Gyro gyro;
 
     explicit Impl(Window& w, KeyBindings k) : window(w), keys(std::move(k)) {}
 
@@ -393,6 +397,7 @@ struct InputPump::Impl {
         if (d.type == SDL_CONTROLLERDEVICEADDED) {
             if (!pad) pad = SDL_GameControllerOpen(d.which);
         } else if (pad && SDL_GameControllerFromInstanceID(d.which) == pad) {
+            gyro.padClosing();
             SDL_GameControllerClose(pad);
             pad = nullptr;
         }
@@ -445,7 +450,8 @@ struct InputPump::Impl {
             {padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTX), -padRaw(pad, SDL_CONTROLLER_AXIS_RIGHTY)},
             keys.padLookDeadZone, keys.padLookExponent);
         if (stick.magnitude() > 0 && s.playing) {
-            s.in.pushLookMotion(stick * (keys.padLookCountsPerSecond * float(frameSeconds)));
+            s.in.pushLookMotion(stick * (keys.padLookCountsPerSecond * float(frameSeconds)),
+                                LookSource::Stick);
             s.desktop = true;
         }
     }
@@ -457,6 +463,7 @@ InputPump::InputPump(Window& window, KeyBindings bindings)
 }
 
 InputPump::~InputPump() {
+    impl_->gyro.take(false, nullptr, 0);  // lets go of every sensor while the pad is open
     if (impl_->pad) SDL_GameControllerClose(impl_->pad);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -489,6 +496,10 @@ PumpResult InputPump::pump(World& world, bool paused, double frameSeconds) {
     if (paused) return r;
     p.padSticks(s, frameSeconds);
     p.driveJoystick(world);
+    // Gyro aim, only while the level is in play and the player wants it.
+    const bool gyro = playing && world.service<ControlSettings>().flag("controls.gyro");
+    const Vec2 turn = p.gyro.take(gyro, p.pad, frameSeconds);
+    if (turn.x != 0 || turn.y != 0) s.in.pushGyro(turn);
     return r;
 }
 

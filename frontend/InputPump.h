@@ -34,7 +34,8 @@ struct KeyBindings {
     // What Esc, P and a pad's Start press: the first of these that is active (the open pause
     // panel's resume, the leave confirmation's way back, the HUD's pause control). With none
     // active (the main menu) they pause the window itself, with its own overlay.
-    std::vector<std::string> pause{"ResumeButton", "QuitCancelButton", "PauseButton"};
+    std::vector<std::string> pause{"LayoutDoneButton", "ResumeButton", "QuitCancelButton",
+                                   "PauseButton"};
     std::vector<std::string> pauseControl{"PauseButton"};  // the touch control among them
     // A level's own pause panels: while one shows, the window draws no pause overlay of its own.
     std::vector<std::string> pausePanels{"PausePanel", "QuitConfirmPanel"};
@@ -45,7 +46,8 @@ struct KeyBindings {
     // one is active the mouse is free, so that a click reaches its buttons; once none is and the
     // look field is back, a mouse that was looking is captured again.
     std::vector<std::string> panels{"WinPanel",          "WinPanelPanel", "DiePanel",
-                                    "NotificationPanel", "PausePanel",    "QuitConfirmPanel"};
+                                    "NotificationPanel", "PausePanel",    "QuitConfirmPanel",
+                                    "LayoutEditorPanel"};
     float mouseLookScale = 1;  // look counts per count of captured mouse motion
     // The pad's right stick: a round dead zone (a share of the travel), the travel beyond it
     // rescaled to 0..1 and raised to padLookExponent (fine aim near the centre), then

@@ -27,7 +27,10 @@
     X(GameControllerClose) \
     X(GameControllerFromInstanceID) \
     X(GameControllerGetAxis) \
+    X(GameControllerGetSensorData) \
+    X(GameControllerHasSensor) \
     X(GameControllerOpen) \
+    X(GameControllerSetSensorEnabled) \
     X(GetDisplayDPI) \
     X(GetError) \
     X(GetPerformanceCounter) \
@@ -35,10 +38,16 @@
     X(GetWindowDisplayIndex) \
     X(GetWindowSize) \
     X(InitSubSystem) \
+    X(NumSensors) \
     X(OpenAudioDevice) \
     X(PauseAudioDevice) \
     X(PollEvent) \
     X(QuitSubSystem) \
+    X(SensorClose) \
+    X(SensorGetData) \
+    X(SensorGetDeviceType) \
+    X(SensorOpen) \
+    X(SensorUpdate) \
     X(SetHint) \
     X(SetRelativeMouseMode) \
     X(SetWindowFullscreen)
@@ -84,7 +93,10 @@ const SdlFunctions& sdl();
 #define SDL_GameControllerClose ::horde::frontend::sdl().GameControllerClose
 #define SDL_GameControllerFromInstanceID ::horde::frontend::sdl().GameControllerFromInstanceID
 #define SDL_GameControllerGetAxis ::horde::frontend::sdl().GameControllerGetAxis
+#define SDL_GameControllerGetSensorData ::horde::frontend::sdl().GameControllerGetSensorData
+#define SDL_GameControllerHasSensor ::horde::frontend::sdl().GameControllerHasSensor
 #define SDL_GameControllerOpen ::horde::frontend::sdl().GameControllerOpen
+#define SDL_GameControllerSetSensorEnabled ::horde::frontend::sdl().GameControllerSetSensorEnabled
 #define SDL_GetDisplayDPI ::horde::frontend::sdl().GetDisplayDPI
 #define SDL_GetError ::horde::frontend::sdl().GetError
 #define SDL_GetPerformanceCounter ::horde::frontend::sdl().GetPerformanceCounter
@@ -92,10 +104,16 @@ const SdlFunctions& sdl();
 #define SDL_GetWindowDisplayIndex ::horde::frontend::sdl().GetWindowDisplayIndex
 #define SDL_GetWindowSize ::horde::frontend::sdl().GetWindowSize
 #define SDL_InitSubSystem ::horde::frontend::sdl().InitSubSystem
+#define SDL_NumSensors ::horde::frontend::sdl().NumSensors
 #define SDL_OpenAudioDevice ::horde::frontend::sdl().OpenAudioDevice
 #define SDL_PauseAudioDevice ::horde::frontend::sdl().PauseAudioDevice
 #define SDL_PollEvent ::horde::frontend::sdl().PollEvent
 #define SDL_QuitSubSystem ::horde::frontend::sdl().QuitSubSystem
+#define SDL_SensorClose ::horde::frontend::sdl().SensorClose
+#define SDL_SensorGetData ::horde::frontend::sdl().SensorGetData
+#define SDL_SensorGetDeviceType ::horde::frontend::sdl().SensorGetDeviceType
+#define SDL_SensorOpen ::horde::frontend::sdl().SensorOpen
+#define SDL_SensorUpdate ::horde::frontend::sdl().SensorUpdate
 #define SDL_SetHint ::horde::frontend::sdl().SetHint
 #define SDL_SetRelativeMouseMode ::horde::frontend::sdl().SetRelativeMouseMode
 #define SDL_SetWindowFullscreen ::horde::frontend::sdl().SetWindowFullscreen

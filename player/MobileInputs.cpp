@@ -8,6 +8,9 @@
 #include "base/SavedKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/settings/ControlSettings.h"
+#include "player/AimAssist.h"
 #include "player/FixedTouchField.h"
 #include "player/MouseLook.h"
 #include "player/PlayerMovement.h"
@@ -38,6 +41,38 @@ Routine MobileInputs::SetMySensitivity() {
 void MobileInputs::update() {
     inHand<PlayerMovement>().MoveAxis = moveJoystick->direction();
     inHand<MouseLook>().RotateAxis = touchField->TouchDist;
+    autofire();
+}
+
+void MobileInputs::autofire() {
+    const bool on = world().service<ControlSettings>().flag("controls.autofire") &&
+                    world().service<Input>().lookSource() == LookSource::Touch;
+    WeaponController* w = nullptr;
+    if (on)
+        for (WeaponController* c : gameObject().getComponentsInChildren<WeaponController>())
+            if (weaponKindSelected(c->kind())) {
+                w = c;
+                break;
+            }
+    const Camera* cam = w ? w->fpsCam.get() : nullptr;
+    const bool target = cam && aim::onZombie(world(), cam->gameObject().position(),
+                                             cam->gameObject().forward(), w->range);
+    // Let go of a weapon no longer aimed at a zombie (or no longer in hand).
+    if (WeaponController* held = autoHeld_.get(); held && (!target || held != w)) {
+        if (!fireHeld_ || held != w) held->fireAxis = false;
+        autoHeld_ = nullptr;
+    }
+    if (!target) return;
+    if (firesByTap(w->kind())) {
+        const double clock = world().time().time();
+        if (clock + 1e-9 >= nextAutoTap_) {
+            w->FireTap();
+            nextAutoTap_ = clock + 1 / kAutoTapsPerSecond;
+        }
+    } else {
+        w->fireAxis = true;
+        autoHeld_ = *w;
+    }
 }
 
 WeaponController& MobileInputs::weaponInHand(WeaponKind kind) const {
@@ -66,10 +101,12 @@ bool anyKind(WeaponKind) { return true; }
 }  // namespace
 
 void MobileInputs::FireDown() {
+    fireHeld_ = true;
     eachWeaponInHand(holdsFire, [](WeaponController& w) { w.fireAxis = true; });
 }
 
 void MobileInputs::FireUp() {
+    fireHeld_ = false;
     eachWeaponInHand(holdsFire, [](WeaponController& w) { w.fireAxis = false; });
 }
 

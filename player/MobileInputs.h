@@ -37,6 +37,13 @@ class WeaponController;
 // 0, clamped into the slider's range) without calling its change handler, and 1 s later the
 // look sensitivity takes the slider's value. SetSensitivity (the slider's change handler)
 // sets the look sensitivity and saves the value.
+//
+// Autofire (the control setting controls.autofire, meant for touch: it works only while a
+// finger looked last, Input::lookSource): every frame that the weapon in hand's shot would hit
+// a living zombie (aim::onZombie along its fpsCam, within its range), a weapon that fires while
+// held gets fireAxis, and a tapped one (the pistol) a FireTap at most kAutoTapsPerSecond times a
+// second. Once the crosshair leaves the zombie, fireAxis is let go again unless the fire button
+// is held.
 class MobileInputs : public Component {
 public:
     Ref<Joystick> moveJoystick{"moveJoystick"};
@@ -68,6 +75,7 @@ public:
     void SetSensitivity();
 
     static constexpr double kSensitivityDelaySeconds = 1;
+    static constexpr double kAutoTapsPerSecond = 4;
 
 protected:
     void start() override;
@@ -81,6 +89,11 @@ private:
     // `op` on the controller in hand of each raised flag whose kind `reaches`, in flag order.
     template <class Reaches, class Op>
     void eachWeaponInHand(Reaches reaches, Op op) const;
+    void autofire();
+
+    bool fireHeld_ = false;                        // the fire button is down (FireDown to FireUp)
+    Ref<WeaponController> autoHeld_{"autoHeld_"};  // the weapon autofire holds fireAxis on
+    double nextAutoTap_ = 0;                       // game clock
 };
 
 }  // namespace horde

@@ -17,6 +17,13 @@ namespace horde {
 // frame rate. The raw motion is the frame's Input::lookMotion() (a captured mouse, a pad's
 // look stick); it never passes through the look field. Nothing turns while the game clock is
 // stopped.
+//
+// The player's control settings (ControlSettings) shape it: aim_sensitivity is the share of the
+// sensitivity while a rifle aims (50 %: the half it always was); response_curve bends the drag
+// (below); aim_slowdown takes its share off the drag's and the stick's turn while the view's ray
+// passes near a zombie's body (aim::nearZombieBody, within kAssistRange), unless a mouse looked
+// last; with gyro on, the device's turn (Input::gyroMotion, degrees) turns the view by
+// gyro_sensitivity degrees a degree, whatever the look sensitivity or aim.
 class MouseLook : public Component {
 public:
     // Degrees a 60-pixel drag turns (the turn a 60 fps frame gave when the turn still scaled
@@ -36,6 +43,9 @@ public:
     // turns 90 degrees for a 1,000-count mouse move (2.5 inches of a 400-count-per-inch mouse),
     // about what desktop shooters start at.
     static constexpr float kDegreesPerCount = 0.045f;
+    // The drag speed (pixels a second) that turns the same with any response curve.
+    static constexpr float kCurveSpeed = 600;
+    static constexpr float kAssistRange = 60;  // metres the slowdown looks for a zombie
 
 protected:
     void start() override;

@@ -2,6 +2,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace horde {
 
@@ -10,6 +11,7 @@ int pointerOf(int id) { return id < 0 ? kMousePointer : id; }
 }  // namespace
 
 void Input::pushPointerDown(int id, Vec2 p) {
+    if (id >= 0 && id < kFirstVirtualPointer) queuedSource_ = LookSource::Touch;
     queued_.push_back({{pointerOf(id), p, PointerAction::Down}});
 }
 void Input::pushPointerMove(int id, Vec2 p) {
@@ -24,7 +26,14 @@ void Input::pushMouseMove(Vec2 p) {
 void Input::pushButton(std::string_view name, bool down) {
     queuedButtons_.push_back({std::string(name), down});
 }
-void Input::pushLookMotion(Vec2 counts) { queuedLook_ = queuedLook_ + counts; }
+void Input::pushLookMotion(Vec2 counts, LookSource from) {
+    queuedLook_ = queuedLook_ + counts;
+    if (from == LookSource::Stick) queuedStick_ = queuedStick_ + counts;
+    queuedSource_ = from;
+}
+void Input::pushGyro(Vec2 degrees) {
+    if (std::isfinite(degrees.x) && std::isfinite(degrees.y)) queuedGyro_ = queuedGyro_ + degrees;
+}
 
 void Input::releaseAll() {
     // Pointers that will still be held once the queue is applied get an up at their position.
@@ -79,6 +88,11 @@ void Input::deliverInput() {
 
     look_ = queuedLook_;
     queuedLook_ = {};
+    stickLook_ = queuedStick_;
+    queuedStick_ = {};
+    gyro_ = queuedGyro_;
+    queuedGyro_ = {};
+    lookSource_ = queuedSource_;
     frameEvents_.clear();
     std::vector<Queued> events;
     events.swap(queued_);

@@ -25,6 +25,10 @@ struct Touch {
 
 enum class PointerAction { Down, Move, Up };
 
+// What looked last: a finger on the screen, a captured mouse, or a pad's look stick. The aim
+// assists follow it (the slowdown helps a thumb or a stick, never a mouse).
+enum class LookSource { Touch, Mouse, Stick };
+
 struct PointerEvent {
     int pointerId = kMousePointer;
     Vec2 position;  // screen pixels, origin bottom-left
@@ -56,7 +60,11 @@ public:
     void pushButton(std::string_view name, bool down);
     // Raw look motion, in counts of a captured mouse (x right, y up): what a relative mouse or a
     // pad's look stick gives, apart from any pointer. Everything fed before a frame adds up.
-    void pushLookMotion(Vec2 counts);
+    void pushLookMotion(Vec2 counts, LookSource from = LookSource::Mouse);
+    // The device turned (a gyro): degrees about its up axis (x, to the right) and its side axis
+    // (y, upwards) since the last frame. Everything fed before a frame adds up; a value that is
+    // not finite is dropped.
+    void pushGyro(Vec2 degrees);
     // Ends every held pointer and button (the window lost focus): ups are queued for them.
     void releaseAll();
 
@@ -75,6 +83,14 @@ public:
     const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
     // The look motion fed for this frame, summed; (0, 0) when none came.
     Vec2 lookMotion() const { return look_; }
+    // The part of lookMotion() that a look stick gave.
+    Vec2 stickLookMotion() const { return stickLook_; }
+    Vec2 gyroMotion() const { return gyro_; }
+    // The last look motion's source, or Touch once a finger (a pointer id from 0 below
+    // kFirstVirtualPointer) went down after it; Touch at the start.
+    LookSource lookSource() const { return lookSource_; }
+    // Pointer ids from here up are the frontend's presses for keys and pads, not fingers.
+    static constexpr int kFirstVirtualPointer = 40;
 
     void deliverInput() override;
 
@@ -96,7 +112,8 @@ private:
     std::set<std::string, std::less<>> held_, wentDown_, wentUp_;
     Vec2 mouse_;
     bool mouseHeld_ = false;
-    Vec2 queuedLook_, look_;
+    Vec2 queuedLook_, look_, queuedStick_, stickLook_, queuedGyro_, gyro_;
+    LookSource queuedSource_ = LookSource::Touch, lookSource_ = LookSource::Touch;
 };
 
 }  // namespace horde

@@ -4,8 +4,12 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <system_error>
 
 #include "platform/core/TextFile.h"
 #include "platform/web/Address.h"
@@ -53,6 +57,31 @@ const std::vector<Settings::Known>& Settings::known() {
          {},
          0,
          200},
+        {"controls.opacity", 100LL, "percent of the touch controls' drawn opacity", {}, 10, 100},
+        {"controls.left_handed", false, "the touch layout mirrored: joystick right, buttons left"},
+        {"controls.floating_joystick", false,
+         "the joystick appears where the thumb lands on its half of the screen"},
+        {"controls.autofire", false, "fire while the crosshair rests on a zombie (touch)"},
+        {"controls.aim_slowdown",
+         0LL,
+         "percent of the turn taken away while the crosshair is near a zombie (touch, pad)",
+         {},
+         0,
+         80},
+        {"controls.response_curve",
+         100LL,
+         "percent: the look drag's exponent, 100 straight, more for finer slow drags",
+         {},
+         50,
+         300},
+        {"controls.aim_sensitivity", 50LL, "percent of the look speed while aiming", {}, 10, 200},
+        {"controls.gyro", false, "aim by turning the device (a pad's or phone's gyro)"},
+        {"controls.gyro_sensitivity",
+         100LL,
+         "percent: view degrees per degree turned",
+         {},
+         10,
+         400},
     };
     return k;
 }
@@ -82,6 +111,53 @@ std::string Settings::Known::allowedText() const {
 
 Settings::Settings() {
     for (auto& k : known()) values_.emplace(k.key, k.defaultValue);
+}
+
+const std::vector<std::string>& Settings::aspectClasses() {
+    static const std::vector<std::string> c = {"4:3", "16:9", "20:9"};
+    return c;
+}
+
+const std::string& Settings::aspectClassOf(float a) {
+    const auto& c = aspectClasses();
+    if (!(a >= 1.5f)) return c[0];  // not a number too
+    return a < 1.95f ? c[1] : c[2];
+}
+
+const std::vector<std::string>& Settings::layoutControls() {
+    static const std::vector<std::string> c = {"MoveJoystick", "FireButton",    "AimButton",
+                                               "ReloadButton", "InspectButton", "JumpButton",
+                                               "PauseButton"};
+    return c;
+}
+
+bool Settings::validPlace(const ControlPlace& p) {
+    auto share = [](float v) { return std::isfinite(v) && v >= 0 && v <= 1; };
+    return share(p.x) && share(p.y) && std::isfinite(p.size) && p.size >= kSizeMin &&
+           p.size <= kSizeMax;
+}
+
+const Settings::ControlLayout* Settings::layout(std::string_view cls) const {
+    auto it = layouts_.find(cls);
+    return it == layouts_.end() ? nullptr : &it->second;
+}
+
+bool Settings::setLayout(std::string_view cls, const ControlLayout& layout) {
+    const auto& classes = aspectClasses();
+    if (std::find(classes.begin(), classes.end(), cls) == classes.end()) return false;
+    const auto& names = layoutControls();
+    for (auto& [name, place] : layout)
+        if (std::find(names.begin(), names.end(), name) == names.end() || !validPlace(place))
+            return false;
+    if (layout.empty())
+        resetLayout(cls);
+    else
+        layouts_.insert_or_assign(std::string(cls), layout);
+    return true;
+}
+
+void Settings::resetLayout(std::string_view cls) {
+    if (auto it = layouts_.find(cls); it != layouts_.end()) layouts_.erase(it);
 }
 
 namespace {
@@ -165,8 +241,79 @@ std::string standInSection(size_t line) {
 
 }  // namespace
 
+namespace {
+
+// What is wrong with one control's place as the file gives it, or "" when it reads.
+std::string placeProblem(const toml::node& v, Settings::ControlPlace& out) {
+    const toml::array* a = v.as_array();
+    if (!a || a->size() != 3) return "must be [x, y, size]";
+    float n[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const toml::node& e = *a->get(i);
+        if (auto d = e.value_exact<double>())
+            n[i] = static_cast<float>(*d);
+        else if (auto k = e.value_exact<int64_t>())
+            n[i] = static_cast<float>(*k);
+        else
+            return "must be [x, y, size], three numbers";
+    }
+    out = {n[0], n[1], n[2]};
+    if (!Settings::validPlace(out))
+        return "must have x and y from 0 to 1 and a size from 0.5 to 2.5";
+    return {};
+}
+
+}  // namespace
+
+namespace {
+
+template <class Report>
+void readLayouts(Settings& s, const toml::table& layouts, Report& report) {
+    using ControlLayout = Settings::ControlLayout;
+    using ControlPlace = Settings::ControlPlace;
+    const auto& classes = Settings::aspectClasses();
+    const auto& names = Settings::layoutControls();
+    for (auto& [cls, node] : layouts) {
+        const std::string c(cls.str());
+        if (std::find(classes.begin(), classes.end(), c) == classes.end()) {
+            report(node, "unknown layout class '" + c +
+                             "' ignored (the classes are 4:3, 16:9 "
+                             "and 20:9)");
+            continue;
+        }
+        const toml::table* t = node.as_table();
+        if (!t) {
+            report(node,
+                   "'layout." + c + "' must be a table; the default " + c + " layout is used");
+            continue;
+        }
+        ControlLayout l;
+        bool bad = false;
+        for (auto& [key, value] : *t) {
+            const std::string k(key.str());
+            std::string why;
+            ControlPlace p;
+            if (std::find(names.begin(), names.end(), k) == names.end())
+                why = "is no control of the layout";
+            else
+                why = placeProblem(value, p);
+            if (!why.empty()) {
+                report(value, "'" + k + "' in the " + c + " layout " + why + "; the default " + c +
+                                  " layout is used");
+                bad = true;
+                continue;
+            }
+            l[k] = p;
+        }
+        if (!bad && !l.empty()) s.setLayout(c, l);
+    }
+}
+
+}  // namespace
+
 Settings Settings::load(const std::filesystem::path& file, std::vector<std::string>& problems) {
     Settings s;
+    s.file_ = file;
     const std::string name = file.string();
     TextFile f = readTextFile(file, kMaxFileBytes);
     switch (f.status) {
@@ -220,7 +367,9 @@ Settings Settings::load(const std::filesystem::path& file, std::vector<std::stri
                                                   " lines cannot be read"
                                             : std::string()) +
                                    "; using the defaults");
-                return Settings();
+                Settings none;
+                none.file_ = file;
+                return none;
             }
             std::string& l = lines[line - 1];
             setAside[line - 1] = true;
@@ -259,6 +408,10 @@ Settings Settings::load(const std::filesystem::path& file, std::vector<std::stri
         }
         if (!table) {
             report(node, "unknown setting '" + std::string(section.str()) + "' ignored");
+            continue;
+        }
+        if (section.str() == "layout") {
+            readLayouts(s, *table, report);
             continue;
         }
         for (auto& [key, value] : *table) {
@@ -301,6 +454,101 @@ Settings Settings::load(const std::filesystem::path& file, std::vector<std::stri
                      [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& p : found) problems.push_back(std::move(p.second));
     return s;
+}
+
+}  // namespace horde
+
+namespace horde {
+
+namespace {
+
+// A number as TOML writes it: short, and always with a point so that it reads back as a float.
+std::string tomlNumber(float v) {
+    std::ostringstream o;
+    o.precision(4);
+    o << std::fixed << v;
+    std::string t = o.str();
+    while (t.size() > 1 && t.back() == '0' && t[t.size() - 2] != '.') t.pop_back();
+    return t;
+}
+
+// Whether a trimmed line is the header of a section saveControls writes.
+bool controlsHeader(std::string_view l) {
+    if (!l.starts_with('[')) return false;
+    std::string h;
+    for (char ch : l.substr(0, l.find(']') == std::string_view::npos ? l.size() : l.find(']')))
+        if (ch != ' ' && ch != '\t' && ch != '[') h += ch;
+    return h == "controls" || h.starts_with("layout.") || h == "layout";
+}
+
+}  // namespace
+
+bool Settings::saveControls(std::string* why) const {
+    auto fail = [&](std::string w) {
+        if (why) *why = std::move(w);
+        return false;
+    };
+    if (file_.empty()) return fail("there is no settings file");
+    TextFile f = readTextFile(file_, kMaxFileBytes);
+    if (f.status == TextFile::Status::Folder) return fail(file_.string() + " is a folder");
+    if (f.status == TextFile::Status::TooLarge) return fail(file_.string() + " is over 1 MiB");
+    if (f.status == TextFile::Status::Unreadable)
+        return fail("cannot read " + file_.string() + " (" + f.why + ")");
+
+    // The file's own lines, less the sections written below.
+    std::string out;
+    bool skipping = false;
+    for (size_t from = 0; from < f.text.size();) {
+        size_t end = f.text.find('\n', from);
+        if (end == std::string::npos) end = f.text.size();
+        const std::string_view line(f.text.data() + from, end - from);
+        const std::string_view t = trimmed(line);
+        if (t.starts_with('[')) skipping = controlsHeader(t);
+        if (!skipping) (out += line) += '\n';
+        from = end + 1;
+    }
+    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
+        out.pop_back();
+    if (!out.empty()) out += '\n';
+
+    out += "[controls]\n";
+    for (const Known& k : known()) {
+        const std::string_view key(k.key);
+        if (!key.starts_with("controls.")) continue;
+        out += std::string(key.substr(9)) + " = ";
+        const Value& v = values_.at(std::string(key));
+        if (auto* b = std::get_if<bool>(&v)) out += *b ? "true" : "false";
+        if (auto* n = std::get_if<long long>(&v)) out += std::to_string(*n);
+        out += '\n';
+    }
+    for (const std::string& cls : aspectClasses()) {
+        const ControlLayout* l = layout(cls);
+        if (!l) continue;
+        out += "\n[layout.\"" + cls + "\"]\n";
+        for (auto& [name, p] : *l)
+            out += name + " = [" + tomlNumber(p.x) + ", " + tomlNumber(p.y) + ", " +
+                   tomlNumber(p.size) + "]\n";
+    }
+
+    std::error_code ec;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+    std::filesystem::path temp = file_;
+    temp += ".new";
+    {
+        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+        o << out;
+        o.flush();
+        if (!o) {
+            std::filesystem::remove(temp, ec);
+            return fail("cannot write " + temp.string());
+        }
+    }
+    std::filesystem::rename(temp, file_, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return fail("cannot replace " + file_.string() + " (" + ec.message() + ")");
+    }
+    return true;
 }
 
 }  // namespace horde

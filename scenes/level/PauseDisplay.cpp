@@ -5,6 +5,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/level/LevelUi.h"
 #include "scenes/level/UiStyle.h"
+#include "scenes/rig/LayoutEditor.h"
 #include "scenes/weapons/GunTuning.h"
 
 namespace horde::scenes {
@@ -54,6 +55,12 @@ PauseDisplay buildPauseDisplay(World& w, const LevelHud& hud, PlayerRig& rig, Sc
     // The right column: the window's display options, listed there by the frontend.
     label(w, "DisplayCaption", p, at({0.5f, 0.5f}, {370, 230}, {600, 70}), "Display", 44);
     widget(w, "DisplayOptions", p, at({0.5f, 0.5f}, {370, -70}, {620, 500}));
+    // The touch layout editor, over the pause box while it shows.
+    LayoutEditor& editor = buildLayoutEditor(w);
+    editor.hideWhileOpen = p;
+    button(w, "ControlsLayoutButton", p, at({0.5f, 0.5f}, {370, -385}, {560, 100}),
+           "Controls layout")
+        .onClick.add(editor, &LayoutEditor::Open);
     back.setActive(false);
     out.panel = back;
 

@@ -11,6 +11,7 @@
 #include "player/SensitivityMainMenu.h"
 #include "scenes/menu/MenuParts.h"
 #include "scenes/menu/MenuTuning.h"
+#include "scenes/rig/LayoutEditor.h"
 
 namespace horde::scenes::menu {
 
@@ -37,7 +38,7 @@ private:
 };
 
 void saveFileRow(World& w, GameObject& p) {
-    auto& row = widget(w, "SaveFile", p, at({0.5f, 0.5f}, {0, -300}, {1100, 260}))
+    auto& row = widget(w, "SaveFile", p, at({0.5f, 0.5f}, {0, -410}, {1100, 220}))
                     .addComponent<SaveFileButtons>();
     GameObject& box = row.gameObject();
     Button& out =
@@ -81,6 +82,11 @@ void buildSettings(World& w, MenuRefs& m) {
     auto& sens = s.addComponent<SensitivityMainMenu>();
     sens.slider = slider;
     slider.onValueChanged.add(sens, &SensitivityMainMenu::SetSensitivity);
+
+    // The touch layout editor, over the whole menu.
+    LayoutEditor& editor = buildLayoutEditor(w);
+    button(w, "ControlsLayoutButton", p, at({0.5f, 0.5f}, {0, -240}, {600, 110}), "Controls layout")
+        .onClick.add(editor, &LayoutEditor::Open);
 
     // Where the browser may clear its storage, the save can be kept as a file too.
     if (SaveTransfer::offered()) saveFileRow(w, p);

@@ -13,6 +13,7 @@
 #include "scenes/level/HudReadouts.h"
 #include "scenes/level/LevelUi.h"
 #include "scenes/rig/HudIcons.h"
+#include "scenes/rig/JoystickZone.h"
 #include "scenes/rig/SightPictures.h"
 #include "scenes/rig/TouchLayout.h"
 #include "scenes/weapons/GunTuning.h"
@@ -125,10 +126,18 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     feedback.guns = out.weapons.guns;
     out.feedback = feedback;
 
+    // The floating joystick's catch area over its half of the screen, behind the controls;
+    // TouchLayout shows it while the joystick floats.
+    GameObject& zone =
+        level::widget(w, "JoystickZone", hud, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    auto& zoneCatch = zone.addComponent<JoystickZone>();
+    zone.setActive(false);
+
     GameObject& stick = level::widget(w, "MoveJoystick", hud, at({0, 0}, {260, 260}, {360, 360}));
     stick.addComponent<Image>().color = {1, 1, 1, 0.25f};
     auto& joystick = stick.addComponent<Joystick>();
     joystick.deadZone = 0.1f;
+    zoneCatch.joystick = joystick;
 
     // One fire control shows at a time, in the same place (FireControlOfWeaponInHand).
     auto& fire = iconButton(w, "FireButton", hud, at({1, 0}, {-200, 260}, {220, 220}), fireIcon(),
@@ -203,26 +212,28 @@ PlayerRig buildPlayerRig(World& w, const Ref<SceneController>& sceneController, 
     // read-outs at the top and around the crosshair; the magazine and the reload ring grow and
     // move with the controls they belong to.
     auto& layout = hud.addComponent<TouchLayout>();
-    auto slot = [&](GameObject& o, Vec2 corner, Vec2 offset, Vec2 size, bool target = true) {
+    auto slot = [&](GameObject& o, Vec2 corner, Vec2 offset, Vec2 size, bool target = true,
+                    int follows = -1, bool fades = true) {
         layout.slots.push_back(
-            {need(o.getComponent<RectTransform>()), corner, offset, size, target});
+            {need(o.getComponent<RectTransform>()), corner, offset, size, target, follows, fades});
     };
-    slot(stick, {0, 0}, {260, 260}, {360, 360});
-    slot(fire.gameObject(), {1, 0}, {-200, 260}, {220, 220});
-    slot(handgun.gameObject(), {1, 0}, {-200, 260}, {220, 220}, false);  // fire's place
-    slot(aim.gameObject(), {1, 0}, {-200, 520}, {160, 160});
-    slot(reload.gameObject(), {1, 0}, {-420, 420}, {150, 150});
-    slot(ring, {1, 0}, {-420, 420}, {190, 190}, false);
-    slot(ammo.gameObject(), {1, 0}, {-420, 250}, {200, 70}, false);
-    slot(inspect.gameObject(), {1, 0}, {-420, 600}, {150, 150});
-    slot(jump.gameObject(), {1, 0}, {-620, 140}, {150, 150});
-    slot(pause.gameObject(), {1, 1}, {-100, -170}, {150, 150});
-    layout.keepClear = {
-        {{0, 1}, {300, -80}, {600, 160}},      // health, its number, the mission timer
-        {{0.5f, 1}, {0, -110}, {1000, 220}},   // kills, the area countdown, the messages
-        {{1, 1}, {-215, -50}, {430, 60}},      // the coins
-        {{0.5f, 0.5f}, {0, -60}, {480, 248}},  // the crosshair and the magazine prompt
+    auto control = [&](GameObject& o) {
+        const ControlSpec& c = touchControlSpec(o.name);
+        slot(o, c.corner, c.offset, c.size);
     };
+    control(stick);                                                            // 0
+    control(fire.gameObject());                                                // 1
+    slot(handgun.gameObject(), {1, 0}, {-200, 260}, {220, 220}, false, 1);     // fire's place
+    control(aim.gameObject());                                                 // 3
+    control(reload.gameObject());                                              // 4
+    slot(ring, {1, 0}, {-420, 420}, {190, 190}, false, 4, false);              // round reload
+    slot(ammo.gameObject(), {1, 0}, {-420, 250}, {200, 70}, false, 1, false);  // beside fire
+    control(inspect.gameObject());
+    control(jump.gameObject());
+    control(pause.gameObject());
+    layout.keepClear = TouchLayout::hudKeepClear();
+    layout.lookField = need(field.getComponent<RectTransform>());
+    layout.joystickZone = zone;
     out.layout = layout;
     return out;
 }

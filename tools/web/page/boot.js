@@ -1,6 +1,7 @@
 // The page's start and upkeep around the game (page.js starts the game itself):
 // - the loading screen: a bar for the download of the game's code and data, then its start;
-// - the settings file served beside the page (settings.toml), copied in before the game reads it;
+// - the settings file: the one served beside the page (settings.toml) with the player's own
+//   controls sections, made in the save folder before the game reads it;
 // - offline play: the service worker (sw.js) keeps this build's files; a newer build waits
 //   until the player taps the notice that announces it, and the page then reloads on it;
 // - storage kept for good where the browser agrees (navigator.storage.persist), a notice when not;
@@ -78,14 +79,42 @@
   showProgress();
 
   // ---- The settings file ---------------------------------------------------------------
-  const settingsFile = "/home/web_user/settings.toml";
+  // The game reads one file, in the save folder so that it lasts: the file served beside the
+  // page (the online extras' addresses and links, set by whoever hosts the game), with the
+  // player's own [controls] and [layout."CLASS"] sections, which the layout editor writes,
+  // taken from the copy kept in the save folder. Made after that folder is read back.
+  const settingsFile = "/home/web_user/save/settings.toml";
+  const playerSection = (name) => name === "controls" || /^layout(\.|$)/.test(name);
+  // The file's lines cut into sections: [{name, lines}], the first one the top-level keys.
+  function sections(text) {
+    const out = [{ name: "", lines: [] }];
+    for (const line of text.split("\n")) {
+      const head = /^\s*\[\s*([^\[\]]+?)\s*\]\s*(#.*)?$/.exec(line);
+      if (head) out.push({ name: head[1].replace(/\s+/g, ""), lines: [] });
+      out[out.length - 1].lines.push(line);
+    }
+    return out;
+  }
+  function settingsText(served, kept) {
+    const own = sections(kept).filter((s) => playerSection(s.name));
+    const base = sections(served).filter((s) => !(own.length && playerSection(s.name)));
+    const text = base.concat(own).map((s) => s.lines.join("\n")).join("\n");
+    return text.endsWith("\n") || !text ? text : text + "\n";
+  }
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     Module.addRunDependency("horde-settings");
-    fetch("settings.toml", { cache: "no-cache", credentials: "same-origin" })
-      .then((r) => (r.ok ? r.arrayBuffer() : null))
-      .then((buf) => { if (buf) Module.FS.writeFile(settingsFile, new Uint8Array(buf)); })
-      .catch(() => {})  // no file: every setting at its default, every online extra idle
+    const served = fetch("settings.toml", { cache: "no-cache", credentials: "same-origin" })
+      .then((r) => (r.ok ? r.text() : ""))
+      .catch(() => "");  // no file: every setting at its default, every online extra idle
+    Promise.all([served, Module.hordeSavesRead || Promise.resolve()])
+      .then(([text]) => {
+        const FS = Module.FS;
+        let kept = "";
+        try { kept = FS.readFile(settingsFile, { encoding: "utf8" }); } catch (err) {}
+        FS.writeFile(settingsFile, settingsText(text, kept));
+      })
+      .catch((err) => console.warn("horde: the settings file could not be made: " + (err && err.message || err)))
       .finally(() => Module.removeRunDependency("horde-settings"));
   });
 

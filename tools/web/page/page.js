@@ -10,8 +10,9 @@
   // The command line: the same one `horde` takes on the desktop. Saves go to the browser's
   // file system under the web user's home.
   function commandLine() {
-    // The settings file served beside the page (boot.js copies it in; none: every default).
-    const args = ["--data-dir", "/home/web_user/save", "--settings", "/home/web_user/settings.toml"];
+    // The settings file: the one served beside the page with the player's own controls
+    // sections (boot.js makes it in the save folder, so the layout editor's changes last).
+    const args = ["--data-dir", "/home/web_user/save", "--settings", "/home/web_user/save/settings.toml"];
     const script = query.get("script");
     if (script !== null) {
       if (!/^[A-Za-z0-9_-]{1,100}$/.test(script)) {
@@ -105,6 +106,9 @@
       if (copyAgain) { copyAgain = false; copyOut(); }
     });
   }
+  // Resolved once the save folder's copy has been read back (or could not be).
+  let savesRead;
+  const savesReadPromise = new Promise((resolve) => { savesRead = resolve; });
   function mountSaves() {
     const FS = Module.FS;
     try {
@@ -112,6 +116,7 @@
       FS.mount(FS.filesystems.IDBFS, {}, saveFolder);
     } catch (err) {
       savesOff(err);
+      savesRead();
       return;
     }
     Module.addRunDependency("horde-saves");
@@ -120,6 +125,7 @@
       if (done) return;
       done = true;
       if (err) savesOff(err);
+      savesRead();
       Module.removeRunDependency("horde-saves");
     };
     try {
@@ -136,6 +142,7 @@
 
   window.Module = {
     canvas: canvas,
+    hordeSavesRead: savesReadPromise,
     preRun: [mountSaves],
     hordeSavesOff: false,
     hordeSaved: () => {

@@ -339,7 +339,7 @@ describe("the game installed on a phone", () => {
   test("the save goes out as a file and comes back in; a bad file is refused", async () => {
     const base = await serve(builtSite);
     // Where the settings panel's controls sit on this phone's screen (CSS pixels).
-    const settingsButton = [770, 165], exportButton = [342, 304], importButton = [573, 304];
+    const settingsButton = [770, 165], exportButton = [342, 359], importButton = [573, 359];
     const runScript = async (page, log, name) => {
       const at = log.length;
       await page.goto(base + "?script=" + name);

@@ -21,6 +21,7 @@ namespace horde::gl {
     X(void, DepthMask, (GLboolean))                                                        \
     X(void, CullFace, (GLenum))                                                            \
     X(void, FrontFace, (GLenum))                                                           \
+    X(void, PolygonOffset, (GLfloat, GLfloat))                                             \
     X(GLenum, GetError, (void))                                                            \
     X(const GLubyte*, GetString, (GLenum))                                                 \
     X(void, PixelStorei, (GLenum, GLint))                                                  \
@@ -33,6 +34,11 @@ namespace horde::gl {
     X(void, TexImage2D,                                                                    \
       (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))        \
     X(void, TexParameteri, (GLenum, GLenum, GLint))                                        \
+    X(void, TexImage3D,                                                                    \
+      (GLenum, GLint, GLint, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
+    X(void, DrawBuffers, (GLsizei, const GLenum*))                                         \
+    X(void, ReadBuffer, (GLenum))                                                          \
+    X(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))                 \
     X(void, GenerateMipmap, (GLenum))                                                      \
     X(void, GenBuffers, (GLsizei, GLuint*))                                                \
     X(void, DeleteBuffers, (GLsizei, const GLuint*))                                       \

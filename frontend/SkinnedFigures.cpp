@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/Lighting.h"
 #include "frontend/Palette.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
@@ -34,11 +35,11 @@ in vec4 aSkin;   // skin tone; w: the figure's row of bone matrices
 in vec4 aCloth;  // clothes colour
 in vec4 aBase;   // the vertex's material colour; w: its tint, 0 none, 1 skin, 2 clothes
 uniform mat4 uViewProj;
-uniform vec3 uEye;
 uniform sampler2D uBones;
+out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out float vDist;
+out vec3 vShadow;
 void main() {
     int row = int(aSkin.w + 0.5);
     // The blended skinning matrix as the three rows of its affine part (three texels a joint).
@@ -70,33 +71,29 @@ void main() {
     vec3 sn = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 wp = m * vec4(sp, 1.0);
-    vNormal = mat3(m) * sn;
+    vNormal = normalize(mat3(m) * sn);
     vec3 tint = aBase.w < 0.5 ? vec3(1.0) : (aBase.w < 1.5 ? aSkin.rgb : aCloth.rgb);
-    vColor = vec4(aBase.rgb * tint, 1.0);
-    vDist = length(wp.xyz - uEye);
+    vColor = vec4(albedoLinear(aBase.rgb * tint), 1.0);
+    vWorld = wp.xyz;
+    vShadow = shadowCoordOf(wp.xyz, vNormal);
     gl_Position = uViewProj * wp;
 }
 )";
 
-// Half-Lambert sun with a sky-ground ambient and a rim, fogged like the rest of the world.
+// The shared light with a softened sun (wrapped round the body, as skin and cloth scatter it),
+// so that a figure's shaded side still reads against the ground.
 const char* kFragment = R"(
+in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in float vDist;
-uniform vec3 uEye;
-uniform vec3 uTowardSun;
-uniform vec3 uSun;
-uniform vec3 uAmbient;
-uniform vec3 uFog;
-uniform vec2 uFogRange;
+in vec3 vShadow;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float d = dot(n, uTowardSun) * 0.5 + 0.5;
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 c = vColor.rgb * (uAmbient * (0.6 + 0.4 * sky) + uSun * d * d);
-    float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    oColor = vec4(mix(c, uFog, f), 1.0);
+    float d = dot(n, uTowardSun) * 0.6 + 0.4;
+    float facing = max(d, 0.0) * max(d, 0.0);
+    vec3 c = lightSurface(vColor.rgb, n, facing, sunShadow(vShadow));
+    oColor = toDisplay(fogged(c, vWorld), 1.0);
 }
 )";
 
@@ -160,8 +157,8 @@ struct Track {
 struct SkinnedFigures::Impl {
     AssetLibrary& assets;
     GLuint program = 0;
-    GLint uViewProj = -1, uEye = -1, uBones = -1, uTowardSun = -1, uSun = -1, uAmbient = -1,
-          uFog = -1, uFogRange = -1;
+    GLint uViewProj = -1, uBones = -1;
+    LightingUniforms light;
     GLuint bones = 0;
     std::unordered_map<std::string, GpuModel> models;
     std::unordered_map<uint64_t, Track> tracks;
@@ -184,18 +181,13 @@ struct SkinnedFigures::Impl {
 
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
     Impl& r = *impl_;
-    r.program = gl::buildProgram(kVertex, kFragment,
+    r.program = buildLitProgram(kVertex, kFragment,
                                  {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2",
                                   "aM3", "aSkin", "aCloth", "aBase"});
     auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
     r.uViewProj = u("uViewProj");
-    r.uEye = u("uEye");
     r.uBones = u("uBones");
-    r.uTowardSun = u("uTowardSun");
-    r.uSun = u("uSun");
-    r.uAmbient = u("uAmbient");
-    r.uFog = u("uFog");
-    r.uFogRange = u("uFogRange");
+    r.light.locate(r.program, 2);
     gl::GenTextures(1, &r.bones);
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -412,7 +404,8 @@ void SkinnedFigures::upload() {
     gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
-void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, uint32_t mask,
+void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
+                          const SunShadowInput& sun, uint32_t mask,
                           int& drawCalls, int& instances) {
     Impl& r = *impl_;
     if (r.rows == 0) return;
@@ -462,12 +455,7 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
             if (!ready) {
                 gl::UseProgram(r.program);
                 gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
-                gl::Uniform3f(r.uEye, eye.x, eye.y, eye.z);
-                gl::Uniform3f(r.uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
-                gl::Uniform3f(r.uSun, pal.sun.r, pal.sun.g, pal.sun.b);
-                gl::Uniform3f(r.uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
-                gl::Uniform3f(r.uFog, pal.sky.r, pal.sky.g, pal.sky.b);
-                gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
+                r.light.set(pal, eye, sun);
                 gl::ActiveTexture(GL_TEXTURE0);
                 gl::BindTexture(GL_TEXTURE_2D, r.bones);
                 gl::Uniform1i(r.uBones, 0);

@@ -8,7 +8,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneLook.h"
 #include "scenes/maps/MapData.h"
+#include "scenes/maps/MapLook.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "scenes/zombies/ZombieTuning.h"
 
@@ -34,6 +36,7 @@ void BackdropWalk::place() {
 
 void buildBackdrop(World& w) {
     GameObject& root = w.createObject("MenuBackdrop");
+    root.addComponent<SceneLook>().look = maps::mapLook(maps::dustMap().name);
     // Drawn only: the menu needs neither the colliders nor the navigation mesh of the map.
     for (const maps::Solid& s : maps::dustMap().solids) {
         GameObject& o = w.createObject(std::string(s.name), &root);

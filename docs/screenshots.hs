@@ -85,3 +85,23 @@ tap AimButton
 wait 4.4
 expect hidden ScopeOverlay
 screenshot dust_zombies
+
+# Jungle and City in play: the first level of each a few seconds in, under its own sky.
+scene MainMenu
+tap PlayButton
+tap GunSlot3
+tap AttachmentNextButton
+tap JungleButton
+expect shown JungleLevelPanel
+tap JungleLevel1
+wait 5
+screenshot jungle_play
+scene MainMenu
+tap PlayButton
+tap GunSlot3
+tap AttachmentNextButton
+tap CityButton
+expect shown CityLevelPanel
+tap CityLevel1
+wait 5
+screenshot city_play

@@ -96,7 +96,8 @@ HORDE_GL_FUNCTIONS(HORDE_GL_DECLARE)
 bool load(const char** missing);
 
 // Compiles and links a program from GLSL ES 3.00 sources (the "#version" line is prepended:
-// "300 es" or "330 core" by `es`); attribute names are bound to locations 0, 1, ... in order.
+// "300 es" or "330 core" by `es`, always "300 es" in the browser build or with the environment's
+// HORDE_GLSL_ES=1); attribute names are bound to locations 0, 1, ... in order.
 // Throws std::runtime_error with the driver's log on failure.
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody,
                     std::initializer_list<const char*> attributes, bool es = false);

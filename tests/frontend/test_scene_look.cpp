@@ -1,6 +1,7 @@
 // A scene's look in a window under Xvfb: its materials, sky, sun and shadow map as drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -152,6 +153,22 @@ TEST_F(LookWindow, MaterialsSkyAndSunComeFromTheLookNotFromNames) {
     l.sun = {0.3f, 0.3f, 0.3f, 1};
     const Frame dim = horde::testing::capture(*gw, 1.0 / 60);
     EXPECT_GT(darker(dim, green), green.w * green.h / 8);
+}
+
+// The browser compiles the shaders as GLSL ES 3.00: every program of the window (the world's,
+// the figures', the sky's, the shadow map's, the UI's) builds that way and draws the same room.
+TEST_F(LookWindow, EveryShaderBuildsAsGlslEsAndDrawsTheSamePicture) {
+    const Frame desktop = horde::testing::capture(*gw, 1.0 / 60);
+    gw.reset();
+    setenv("HORDE_GLSL_ES", "1", 1);
+    PlayOptions o;
+    o.window.vsync = false;
+    o.audio = false;
+    gw = std::make_unique<GameWindow>(*world, o);
+    const Frame es = horde::testing::capture(*gw, 1.0 / 60, "look_room_es");
+    unsetenv("HORDE_GLSL_ES");
+    EXPECT_LT(es.differing(desktop), es.w * es.h / 200);
+    EXPECT_GT(es.colours(), 30);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
     double cpu = 0;
     std::vector<double> frameMs;
     frameMs.reserve(size_t(state.max_iterations));
-    int drawCalls = 0;
+    int drawCalls = 0, shadowRedraws = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         beforeFrame();
@@ -90,7 +90,10 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
                 .count());
         cpu += gw.lastCpuMilliseconds();
         drawCalls = std::max(drawCalls, gw.renderer().stats().drawCalls);
+        shadowRedraws += gw.renderer().stats().shadowRedraws;
     }
+    // Frames that drew the sun's shadow map anew (it is kept while its casters stand still).
+    state.counters["shadow_redraws"] = shadowRedraws;
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

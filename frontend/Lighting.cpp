@@ -50,7 +50,6 @@ vec4 toDisplay(vec3 c, float alpha) {
 const char* const kLightingVertexGlsl = R"(
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;
-vec3 albedoLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 shadowCoordOf(vec3 world, vec3 normal) {
     // The shadow map is an orthographic view, so its coordinates interpolate exactly.
     return (uShadowMatrix * vec4(world + normal * uShadowOffset, 1.0)).xyz;

@@ -2,6 +2,8 @@
 // ground, fog and the tone mapping to the screen, as one GLSL snippet and its uniforms.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "frontend/Gl.h"
@@ -16,13 +18,18 @@ struct Palette;
 //   vec3 lightSurface(vec3 albedo, vec3 n, float sunFacing, float shadow)   linear light;
 //   vec3 fogged(vec3 c, vec3 world)      towards the fog colour with distance from uEye;
 //   vec4 toDisplay(vec3 linear, float alpha)   exposure, filmic tone curve, display encoding.
-// Colours arrive in linear light: albedoLinear() turns a display colour into it.
+// Colours arrive in linear light: the callers turn their display colours with linearOf() on
+// the CPU (once a mesh or an instance, not once a vertex).
 extern const char* const kLightingGlsl;
 
-// GLSL put before a vertex shader's body: vec3 albedoLinear(vec3 display) and
-// vec3 shadowCoordOf(vec3 world, vec3 normal) (the sun's shadow map coordinates, with the
-// position pushed off the surface along its normal against acne). Declares uShadowMatrix.
+// GLSL put before a vertex shader's body: vec3 shadowCoordOf(vec3 world, vec3 normal) (the sun's
+// shadow map coordinates, with the position pushed off the surface along its normal against
+// acne). Declares uShadowMatrix.
 extern const char* const kLightingVertexGlsl;
+
+// A display colour channel in linear light (gamma 2.2; values above 1, glowing things, stay
+// above 1).
+inline float linearOf(float display) { return std::pow(std::max(display, 0.0f), 2.2f); }
 
 // The sun's shadow for the shaders: its depth texture (0 for none) and the matrix from world
 // space to the texture's [0, 1] cube.

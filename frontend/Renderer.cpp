@@ -38,7 +38,7 @@ in vec4 aM0;
 in vec4 aM1;
 in vec4 aM2;
 in vec4 aM3;
-in vec4 aColor;
+in vec4 aColor;  // linear
 in vec2 aSurface;  // layer of the surface patterns, repeats a metre (0: plain)
 uniform mat4 uViewProj;
 out vec3 vWorld;
@@ -52,7 +52,7 @@ void main() {
     // Normals of a rotation times a scale: M S^-2 n (the inverse transpose without inverting).
     vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
     vNormal = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    vColor = vec4(albedoLinear(aColor.rgb), aColor.a);
+    vColor = aColor;
     vWorld = wp.xyz;
     vShadow = shadowCoordOf(wp.xyz, vNormal);
     vSurface = aSurface;
@@ -320,7 +320,7 @@ GLuint makeSurfaceTextures() {
     gl::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSize, kSize, kSurfaceCount, 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, all.data());
     gl::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -602,7 +602,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
         Batch* b = it.kind >= 0 ? &kinds[it.kind] : &meshes[it.mesh].batch;
         Instance in;
         std::memcpy(in.m, it.model.m, sizeof in.m);
-        in.c[0] = it.color.r, in.c[1] = it.color.g, in.c[2] = it.color.b, in.c[3] = it.color.a;
+        in.c[0] = linearOf(it.color.r), in.c[1] = linearOf(it.color.g);
+        in.c[2] = linearOf(it.color.b), in.c[3] = it.color.a;
         in.surface[0] = it.surface, in.surface[1] = it.perMetre;
         (it.color.a < 0.999f ? b->transparent : b->opaque).push_back(in);
     }

@@ -31,9 +31,9 @@ in vec4 aM0;
 in vec4 aM1;
 in vec4 aM2;
 in vec4 aM3;
-in vec4 aSkin;   // skin tone; w: the figure's row of bone matrices
-in vec4 aCloth;  // clothes colour
-in vec4 aBase;   // the vertex's material colour; w: its tint, 0 none, 1 skin, 2 clothes
+in vec4 aSkin;   // skin tone (linear); w: the figure's row of bone matrices
+in vec4 aCloth;  // clothes colour (linear)
+in vec4 aBase;   // the vertex's material colour (linear); w: its tint, 0 none, 1 skin, 2 clothes
 uniform mat4 uViewProj;
 uniform sampler2D uBones;
 out vec3 vWorld;
@@ -73,7 +73,7 @@ void main() {
     vec4 wp = m * vec4(sp, 1.0);
     vNormal = normalize(mat3(m) * sn);
     vec3 tint = aBase.w < 0.5 ? vec3(1.0) : (aBase.w < 1.5 ? aSkin.rgb : aCloth.rgb);
-    vColor = vec4(albedoLinear(aBase.rgb * tint), 1.0);
+    vColor = vec4(aBase.rgb * tint, 1.0);
     vWorld = wp.xyz;
     vShadow = shadowCoordOf(wp.xyz, vNormal);
     gl_Position = uViewProj * wp;
@@ -247,7 +247,8 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
                 std::memcpy(v.n, &p.normals[i * 3], sizeof v.n);
                 std::memcpy(v.w, &p.weights[i * 4], sizeof v.w);
                 std::memcpy(v.j, &p.joints[i * 4], sizeof v.j);
-                v.c[0] = mat.base.r, v.c[1] = mat.base.g, v.c[2] = mat.base.b, v.c[3] = tint;
+                v.c[0] = linearOf(mat.base.r), v.c[1] = linearOf(mat.base.g);
+                v.c[2] = linearOf(mat.base.b), v.c[3] = tint;
             }
             for (uint32_t k : p.indices) idx.push_back(uint32_t(first) + k);
         }
@@ -384,9 +385,10 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     Instance in;
     const Mat4 model = pose * Mat4::scale({s, s, s});
     std::memcpy(in.m, model.m, sizeof in.m);
-    in.skin[0] = tone * (1 + warm), in.skin[1] = tone, in.skin[2] = tone * (1 - warm);
+    in.skin[0] = linearOf(tone * (1 + warm)), in.skin[1] = linearOf(tone);
+    in.skin[2] = linearOf(tone * (1 - warm));
     in.skin[3] = float(r.rows);
-    for (int k = 0; k < 3; ++k) in.cloth[k] = cloth[k] * shade;
+    for (int k = 0; k < 3; ++k) in.cloth[k] = linearOf(cloth[k] * shade);
     in.cloth[3] = 1;
     g->queued.push_back(in);
     g->layers.push_back(layerBit);

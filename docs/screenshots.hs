@@ -86,22 +86,12 @@ wait 4.4
 expect hidden ScopeOverlay
 screenshot dust_zombies
 
-# Jungle and City in play: the first level of each a few seconds in, under its own sky.
-scene MainMenu
-tap PlayButton
-tap GunSlot3
-tap AttachmentNextButton
-tap JungleButton
-expect shown JungleLevelPanel
-tap JungleLevel1
+# Jungle and City in play: each a few seconds in, under its own sky.
+scene Jungle
 wait 5
+expect shown PlayerCamera
 screenshot jungle_play
-scene MainMenu
-tap PlayButton
-tap GunSlot3
-tap AttachmentNextButton
-tap CityButton
-expect shown CityLevelPanel
-tap CityLevel1
+scene City
 wait 5
+expect shown PlayerCamera
 screenshot city_play

@@ -48,9 +48,8 @@ public:
     void set(const Palette& look, Vec3 eye, const SunShadowInput& shadow) const;
 
 private:
-    GLint towardSun_ = -1, sun_ = -1, sky_ = -1, ground_ = -1, fog_ = -1, fogRange_ = -1,
-          eye_ = -1, shadow_ = -1, shadowOn_ = -1, shadowMatrix_ = -1, shadowOffset_ = -1,
-          exposure_ = -1;
+    GLint towardSun_ = -1, sun_ = -1, sky_ = -1, ground_ = -1, fog_ = -1, fogRange_ = -1, eye_ = -1,
+          shadow_ = -1, shadowOn_ = -1, shadowMatrix_ = -1, shadowOffset_ = -1, exposure_ = -1;
     int unit_ = 0;
 };
 

@@ -11,13 +11,13 @@
 
 #include "frontend/FigurePose.h"
 #include "frontend/Gl.h"
+#include "frontend/Lighting.h"
 #include "frontend/Mat4.h"
 #include "frontend/Palette.h"
 #include "frontend/SkinnedFigures.h"
 #include "frontend/Sky.h"
 #include "frontend/SunShadow.h"
 #include "frontend/SurfaceImages.h"
-#include "frontend/Lighting.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
 #include "platform/camera/Camera.h"
@@ -367,8 +367,8 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& r = *impl_;
-    r.program = buildLitProgram(kVertex, kFragment,
-                                {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor", "aSurface"});
+    r.program = buildLitProgram(
+        kVertex, kFragment, {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor", "aSurface"});
     auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
     r.uViewProj = u("uViewProj");
     r.uTwoSided = u("uTwoSided");
@@ -658,7 +658,8 @@ void Renderer::Impl::updateShadow(const Palette& pal, uint32_t mask, GLuint fram
         poses = digest(poses, it.model.m, sizeof it.model.m);
         poses = digest(poses, &it.mesh, sizeof it.mesh);
         // Where the caster stands to the metre: a new scene, or a caster gone far, redraws at once.
-        const int32_t at[4] = {int32_t(std::floor(it.model.m[12])), int32_t(std::floor(it.model.m[13])),
+        const int32_t at[4] = {int32_t(std::floor(it.model.m[12])),
+                               int32_t(std::floor(it.model.m[13])),
                                int32_t(std::floor(it.model.m[14])), it.kind};
         layout = digest(layout, at, sizeof at);
     }

@@ -45,7 +45,7 @@ public:
         int drawCalls = 0;
         int skinnedFigures = 0;  // figures drawn from their model assets (not stand-ins)
         int targetWidth = 0, targetHeight = 0;  // pixels the cameras drew into
-        int shadowRedraws = 0;  // 1 in a frame that drew the sun's shadow map anew
+        int shadowRedraws = 0;                  // 1 in a frame that drew the sun's shadow map anew
     };
     const Stats& stats() const;
 

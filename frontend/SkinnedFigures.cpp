@@ -182,8 +182,8 @@ struct SkinnedFigures::Impl {
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
     Impl& r = *impl_;
     r.program = buildLitProgram(kVertex, kFragment,
-                                 {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2",
-                                  "aM3", "aSkin", "aCloth", "aBase"});
+                                {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2",
+                                 "aM3", "aSkin", "aCloth", "aBase"});
     auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
     r.uViewProj = u("uViewProj");
     r.uBones = u("uBones");
@@ -407,8 +407,8 @@ void SkinnedFigures::upload() {
 }
 
 void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
-                          const SunShadowInput& sun, uint32_t mask,
-                          int& drawCalls, int& instances) {
+                          const SunShadowInput& sun, uint32_t mask, int& drawCalls,
+                          int& instances) {
     Impl& r = *impl_;
     if (r.rows == 0) return;
     // The figures in view, nearest first: a figure's level of detail is the coarser of the one

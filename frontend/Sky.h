@@ -20,8 +20,7 @@ public:
     // Fills the pixels the depth buffer still holds at its clear value (draw it after the opaque
     // world): a camera at `eye` turned by `rotation` with a vertical field of view `fovY` degrees
     // and `aspect`, at game time `time` seconds (the clouds drift with it). One draw call.
-    void draw(const Palette& look, Vec3 eye, Quat rotation, float fovY, float aspect,
-              double time);
+    void draw(const Palette& look, Vec3 eye, Quat rotation, float fovY, float aspect, double time);
 
 private:
     struct Impl;

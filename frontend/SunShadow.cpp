@@ -31,7 +31,8 @@ void main() { oColor = vec4(1.0); }
 }  // namespace
 
 SunShadow::SunShadow() {
-    program_ = gl::buildProgram(kVertex, kFragment, {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3"});
+    program_ =
+        gl::buildProgram(kVertex, kFragment, {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3"});
     uLightViewProj_ = gl::GetUniformLocation(program_, "uLightViewProj");
     gl::GenTextures(1, &texture_);
     gl::BindTexture(GL_TEXTURE_2D, texture_);

@@ -115,8 +115,8 @@ Sample sample(Surface s, float x, float y) {
             const float fu = u - float(col), fv = v - float(row);
             const float edge = std::min(std::min(fu, 1 - fu) * 2.2f, std::min(fv, 1 - fv));
             const float mortar = std::clamp((0.09f - edge) / 0.04f, 0.0f, 1.0f);
-            const uint32_t id = hash(uint32_t((col % int(perRow) + int(perRow)) % int(perRow)),
-                                     uint32_t(row), 31);
+            const uint32_t id =
+                hash(uint32_t((col % int(perRow) + int(perRow)) % int(perRow)), uint32_t(row), 31);
             const float grain = fbm(x, y, 32, 2, 32);
             const float brick = 0.78f + 0.35f * unit(id) + 0.2f * (grain - 0.5f);
             return {(1 - mortar) * (0.8f + 0.2f * grain), brick * (1 - mortar) + 1.25f * mortar};
@@ -164,9 +164,9 @@ Sample sample(Surface s, float x, float y) {
             const uint32_t panel = hash(uint32_t(x * 2), uint32_t(y * 2), 81);
             const float blot = fbm(x, y, 4, 4, 82);
             const float pore = std::max(0.0f, noise(x, y, 96, 83) - 0.8f) * 4;
-            return {0.6f - 0.6f * joint - 0.3f * pore + 0.1f * blot,
-                    0.85f + 0.15f * unit(panel) + 0.25f * (blot - 0.5f) - 0.3f * joint -
-                        0.2f * pore};
+            return {
+                0.6f - 0.6f * joint - 0.3f * pore + 0.1f * blot,
+                0.85f + 0.15f * unit(panel) + 0.25f * (blot - 0.5f) - 0.3f * joint - 0.2f * pore};
         }
         case Surface::Metal: {
             // Brushed sheets (two a tile) joined by seams with rivets, and a little rust.
@@ -228,8 +228,8 @@ std::vector<uint8_t> surfaceImage(Surface surface, int size) {
     double sum = 0;
     for (size_t y = 0; y < n; ++y)
         for (size_t x = 0; x < n; ++x) {
-            const Sample s = sample(surface, (float(x) + 0.5f) / float(size),
-                                    (float(y) + 0.5f) / float(size));
+            const Sample s =
+                sample(surface, (float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
             height[y * n + x] = s.height;
             bright[y * n + x] = s.bright;
             sum += s.bright;

@@ -31,9 +31,9 @@ struct RenderLook {
     float fogStart = 40, fogEnd = 220;  // metres from the eye: no fog before, all fog after
     Vec3 towardSun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
     Color sun{0.75f, 0.72f, 0.66f, 1};
-    Color ambient{0.42f, 0.44f, 0.48f, 1};  // from the sky, on surfaces facing up
+    Color ambient{0.42f, 0.44f, 0.48f, 1};     // from the sky, on surfaces facing up
     Color groundLight{0.3f, 0.28f, 0.25f, 1};  // bounced off the ground, on surfaces facing down
-    float cloudCover = 0.4f;  // 0 a clear sky, 1 overcast
+    float cloudCover = 0.4f;                   // 0 a clear sky, 1 overcast
     Color clouds{1, 1, 1, 1};
     float exposure = 1;
     std::unordered_map<std::string, RenderMaterial> materials;

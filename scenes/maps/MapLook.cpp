@@ -58,13 +58,13 @@ MapLook mapLook(std::string_view map) {
         p.zenith = {0.4f, 0.55f, 0.62f, 1};
         p.fogStart = 15, p.fogEnd = 110;
         p.towardSun = Vec3{-0.3f, 0.8f, 0.45f}.normalized();
-        p.sun = {0.8f, 0.85f, 0.65f, 1};
+        p.sun = {0.7f, 0.74f, 0.58f, 1};
         p.ambient = {0.42f, 0.5f, 0.44f, 1};
         p.groundLight = {0.22f, 0.3f, 0.18f, 1};
         p.cloudCover = 0.6f;
         p.clouds = {0.92f, 0.95f, 0.92f, 1};
-        set(p, "ground", {0.3f, 0.42f, 0.2f, 1}, Surface::Leaves, 3);
-        set(p, "grass", {0.28f, 0.5f, 0.2f, 1}, Surface::Leaves, 2);
+        set(p, "ground", {0.25f, 0.3f, 0.17f, 1}, Surface::Leaves, 2);
+        set(p, "grass", {0.24f, 0.36f, 0.16f, 1}, Surface::Leaves, 2);
         set(p, "wall", {0.42f, 0.4f, 0.34f, 1}, Surface::Rock, 3);
         set(p, "building", {0.5f, 0.46f, 0.38f, 1}, Surface::Plaster, 3);
         set(p, "roof", {0.35f, 0.28f, 0.2f, 1}, Surface::Bark, 2);

@@ -93,7 +93,7 @@ TEST(SurfaceImages, CloudsAreStableSeamlessWithClearSkyAndDenseCloud) {
     EXPECT_EQ(img, cloudImage(kSize));
     expectSeamless(img, 1, 0);
     int clear = 0, dense = 0;
-    for (uint8_t v : img) clear += v < 20, dense += v > 200;
+    for (uint8_t v : img) clear += v<20, dense += v> 200;
     EXPECT_GT(clear, kSize * kSize / 20);
     EXPECT_GT(dense, kSize * kSize / 50);
 }

@@ -99,7 +99,9 @@ void main() {
         albedo *= p.b * 2.0;
     }
     float facing = max(dot(n, uTowardSun), 0.0);
-    vec3 c = lightSurface(albedo, n, facing, sunShadow(vShadow));
+    // Faces turned from the sun need no shadow tap.
+    float shadow = facing > 0.0 ? sunShadow(vShadow) : 1.0;
+    vec3 c = lightSurface(albedo, n, facing, shadow);
     oColor = toDisplay(fogged(c, vWorld), vColor.a);
 }
 )";

@@ -63,8 +63,8 @@ MapLook mapLook(std::string_view map) {
         p.groundLight = {0.22f, 0.3f, 0.18f, 1};
         p.cloudCover = 0.6f;
         p.clouds = {0.92f, 0.95f, 0.92f, 1};
-        set(p, "ground", {0.25f, 0.3f, 0.17f, 1}, Surface::Leaves, 2);
-        set(p, "grass", {0.24f, 0.36f, 0.16f, 1}, Surface::Leaves, 2);
+        set(p, "ground", {0.27f, 0.29f, 0.19f, 1}, Surface::Leaves, 2);
+        set(p, "grass", {0.27f, 0.31f, 0.17f, 1}, Surface::Leaves, 2);
         set(p, "wall", {0.42f, 0.4f, 0.34f, 1}, Surface::Rock, 3);
         set(p, "building", {0.5f, 0.46f, 0.38f, 1}, Surface::Plaster, 3);
         set(p, "roof", {0.35f, 0.28f, 0.2f, 1}, Surface::Bark, 2);

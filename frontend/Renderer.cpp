@@ -306,7 +306,7 @@ uint64_t digest(uint64_t h, const void* data, size_t n) {
     return h;
 }
 
-// The layers of the surface patterns, one per Surface, made at start-up (about 60 ms).
+// The layers of the surface patterns, one per Surface, made when the renderer starts.
 GLuint makeSurfaceTextures() {
     constexpr int kSize = 256;
     std::vector<uint8_t> all;

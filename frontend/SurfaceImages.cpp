@@ -1,6 +1,6 @@
 // Surface patterns from periodic value noise and cells: every lattice wraps at the picture's
-// edge, so a pattern repeats without a seam. Integer hashing only, so the bytes are the same on
-// every machine and run. Costs about 10 ms a 256-pixel surface in a release build.
+// edge, so a pattern repeats without a seam. Integer hashes seed every lattice, so a run makes
+// the same bytes as the one before.
 #include "frontend/SurfaceImages.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,12 @@ bool skippedWithoutDisplay(benchmark::State& state, const horde::testing::XvfbDi
     return true;
 }
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 // Times window frames of `world` (its scene open); `beforeFrame` runs before each one.
 template <class BeforeFrame>
 void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
@@ -76,25 +83,33 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
         beforeFrame();
         gw.frame(1.0 / 60);
     }
-    double cpu = 0;
+    double cpu = 0, processCpu = 0;
     std::vector<double> frameMs;
     frameMs.reserve(size_t(state.max_iterations));
-    int drawCalls = 0;
+    int drawCalls = 0, shadowRedraws = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double p0 = processCpuMs();
         beforeFrame();
         gw.frame(1.0 / 60);
         gl::Finish();  // count the software renderer's work in this frame
         frameMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
+        processCpu += processCpuMs() - p0;
         cpu += gw.lastCpuMilliseconds();
         drawCalls = std::max(drawCalls, gw.renderer().stats().drawCalls);
+        shadowRedraws += gw.renderer().stats().shadowRedraws;
     }
+    // Frames that drew the sun's shadow map anew (it is kept while its casters stand still).
+    state.counters["shadow_redraws"] = shadowRedraws;
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["cpu_ms_per_frame"] = cpu / double(state.iterations());
+    // Every thread's CPU time in a frame, the renderer's rasteriser threads included: the work
+    // a frame takes whatever else the machine runs.
+    state.counters["process_cpu_ms"] = processCpu / double(state.iterations());
     state.counters["instances"] = gw.renderer().stats().instances;
     // The most draw calls any timed frame made, and the frame times' median and 90th percentile.
     state.counters["draw_calls_max"] = drawCalls;

@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneLook.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/maps/MapLook.h"
 
 namespace horde::frontend {
 
@@ -182,6 +184,7 @@ GameObject& widget(World& w, const char* name, GameObject& parent, RectTransform
 void build(World& w) {
     using S = MeshRenderer::Shape;
     const Color grey{0.6f, 0.6f, 0.6f, 1};
+    w.createObject("Look").addComponent<SceneLook>().look = maps::mapLook("");
     shape(w, "Ground", S::Box, {0, -0.1f, 10}, {40, 0.2f, 40}, grey, "ground");
     shape(w, "WallNorth", S::Box, {0, 1.5f, 30}, {40, 3, 0.5f}, grey, "wall");
     shape(w, "WallSouth", S::Box, {0, 1.5f, -10}, {40, 3, 0.5f}, grey, "wall");

@@ -1,6 +1,7 @@
 // Loading the OpenGL functions through SDL, and building shader programs.
 #include "frontend/Gl.h"
 
+#include <cstdlib>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,9 @@ GLuint buildProgram(const char* vertexBody, const char* fragmentBody,
 #ifdef __EMSCRIPTEN__
     es = true;  // WebGL 2 takes GLSL ES 3.00 only
 #endif
+    // HORDE_GLSL_ES=1 builds every shader as the browser does, to check them on the desktop
+    // (Mesa's desktop contexts take GLSL ES 3.00 too).
+    if (const char* e = std::getenv("HORDE_GLSL_ES"); e && e[0] == '1') es = true;
     std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertexBody);
     GLuint fs = 0;

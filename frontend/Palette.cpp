@@ -1,17 +1,23 @@
-// The renderer's palettes: the maps' looks of scenes/maps/MapLook.
+// The renderer's palette: the look a scene attached to one of its objects.
 #include "frontend/Palette.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 namespace horde::frontend {
 
-Color Palette::colorOf(std::string_view material, Color own) const {
-    if (material.empty()) return own;
-    auto it = materials.find(std::string(material));
-    if (it == materials.end()) return own;
-    Color c = it->second;
+Color Palette::colorOf(std::string_view name, Color own) const {
+    const RenderMaterial* m = material(name);
+    if (!m) return own;
+    Color c = m->tint;
     c.a *= own.a;
     return c;
 }
 
-Palette paletteFor(std::string_view scene) { return Palette{maps::mapLook(scene)}; }
+Palette paletteOf(const World& world) {
+    for (const SceneLook* l : world.findObjectsOfType<SceneLook>())
+        if (l->enabled()) return Palette{l->look};
+    return Palette{};
+}
 
 }  // namespace horde::frontend

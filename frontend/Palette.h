@@ -1,24 +1,25 @@
-// Per-map looks: the colour of each material name, the sky, fog and sun of each scene.
+// The look the renderer draws a world with: the scene's SceneLook, or a plain default.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
-#include "platform/core/Math.h"
-#include "platform/ui/Color.h"
-#include "scenes/maps/MapLook.h"
+#include "platform/render/SceneLook.h"
+
+namespace horde {
+class World;
+}
 
 namespace horde::frontend {
 
-// A map's look (scenes/maps/MapLook) as the renderer reads it. A MeshRenderer whose `material`
-// is listed in `materials` is drawn in that colour times its own colour's alpha; other
-// materials (and none) keep the renderer's colour.
-struct Palette : maps::MapLook {
+// A scene's look (platform/render/SceneLook.h) as the renderer reads it. A MeshRenderer whose
+// `material` the look lists is drawn in that material's tint times its own colour's alpha, with
+// its surface pattern; other materials (and none) keep the renderer's colour, plain.
+struct Palette : RenderLook {
     Color colorOf(std::string_view material, Color own) const;
 };
 
-// The palette of a scene by its name: the look the scenes give it (scenes/maps/MapLook.h).
-Palette paletteFor(std::string_view sceneName);
+// The look attached to the world's scene: the first SceneLook on an active object, else the
+// default one (grey light, no materials).
+Palette paletteOf(const World& world);
 
 }  // namespace horde::frontend

@@ -11,9 +11,13 @@
 
 #include "frontend/FigurePose.h"
 #include "frontend/Gl.h"
+#include "frontend/Lighting.h"
 #include "frontend/Mat4.h"
 #include "frontend/Palette.h"
 #include "frontend/SkinnedFigures.h"
+#include "frontend/Sky.h"
+#include "frontend/SunShadow.h"
+#include "frontend/SurfaceImages.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
 #include "platform/camera/Camera.h"
@@ -34,43 +38,71 @@ in vec4 aM0;
 in vec4 aM1;
 in vec4 aM2;
 in vec4 aM3;
-in vec4 aColor;
+in vec4 aColor;  // linear
+in vec2 aSurface;  // layer of the surface patterns, repeats a metre (0: plain)
 uniform mat4 uViewProj;
-uniform vec3 uEye;
+out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out float vDist;
+out vec3 vShadow;
+flat out vec2 vSurface;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 wp = m * vec4(aPos, 1.0);
     // Normals of a rotation times a scale: M S^-2 n (the inverse transpose without inverting).
     vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+    vNormal = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
     vColor = aColor;
-    vDist = length(wp.xyz - uEye);
+    vWorld = wp.xyz;
+    vShadow = shadowCoordOf(wp.xyz, vNormal);
+    vSurface = aSurface;
     gl_Position = uViewProj * wp;
 }
 )";
 
+// The surface pattern is projected along the world axis the surface faces most (one sample; the
+// boxes of the maps face the axes), its relief bending the normal in that plane.
 const char* kFragment = R"(
+in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in float vDist;
-uniform vec3 uTowardSun;
-uniform vec3 uSun;
-uniform vec3 uAmbient;
-uniform vec3 uFog;
-uniform vec2 uFogRange;
+in vec3 vShadow;
+flat in vec2 vSurface;
+uniform sampler2DArray uSurfaces;
 uniform float uTwoSided;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float d = dot(n, uTowardSun);
-    d = uTwoSided > 0.5 ? abs(d) : max(d, 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 c = vColor.rgb * (uAmbient * (0.75 + 0.25 * sky) + uSun * d);
-    float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    oColor = vec4(mix(c, uFog, f), vColor.a);
+    if (uTwoSided > 0.5 && dot(n, uEye - vWorld) < 0.0) n = -n;
+    vec3 albedo = vColor.rgb;
+    if (vSurface.y > 0.0) {
+        vec3 a = abs(n);
+        vec2 uv;
+        vec3 t;
+        vec3 b;
+        if (a.y >= a.x && a.y >= a.z) {
+            uv = vWorld.xz;
+            t = vec3(1.0, 0.0, 0.0);
+            b = vec3(0.0, 0.0, 1.0);
+        } else if (a.x >= a.z) {
+            uv = vWorld.zy;
+            t = vec3(0.0, 0.0, 1.0);
+            b = vec3(0.0, 1.0, 0.0);
+        } else {
+            uv = vWorld.xy;
+            t = vec3(1.0, 0.0, 0.0);
+            b = vec3(0.0, 1.0, 0.0);
+        }
+        vec4 p = texture(uSurfaces, vec3(uv * vSurface.y, vSurface.x));
+        vec2 bend = p.rg * 2.0 - 1.0;
+        n = normalize(n + t * bend.x + b * bend.y);
+        albedo *= p.b * 2.0;
+    }
+    float facing = max(dot(n, uTowardSun), 0.0);
+    // Faces turned from the sun need no shadow tap.
+    float shadow = facing > 0.0 ? sunShadow(vShadow) : 1.0;
+    vec3 c = lightSurface(albedo, n, facing, shadow);
+    oColor = toDisplay(fogged(c, vWorld), vColor.a);
 }
 )";
 
@@ -82,6 +114,7 @@ struct Vertex {
 struct Instance {
     float m[16];
     float c[4];
+    float surface[2];  // layer, repeats a metre
 };
 
 // Unit meshes, each as a triangle list with outward normals wound counter-clockwise as seen
@@ -223,6 +256,10 @@ struct Batch {
                                     reinterpret_cast<const void*>(size_t(k) * 16));
             gl::VertexAttribDivisor(2 + k, 1);
         }
+        gl::EnableVertexAttribArray(7);
+        gl::VertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<const void*>(offsetof(Instance, surface)));
+        gl::VertexAttribDivisor(7, 1);
         gl::BindVertexArray(0);
         vertexCount = static_cast<GLsizei>(verts.size());
     }
@@ -265,14 +302,50 @@ struct Item {
     Mat4 model;
     Color color;
     uint32_t layerBit;
+    float surface = 0, perMetre = 0;  // the surface pattern's layer and repeats a metre
+    bool caster = false;              // drawn into the sun's shadow map
 };
+
+// FNV-1a over raw bytes: the shadow map's digests of its casters.
+uint64_t digest(uint64_t h, const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    return h;
+}
+
+// The layers of the surface patterns, one per Surface, made when the renderer starts.
+GLuint makeSurfaceTextures() {
+    constexpr int kSize = 256;
+    std::vector<uint8_t> all;
+    all.reserve(size_t(kSize) * kSize * 4 * kSurfaceCount);
+    for (int i = 0; i < kSurfaceCount; ++i) {
+        const std::vector<uint8_t> img = surfaceImage(Surface(i), kSize);
+        all.insert(all.end(), img.begin(), img.end());
+    }
+    GLuint t = 0;
+    gl::GenTextures(1, &t);
+    gl::BindTexture(GL_TEXTURE_2D_ARRAY, t);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSize, kSize, kSurfaceCount, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, all.data());
+    gl::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl::BindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    return t;
+}
 
 }  // namespace
 
 struct Renderer::Impl {
     GLuint program = 0;
-    GLint uViewProj = -1, uEye = -1, uTowardSun = -1, uSun = -1, uAmbient = -1, uFog = -1,
-          uFogRange = -1, uTwoSided = -1;
+    GLint uViewProj = -1, uTwoSided = -1, uSurfaces = -1;
+    LightingUniforms light;
+    GLuint surfaces = 0;  // the surface patterns, a texture array
+    std::unique_ptr<Sky> sky;
+    std::unique_ptr<SunShadow> shadow;
     Batch kinds[kKinds];
     struct MeshEntry {
         std::weak_ptr<const TriangleMesh> owner;
@@ -296,22 +369,23 @@ struct Renderer::Impl {
 
     void gather(World& world, const Palette& pal);
     void gatherParticles(World& world);
-    void drawCamera(const Camera& cam, const Palette& pal, PictureArea area);
+    void updateShadow(const Palette& pal, uint32_t mask, GLuint framebuffer);
+    void drawCamera(const Camera& cam, const Palette& pal, PictureArea area, bool withSky,
+                    double time);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& r = *impl_;
-    r.program = gl::buildProgram(kVertex, kFragment,
-                                 {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor"});
+    r.program = buildLitProgram(
+        kVertex, kFragment, {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor", "aSurface"});
     auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
     r.uViewProj = u("uViewProj");
-    r.uEye = u("uEye");
-    r.uTowardSun = u("uTowardSun");
-    r.uSun = u("uSun");
-    r.uAmbient = u("uAmbient");
-    r.uFog = u("uFog");
-    r.uFogRange = u("uFogRange");
     r.uTwoSided = u("uTwoSided");
+    r.uSurfaces = u("uSurfaces");
+    r.light.locate(r.program, 2);
+    r.surfaces = makeSurfaceTextures();
+    r.sky = std::make_unique<Sky>();
+    r.shadow = std::make_unique<SunShadow>();
     r.kinds[kBox].create(boxMesh());
     r.kinds[kSphere].create(sphereMesh());
     r.kinds[kCylinder].create(cylinderMesh());
@@ -359,6 +433,9 @@ Renderer::~Renderer() {
     for (Batch& b : impl_->kinds) b.destroy();
     for (auto& [k, e] : impl_->meshes) e.batch.destroy();
     impl_->figures.reset();
+    impl_->sky.reset();
+    impl_->shadow.reset();
+    gl::DeleteTextures(1, &impl_->surfaces);
     gl::DeleteProgram(impl_->program);
 }
 
@@ -373,10 +450,16 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
         const Mat4 pose = Mat4::pose(o.position(), o.rotation());
         const uint32_t bit = 1u << (o.layer & 31);
         const Color col = pal.colorOf(mr->material, mr->color);
+        const RenderMaterial* mat = pal.material(mr->material);
+        const float layer = mat ? float(int(mat->surface)) : 0.0f;
+        const float perMetre = mat && mat->surface != Surface::Plain && mat->tileMetres > 0.01f
+                                   ? 1.0f / mat->tileMetres
+                                   : 0.0f;
+        const bool caster = mr->castShadows && col.a > 0.999f;
         const Vec3 s = mr->size;
         auto add = [&](int kind, Vec3 center, Vec3 scale) {
-            items.push_back(
-                {kind, nullptr, pose * Mat4::translation(center) * Mat4::scale(scale), col, bit});
+            items.push_back({kind, nullptr, pose * Mat4::translation(center) * Mat4::scale(scale),
+                             col, bit, layer, perMetre, caster});
         };
         switch (mr->shape) {
             case MeshRenderer::Shape::Box:
@@ -407,8 +490,8 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                         e.owner = mr->mesh;
                     }
                     e.lastFrame = frame;
-                    items.push_back(
-                        {-1, mr->mesh.get(), pose * Mat4::translation(mr->offset), col, bit});
+                    items.push_back({-1, mr->mesh.get(), pose * Mat4::translation(mr->offset), col,
+                                     bit, layer, perMetre, caster});
                 }
                 break;
             case MeshRenderer::Shape::Figure: {
@@ -499,7 +582,8 @@ void Renderer::Impl::gatherParticles(World& world) {
     }
 }
 
-void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureArea area) {
+void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureArea area,
+                                bool withSky, double time) {
     const GameObject& o = cam.gameObject();
     float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
     float nearP = std::max(0.001f, cam.nearClipPlane);
@@ -511,37 +595,49 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
         cam.shakeDegrees == Vec3{} ? Quat::identity() : Quat::euler(cam.shakeDegrees);
     Mat4 vp = Mat4::perspective(fov, aspect, nearP, farP) * Mat4::view(eye, o.rotation() * shake);
 
-    gl::UseProgram(program);
-    gl::UniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m);
-    gl::Uniform3f(uEye, eye.x, eye.y, eye.z);
-    gl::Uniform3f(uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
-    gl::Uniform3f(uSun, pal.sun.r, pal.sun.g, pal.sun.b);
-    gl::Uniform3f(uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
-    gl::Uniform3f(uFog, pal.sky.r, pal.sky.g, pal.sky.b);
-    gl::Uniform2f(uFogRange, pal.fogStart, pal.fogEnd);
+    const SunShadowInput sun = shadow->input();
+    auto useWorldProgram = [&] {
+        gl::UseProgram(program);
+        gl::UniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m);
+        light.set(pal, eye, sun);
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
+        gl::Uniform1i(uSurfaces, 1);
+        gl::ActiveTexture(GL_TEXTURE0);
+    };
 
     for (const Item& it : items) {
         if (!(it.layerBit & cam.cullingMask)) continue;
         Batch* b = it.kind >= 0 ? &kinds[it.kind] : &meshes[it.mesh].batch;
         Instance in;
         std::memcpy(in.m, it.model.m, sizeof in.m);
-        in.c[0] = it.color.r, in.c[1] = it.color.g, in.c[2] = it.color.b, in.c[3] = it.color.a;
+        in.c[0] = linearOf(it.color.r), in.c[1] = linearOf(it.color.g);
+        in.c[2] = linearOf(it.color.b), in.c[3] = it.color.a;
+        in.surface[0] = it.surface, in.surface[1] = it.perMetre;
         (it.color.a < 0.999f ? b->transparent : b->opaque).push_back(in);
     }
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::Enable(GL_CULL_FACE);
-    gl::Uniform1f(uTwoSided, 0);
     // The figures first: the horde hides much of what stands behind it.
-    figures->draw(vp, eye, pal, cam.cullingMask, stats.drawCalls, stats.instances);
-    gl::UseProgram(program);
+    figures->draw(vp, eye, pal, sun, cam.cullingMask, stats.drawCalls, stats.instances);
+    useWorldProgram();
+    gl::Uniform1f(uTwoSided, 0);
     gl::Enable(GL_CULL_FACE);
     for (Batch& b : kinds) stats.instances += b.drawList(b.opaque, stats.drawCalls);
     gl::Disable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 1);
     for (auto& [k, e] : meshes)
         stats.instances += e.batch.drawList(e.batch.opaque, stats.drawCalls);
+    // The sky where nothing opaque stands, before what can be seen through.
+    if (withSky) {
+        sky->draw(pal, eye, o.rotation() * shake, fov, aspect, time);
+        ++stats.drawCalls;
+        useWorldProgram();
+        gl::Uniform1f(uTwoSided, 1);
+        gl::Enable(GL_DEPTH_TEST);
+    }
     // Transparent shapes after the opaque ones, without writing depth.
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -553,13 +649,79 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     for (Batch& b : kinds) stats.instances += b.drawList(b.transparent, stats.drawCalls);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_CULL_FACE);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+}
+
+// The casters the main camera sees, drawn into the sun's map when they or the sun have changed.
+void Renderer::Impl::updateShadow(const Palette& pal, uint32_t mask, GLuint framebuffer) {
+    uint64_t layout = 0xcbf29ce484222325ull, poses = layout;
+    int count = 0;
+    layout = digest(layout, &pal.towardSun, sizeof pal.towardSun);
+    for (const Item& it : items) {
+        if (!it.caster || !(it.layerBit & mask)) continue;
+        ++count;
+        poses = digest(poses, it.model.m, sizeof it.model.m);
+        poses = digest(poses, &it.mesh, sizeof it.mesh);
+        // Where the caster stands to the metre: a new scene, or a caster gone far, redraws at once.
+        const int32_t at[4] = {int32_t(std::floor(it.model.m[12])),
+                               int32_t(std::floor(it.model.m[13])),
+                               int32_t(std::floor(it.model.m[14])), it.kind};
+        layout = digest(layout, at, sizeof at);
+    }
+    layout = digest(layout, &count, sizeof count);
+    if (count == 0) {
+        shadow->clear();
+        return;
+    }
+    if (!shadow->wants(layout, poses, frame)) return;
+    // The box round the casters: each unit shape's corners, each mesh's vertices.
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    auto grow = [&](Vec3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    };
+    for (const Item& it : items) {
+        if (!it.caster || !(it.layerBit & mask)) continue;
+        if (it.kind >= 0) {
+            for (int c = 0; c < 8; ++c)
+                grow(it.model.transformPoint(
+                    {c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f}));
+        } else {
+            for (const Vec3& v : it.mesh->vertices) grow(it.model.transformPoint(v));
+        }
+    }
+    // A play area is a few hundred metres at most: casters beyond that are not worth the texels.
+    const Vec3 mid = (lo + hi) * 0.5f;
+    const Vec3 halfMax{200, 60, 200};
+    lo = {std::max(lo.x, mid.x - halfMax.x), std::max(lo.y, mid.y - halfMax.y),
+          std::max(lo.z, mid.z - halfMax.z)};
+    hi = {std::min(hi.x, mid.x + halfMax.x), std::min(hi.y, mid.y + halfMax.y),
+          std::min(hi.z, mid.z + halfMax.z)};
+    shadow->begin(lo, hi, pal.towardSun, layout, poses, frame);
+    for (const Item& it : items) {
+        if (!it.caster || !(it.layerBit & mask)) continue;
+        Batch* b = it.kind >= 0 ? &kinds[it.kind] : &meshes[it.mesh].batch;
+        Instance in{};
+        std::memcpy(in.m, it.model.m, sizeof in.m);
+        b->opaque.push_back(in);
+    }
+    int calls = 0;
+    for (Batch& b : kinds) b.drawList(b.opaque, calls);
+    for (auto& [k, e] : meshes) e.batch.drawList(e.batch.opaque, calls);
+    stats.drawCalls += calls;
+    ++stats.shadowRedraws;
+    shadow->end(framebuffer);
 }
 
 void Renderer::draw(World& world, PictureArea area, int drawableWidth, int drawableHeight) {
     Impl& r = *impl_;
     ++r.frame;
     r.stats = {};
-    const Palette pal = paletteFor(world.sceneName());
+    const Palette pal = paletteOf(world);
     gl::Viewport(0, 0, drawableWidth, drawableHeight);
     gl::Disable(GL_SCISSOR_TEST);
     gl::ClearColor(0, 0, 0, 1);
@@ -598,14 +760,19 @@ void Renderer::draw(World& world, PictureArea area, int drawableWidth, int drawa
         gl::Clear(GL_COLOR_BUFFER_BIT);
     } else {
         r.gather(world, pal);
+        r.updateShadow(pal, cams.front()->cullingMask, offscreen ? r.fbo : 0);
+        gl::Viewport(target.x, target.y, target.width, target.height);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(target.x, target.y, target.width, target.height);
         bool first = true;
         for (Camera* c : cams) {
-            if (first || !c->clearDepthOnly)
+            const bool full = first || !c->clearDepthOnly;
+            if (full)
                 gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             else
                 gl::Clear(GL_DEPTH_BUFFER_BIT);
             first = false;
-            r.drawCamera(*c, pal, area);
+            r.drawCamera(*c, pal, area, full, world.time().time());
             ++r.stats.cameras;
         }
     }

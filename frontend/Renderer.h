@@ -15,8 +15,12 @@ namespace horde::frontend {
 // Draws what a World holds, whatever scene it runs: the enabled cameras on active objects in
 // ascending depth, each showing the objects on the layers of its culling mask; a camera with
 // clearDepthOnly draws over the ones before it (the weapon in hand with its own field of view).
-// Shapes are drawn instanced (one draw call per shape kind and camera), lit by the scene
-// palette's sun, fogged towards its sky. Needs the GL context current for its whole life.
+// Shapes are drawn instanced (one draw call per shape kind and camera) with the surface pattern
+// of their material, lit by the scene look's sun (with a shadow map of the static shapes, drawn
+// again only when they or the sun change) and its sky and ground light, fogged towards its
+// horizon, in linear light tone mapped to the screen; the sky with its sun and clouds fills
+// what stays empty. The look is the scene's SceneLook. Needs the GL context current for its
+// whole life.
 class Renderer {
 public:
     Renderer();  // throws std::runtime_error when a shader does not build
@@ -41,6 +45,7 @@ public:
         int drawCalls = 0;
         int skinnedFigures = 0;  // figures drawn from their model assets (not stand-ins)
         int targetWidth = 0, targetHeight = 0;  // pixels the cameras drew into
+        int shadowRedraws = 0;                  // 1 in a frame that drew the sun's shadow map anew
     };
     const Stats& stats() const;
 

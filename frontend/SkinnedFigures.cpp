@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/Lighting.h"
 #include "frontend/Palette.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
@@ -30,15 +31,15 @@ in vec4 aM0;
 in vec4 aM1;
 in vec4 aM2;
 in vec4 aM3;
-in vec4 aSkin;   // skin tone; w: the figure's row of bone matrices
-in vec4 aCloth;  // clothes colour
-in vec4 aBase;   // the vertex's material colour; w: its tint, 0 none, 1 skin, 2 clothes
+in vec4 aSkin;   // skin tone (linear); w: the figure's row of bone matrices
+in vec4 aCloth;  // clothes colour (linear)
+in vec4 aBase;   // the vertex's material colour (linear); w: its tint, 0 none, 1 skin, 2 clothes
 uniform mat4 uViewProj;
-uniform vec3 uEye;
 uniform sampler2D uBones;
+out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out float vDist;
+out vec3 vShadow;
 void main() {
     int row = int(aSkin.w + 0.5);
     // The blended skinning matrix as the three rows of its affine part (three texels a joint).
@@ -70,33 +71,29 @@ void main() {
     vec3 sn = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 wp = m * vec4(sp, 1.0);
-    vNormal = mat3(m) * sn;
+    vNormal = normalize(mat3(m) * sn);
     vec3 tint = aBase.w < 0.5 ? vec3(1.0) : (aBase.w < 1.5 ? aSkin.rgb : aCloth.rgb);
     vColor = vec4(aBase.rgb * tint, 1.0);
-    vDist = length(wp.xyz - uEye);
+    vWorld = wp.xyz;
+    vShadow = shadowCoordOf(wp.xyz, vNormal);
     gl_Position = uViewProj * wp;
 }
 )";
 
-// Half-Lambert sun with a sky-ground ambient and a rim, fogged like the rest of the world.
+// The shared light with a softened sun (wrapped round the body, as skin and cloth scatter it),
+// so that a figure's shaded side still reads against the ground.
 const char* kFragment = R"(
+in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in float vDist;
-uniform vec3 uEye;
-uniform vec3 uTowardSun;
-uniform vec3 uSun;
-uniform vec3 uAmbient;
-uniform vec3 uFog;
-uniform vec2 uFogRange;
+in vec3 vShadow;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float d = dot(n, uTowardSun) * 0.5 + 0.5;
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 c = vColor.rgb * (uAmbient * (0.6 + 0.4 * sky) + uSun * d * d);
-    float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    oColor = vec4(mix(c, uFog, f), 1.0);
+    float d = dot(n, uTowardSun) * 0.6 + 0.4;
+    float facing = max(d, 0.0) * max(d, 0.0);
+    vec3 c = lightSurface(vColor.rgb, n, facing, sunShadow(vShadow));
+    oColor = toDisplay(fogged(c, vWorld), 1.0);
 }
 )";
 
@@ -160,8 +157,8 @@ struct Track {
 struct SkinnedFigures::Impl {
     AssetLibrary& assets;
     GLuint program = 0;
-    GLint uViewProj = -1, uEye = -1, uBones = -1, uTowardSun = -1, uSun = -1, uAmbient = -1,
-          uFog = -1, uFogRange = -1;
+    GLint uViewProj = -1, uBones = -1;
+    LightingUniforms light;
     GLuint bones = 0;
     std::unordered_map<std::string, GpuModel> models;
     std::unordered_map<uint64_t, Track> tracks;
@@ -184,18 +181,13 @@ struct SkinnedFigures::Impl {
 
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
     Impl& r = *impl_;
-    r.program = gl::buildProgram(kVertex, kFragment,
-                                 {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2",
-                                  "aM3", "aSkin", "aCloth", "aBase"});
+    r.program = buildLitProgram(kVertex, kFragment,
+                                {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2",
+                                 "aM3", "aSkin", "aCloth", "aBase"});
     auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
     r.uViewProj = u("uViewProj");
-    r.uEye = u("uEye");
     r.uBones = u("uBones");
-    r.uTowardSun = u("uTowardSun");
-    r.uSun = u("uSun");
-    r.uAmbient = u("uAmbient");
-    r.uFog = u("uFog");
-    r.uFogRange = u("uFogRange");
+    r.light.locate(r.program, 2);
     gl::GenTextures(1, &r.bones);
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -255,7 +247,8 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
                 std::memcpy(v.n, &p.normals[i * 3], sizeof v.n);
                 std::memcpy(v.w, &p.weights[i * 4], sizeof v.w);
                 std::memcpy(v.j, &p.joints[i * 4], sizeof v.j);
-                v.c[0] = mat.base.r, v.c[1] = mat.base.g, v.c[2] = mat.base.b, v.c[3] = tint;
+                v.c[0] = linearOf(mat.base.r), v.c[1] = linearOf(mat.base.g);
+                v.c[2] = linearOf(mat.base.b), v.c[3] = tint;
             }
             for (uint32_t k : p.indices) idx.push_back(uint32_t(first) + k);
         }
@@ -392,9 +385,10 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     Instance in;
     const Mat4 model = pose * Mat4::scale({s, s, s});
     std::memcpy(in.m, model.m, sizeof in.m);
-    in.skin[0] = tone * (1 + warm), in.skin[1] = tone, in.skin[2] = tone * (1 - warm);
+    in.skin[0] = linearOf(tone * (1 + warm)), in.skin[1] = linearOf(tone);
+    in.skin[2] = linearOf(tone * (1 - warm));
     in.skin[3] = float(r.rows);
-    for (int k = 0; k < 3; ++k) in.cloth[k] = cloth[k] * shade;
+    for (int k = 0; k < 3; ++k) in.cloth[k] = linearOf(cloth[k] * shade);
     in.cloth[3] = 1;
     g->queued.push_back(in);
     g->layers.push_back(layerBit);
@@ -412,8 +406,9 @@ void SkinnedFigures::upload() {
     gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
-void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, uint32_t mask,
-                          int& drawCalls, int& instances) {
+void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
+                          const SunShadowInput& sun, uint32_t mask, int& drawCalls,
+                          int& instances) {
     Impl& r = *impl_;
     if (r.rows == 0) return;
     // The figures in view, nearest first: a figure's level of detail is the coarser of the one
@@ -462,12 +457,7 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
             if (!ready) {
                 gl::UseProgram(r.program);
                 gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
-                gl::Uniform3f(r.uEye, eye.x, eye.y, eye.z);
-                gl::Uniform3f(r.uTowardSun, pal.towardSun.x, pal.towardSun.y, pal.towardSun.z);
-                gl::Uniform3f(r.uSun, pal.sun.r, pal.sun.g, pal.sun.b);
-                gl::Uniform3f(r.uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
-                gl::Uniform3f(r.uFog, pal.sky.r, pal.sky.g, pal.sky.b);
-                gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
+                r.light.set(pal, eye, sun);
                 gl::ActiveTexture(GL_TEXTURE0);
                 gl::BindTexture(GL_TEXTURE_2D, r.bones);
                 gl::Uniform1i(r.uBones, 0);

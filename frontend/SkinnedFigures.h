@@ -17,6 +17,7 @@ class MeshRenderer;
 namespace horde::frontend {
 
 struct Palette;
+struct SunShadowInput;
 
 class SkinnedFigures {
 public:
@@ -36,9 +37,10 @@ public:
              uint64_t id);
     // Sends this frame's bone matrices; call once after the last add().
     void upload();
-    // Draws the queued figures that `cullingMask` shows. Adds to the counters.
-    void draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, uint32_t cullingMask,
-              int& drawCalls, int& instances);
+    // Draws the queued figures that `cullingMask` shows, lit by the look and the sun's shadow
+    // map. Adds to the counters.
+    void draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, const SunShadowInput& sun,
+              uint32_t cullingMask, int& drawCalls, int& instances);
 
 private:
     struct Impl;

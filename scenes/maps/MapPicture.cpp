@@ -47,7 +47,7 @@ bool topAt(const Solid& s, float x, float z, float& top) {
 
 Color lookColor(const MapLook& look, std::string_view material) {
     auto it = look.materials.find(std::string(material));
-    return it == look.materials.end() ? Color{0.5f, 0.5f, 0.5f, 1} : it->second;
+    return it == look.materials.end() ? Color{0.5f, 0.5f, 0.5f, 1} : it->second.tint;
 }
 
 }  // namespace

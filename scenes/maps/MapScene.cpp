@@ -9,8 +9,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneLook.h"
 #include "scenes/level/LevelHud.h"
 #include "scenes/level/PauseDisplay.h"
+#include "scenes/maps/MapLook.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/rig/PlayerRig.h"
 #include "scenes/zombies/ZombieTemplates.h"
@@ -46,6 +48,7 @@ Level buildCommon(World& w, const maps::MapData& m, const maps::Spot& start) {
     GameObject& mapRoot = w.createObject("Map");
     l.map = mapRoot;
     maps::buildSolids(w, m, mapRoot);
+    mapRoot.addComponent<SceneLook>().look = maps::mapLook(m.name);
 
     GameObject& lc = w.createObject("LevelController");
     auto& sc = lc.addComponent<SceneController>();

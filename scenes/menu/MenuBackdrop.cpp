@@ -9,7 +9,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneLook.h"
 #include "scenes/maps/MapData.h"
+#include "scenes/maps/MapLook.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "scenes/zombies/ZombieTuning.h"
 
@@ -51,6 +53,7 @@ void BackdropWalk::place() {
 
 void buildBackdrop(World& w) {
     GameObject& root = w.createObject("MenuBackdrop");
+    root.addComponent<SceneLook>().look = maps::mapLook(maps::dustMap().name);
     // Drawn only: the menu needs neither the colliders nor the navigation mesh of the map.
     maps::buildScenery(w, maps::dustMap(), root);
     const Vec3 gate = backdropGate();

@@ -97,8 +97,8 @@ TEST_F(ZombieWindow, DrawsTheKindsAsSkinnedFiguresInstancedByKind) {
     EXPECT_EQ(s.skinnedFigures, 10);
     // The near row is drawn at half detail, the far row at a quarter: one call for each kind at
     // each of the two levels, whatever the number of figures and of materials on a figure (the
-    // floor is the one other call).
-    EXPECT_LE(s.drawCalls, 1 + 5 * 2);
+    // floor and the sky are the other two calls).
+    EXPECT_LE(s.drawCalls, 2 + 5 * 2);
     // Neither empty nor one colour: many shades of skin and cloth over the floor.
     EXPECT_GT(f.colours(), 150);
     EXPECT_GT(figurePixels(f), 20000);

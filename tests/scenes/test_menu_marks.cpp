@@ -79,7 +79,7 @@ TEST(MapPicture, EachPixelShowsTheMapsOwnSolidInItsColour) {
         for (auto [point, material] : {std::pair{building->position, maps::materialOf(*building)},
                                        std::pair{c.open, maps::materialOf(*ground)}}) {
             SCOPED_TRACE(std::string(material));
-            const Shade s = shadeOf(at(point), look.materials.at(std::string(material)));
+            const Shade s = shadeOf(at(point), look.materials.at(std::string(material)).tint);
             EXPECT_LT(s.residual, 6);
             EXPECT_GT(s.k, 0.4f);
             EXPECT_LT(s.k, 1.02f);

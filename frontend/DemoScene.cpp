@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/weapons/EffectStyles.h"
 
 namespace horde::frontend {
 
@@ -210,6 +211,7 @@ void build(World& w) {
     smoke.setPosition({9, 0.3f, 20});
     auto& fx = smoke.addComponent<ParticleEffect>();
     fx.look = "smoke";
+    fx.style = scenes::rocketSmokeStyle();
     fx.loop = true;
     fx.playOnAwake = true;
     fx.startLifetime = 2.5f;

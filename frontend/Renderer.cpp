@@ -13,6 +13,7 @@
 #include "frontend/Gl.h"
 #include "frontend/Mat4.h"
 #include "frontend/Palette.h"
+#include "frontend/ParticleFx.h"
 #include "frontend/SkinnedFigures.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
@@ -40,9 +41,11 @@ uniform vec3 uEye;
 out vec3 vNormal;
 out vec4 vColor;
 out float vDist;
+out vec3 vWorld;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 wp = m * vec4(aPos, 1.0);
+    vWorld = wp.xyz;
     // Normals of a rotation times a scale: M S^-2 n (the inverse transpose without inverting).
     vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
     vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
@@ -56,6 +59,9 @@ const char* kFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in float vDist;
+in vec3 vWorld;
+uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
+uniform vec3 uLightColor[4];
 uniform vec3 uTowardSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
@@ -68,7 +74,15 @@ void main() {
     float d = dot(n, uTowardSun);
     d = uTwoSided > 0.5 ? abs(d) : max(d, 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    vec3 c = vColor.rgb * (uAmbient * (0.75 + 0.25 * sky) + uSun * d);
+    vec3 lit = uAmbient * (0.75 + 0.25 * sky) + uSun * d;
+    for (int i = 0; i < 4; ++i) {
+        if (uLightAt[i].w <= 0.0) continue;
+        vec3 to = uLightAt[i].xyz - vWorld;
+        float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
+        float facing = uTwoSided > 0.5 ? abs(dot(n, normalize(to))) : max(dot(n, normalize(to)), 0.0);
+        lit += uLightColor[i] * (k * k * (0.3 + 0.7 * facing));
+    }
+    vec3 c = vColor.rgb * lit;
     float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     oColor = vec4(mix(c, uFog, f), vColor.a);
 }
@@ -265,7 +279,10 @@ struct Item {
 struct Renderer::Impl {
     GLuint program = 0;
     GLint uViewProj = -1, uEye = -1, uTowardSun = -1, uSun = -1, uAmbient = -1, uFog = -1,
-          uFogRange = -1, uTwoSided = -1;
+          uFogRange = -1, uTwoSided = -1, uLightAt = -1, uLightColor = -1;
+    std::unique_ptr<ParticleFx> fx;
+    // This frame's effect lights as the shaders take them (four, radius 0 where unused).
+    float lightAt[16] = {}, lightColor[12] = {};
     Batch kinds[kKinds];
     struct MeshEntry {
         std::weak_ptr<const TriangleMesh> owner;
@@ -305,6 +322,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.uFog = u("uFog");
     r.uFogRange = u("uFogRange");
     r.uTwoSided = u("uTwoSided");
+    r.uLightAt = u("uLightAt");
+    r.uLightColor = u("uLightColor");
+    r.fx = std::make_unique<ParticleFx>();
     r.kinds[kBox].create(boxMesh());
     r.kinds[kSphere].create(sphereMesh());
     r.kinds[kCylinder].create(cylinderMesh());
@@ -352,6 +372,7 @@ Renderer::~Renderer() {
     for (Batch& b : impl_->kinds) b.destroy();
     for (auto& [k, e] : impl_->meshes) e.batch.destroy();
     impl_->figures.reset();
+    impl_->fx.reset();
     gl::DeleteProgram(impl_->program);
 }
 
@@ -359,7 +380,9 @@ const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 
 void Renderer::Impl::gather(World& world, const Palette& pal) {
     items.clear();
+    fx->sim().update(world);
     figures->begin(world.time().time());
+    figures->mark(fx->sim().marks());
     for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
         if (!mr->enabled()) continue;
         const GameObject& o = mr->gameObject();
@@ -408,6 +431,7 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                 const Animator* an = o.getComponentInParent<Animator>();
                 if (figures->add(*mr, an, pose, bit, o.creationOrder())) {
                     ++stats.skinnedFigures;
+                    stats.bloodSpots += figures->bloodSpots(o.creationOrder());
                     break;
                 }
                 // The stand-in of boxes, posed by the clip that the scene names for the state.
@@ -440,24 +464,29 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
         }
     }
     gatherParticles(world);
+    std::fill(std::begin(lightAt), std::end(lightAt), 0.0f);
+    std::fill(std::begin(lightColor), std::end(lightColor), 0.0f);
+    const auto& lights = fx->sim().lights();
+    for (size_t i = 0; i < lights.size() && i < 4; ++i) {
+        const EffectLight& l = lights[i];
+        lightAt[i * 4] = l.position.x, lightAt[i * 4 + 1] = l.position.y;
+        lightAt[i * 4 + 2] = l.position.z, lightAt[i * 4 + 3] = l.radius;
+        lightColor[i * 3] = l.color.r, lightColor[i * 3 + 1] = l.color.g;
+        lightColor[i * 3 + 2] = l.color.b;
+    }
+    figures->setLights(lightAt, lightColor);
 }
 
-// Particles as small lit cubes: each effect's emission is replayed from its clock (particle i
-// leaves at i / rate seconds), with directions from a hash of the effect and the index, so the
-// picture is the same at the same game time. Looks: names containing "smoke" rise and grow,
-// "blood" falls, "flash" or "muzzle" stay short and bright, "explosion" or "fire" burst out.
+// Effects without a style (the scenes give every effect of the game one; ParticleFx draws
+// those), as small lit cubes drifting out from the effect in its colour: each effect's emission
+// is replayed from its clock (particle i leaves at i / rate seconds), with directions from a
+// hash of the effect and the index, so the picture is the same at the same game time.
 void Renderer::Impl::gatherParticles(World& world) {
     auto* ps = world.findService<Particles>();
     if (!ps) return;
     for (ParticleEffect* e : ps->effects()) {
-        if (!e->isAlive() || !e->isActiveAndEnabled()) continue;
+        if (!e->isAlive() || !e->isActiveAndEnabled() || !e->activeStyle().empty()) continue;
         const GameObject& o = e->gameObject();
-        const std::string& look = e->look;
-        auto has = [&](const char* w) { return look.find(w) != std::string::npos; };
-        const bool smoke = has("smoke") || has("Smoke");
-        const bool blood = has("blood") || has("Blood");
-        const bool flash = has("flash") || has("muzzle") || has("Flash") || has("Muzzle");
-        const bool burst = has("xplo") || has("fire") || has("Fire") || has("flame");
         const float life = std::max(0.05f, e->startLifetime);
         const double now = e->time();
         const float rate = std::max(1.0f, e->rate);
@@ -465,7 +494,7 @@ void Renderer::Impl::gatherParticles(World& world) {
         const int i0 = static_cast<int>(std::ceil(first * rate));
         const int i1 = static_cast<int>(std::floor(now * rate));
         const int count = std::min(i1 - i0 + 1, 200);
-        const float speed = smoke ? 0.8f : blood ? 2.5f : burst ? 5.0f : flash ? 0.5f : 1.5f;
+        constexpr float speed = 1.5f;  // m/s
         const uint32_t seed =
             hash32(static_cast<uint32_t>(o.creationOrder() * 7919u + e->playSerial()));
         for (int k = 0; k < count; ++k) {
@@ -477,12 +506,9 @@ void Renderer::Impl::gatherParticles(World& world) {
             Vec3 d{unit(h) * 2 - 1, unit(hash32(h)) * 2 - 1, unit(hash32(h + 1)) * 2 - 1};
             d = d.normalized();
             Vec3 p = o.position() + d * speed * age;
-            if (smoke) p += Vec3{0, 1.2f * age, 0};
-            if (blood) p += Vec3{0, -4.9f * age * age, 0};
             float t = age / life;
-            float sz = e->size * (smoke || burst ? 1 + 2 * t : 1 - 0.5f * t);
+            float sz = e->size * (1 - 0.5f * t);
             Color c = e->color;
-            if (flash || burst) c = {c.r * 2.5f, c.g * 2.2f, c.b * 1.5f, c.a};
             c.a *= 1 - t * t;
             items.push_back({kBox, nullptr,
                              Mat4::pose(p, Quat::euler(unit(h >> 3) * 90, unit(h >> 7) * 90, 0)) *
@@ -512,6 +538,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Uniform3f(uAmbient, pal.ambient.r, pal.ambient.g, pal.ambient.b);
     gl::Uniform3f(uFog, pal.sky.r, pal.sky.g, pal.sky.b);
     gl::Uniform2f(uFogRange, pal.fogStart, pal.fogEnd);
+    gl::Uniform4fv(uLightAt, 4, lightAt);
+    gl::Uniform3fv(uLightColor, 4, lightColor);
 
     for (const Item& it : items) {
         if (!(it.layerBit & cam.cullingMask)) continue;
@@ -544,6 +572,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Enable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 0);
     for (Batch& b : kinds) stats.instances += b.drawList(b.transparent, stats.drawCalls);
+    // The styled effects last: smoke, blood and fire over the world, one call a camera.
+    fx->draw(vp, eye, o.rotation() * shake, cam.cullingMask, stats.drawCalls, stats.particles);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_CULL_FACE);
 }

@@ -84,6 +84,17 @@ std::string_view materialOf(const Solid& s) {
     return s.material.empty() ? kindMaterial(s.kind) : s.material;
 }
 
+Surface surfaceOf(std::string_view material) {
+    for (std::string_view m : {"ground", "sand", "grass"})
+        if (material == m) return Surface::Dust;
+    for (std::string_view m : {"wood", "trunk", "leaves"})
+        if (material == m) return Surface::Wood;
+    for (std::string_view m : {"metal", "gate"})
+        if (material == m) return Surface::Metal;
+    if (material == "water") return Surface::Water;
+    return Surface::Stone;  // walls, buildings, rock, roads, roofs
+}
+
 void buildSolids(World& world, const MapData& map, GameObject& parent) {
     for (const Solid& s : map.solids) {
         GameObject& o = world.createObject(std::string(s.name), &parent);
@@ -93,11 +104,12 @@ void buildSolids(World& world, const MapData& map, GameObject& parent) {
         r.material = std::string(materialOf(s));
         r.size = s.size;
         if (auto mesh = solidMesh(s)) {
-            o.addComponent<MeshCollider>(mesh->vertices, mesh->indices);
+            o.addComponent<MeshCollider>(mesh->vertices, mesh->indices).surface =
+                surfaceOf(r.material);
             r.shape = MeshRenderer::Shape::Mesh;
             r.mesh = std::move(mesh);
         } else {
-            o.addComponent<BoxCollider>(s.size);
+            o.addComponent<BoxCollider>(s.size).surface = surfaceOf(r.material);
             r.shape = MeshRenderer::Shape::Box;
         }
         r.castShadows = s.kind != SolidKind::Ground;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Surface.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/player/PlayerTuning.h"
 
@@ -93,8 +94,12 @@ std::shared_ptr<const TriangleMesh> solidMesh(const Solid& s);
 // The palette entry a solid is drawn with: its own, else its kind's default.
 std::string_view materialOf(const Solid& s);
 
+// What a solid of palette entry `material` is made of (the look of a bullet's impact on it).
+Surface surfaceOf(std::string_view material);
+
 // Builds every solid of `map` below `parent` on kGeometryLayer: static colliders with the
-// renderer's shape, both from the same numbers. Returns nothing; find solids by name.
+// renderer's shape, both from the same numbers, each with the surface of its material. Returns
+// nothing; find solids by name.
 void buildSolids(World& world, const MapData& map, GameObject& parent);
 
 // The navigation mesh settings of the map scenes: sourced from kGeometryLayer only, agents of

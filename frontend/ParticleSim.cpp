@@ -84,7 +84,10 @@ void ParticleSim::spawn(World& world, Emitter& e, int li, Vec3 at, Quat rotation
 
 void ParticleSim::update(World& world) {
     const double now = world.time().time();
-    if (now < now_) emitters_.clear();
+    auto* service = world.findService<Particles>();
+    const uint64_t scene = service ? service->sceneSerial() : 0;
+    if (now < now_ || scene != scene_) emitters_.clear();
+    scene_ = scene;
     const float dt = now_ < 0 ? 0.0f : static_cast<float>(std::min(0.1, now - now_));
     now_ = now;
     lights_.clear();
@@ -107,7 +110,7 @@ void ParticleSim::update(World& world) {
         count_ += e.particles.size();
     }
 
-    if (auto* service = world.findService<Particles>()) {
+    if (service) {
         for (ParticleEffect* fx : service->effects()) {
             if (!fx->isActiveAndEnabled()) continue;
             const ParticleStyle& style = fx->activeStyle();

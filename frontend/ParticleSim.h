@@ -41,7 +41,8 @@ struct FigureMark {
 // The particles outlive their effect: an impact's object is gone after 0.3 s, its dust and its
 // pool of blood stay out their lives. Effects without a style are left to the caller. The same
 // game time and frames give the same particles (the randomness is seeded from each effect's
-// object and start). A step back in game time (a new scene, a restart) clears everything.
+// object and start). A new scene (a load, a restart) or a step back in game time clears
+// everything.
 class ParticleSim {
 public:
     static constexpr size_t kMaxParticles = 8000;  // a new particle past it is not made
@@ -78,6 +79,7 @@ private:
     std::vector<EffectLight> lights_;
     std::vector<FigureMark> marks_;
     double now_ = -1;
+    uint64_t scene_ = 0;
     size_t count_ = 0;
 };
 

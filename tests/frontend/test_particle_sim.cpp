@@ -28,13 +28,20 @@ namespace {
 struct Fixture {
     SceneRegistry scenes;
     std::unique_ptr<Store> store = Store::inMemory();
-    World w{scenes, *store, test::strictWorld()};
+    std::unique_ptr<World> world;
+    World& w;
     ParticleSim sim;
-    Fixture() {
-        // The ground: a slab whose top is at y = 0.
-        GameObject& ground = w.createObject("Ground");
-        ground.setPosition({0, -0.5f, 0});
-        ground.addComponent<BoxCollider>(Vec3{100, 1, 100}).surface = Surface::Dust;
+    Fixture() : world(make(scenes, *store)), w(*world) {}
+    // A scene of one slab of ground whose top is at y = 0.
+    static std::unique_ptr<World> make(SceneRegistry& scenes, Store& store) {
+        scenes.add("Yard", [](World& w) {
+            GameObject& ground = w.createObject("Ground");
+            ground.setPosition({0, -0.5f, 0});
+            ground.addComponent<BoxCollider>(Vec3{100, 1, 100}).surface = Surface::Dust;
+        });
+        auto w = std::make_unique<World>(scenes, store, test::strictWorld());
+        EXPECT_TRUE(w->openScene("Yard"));
+        return w;
     }
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
@@ -118,6 +125,13 @@ TEST(ParticleSim, BloodLeavesAPoolOnTheGroundThatOutlivesItsEffect) {
     f.run(10);
     EXPECT_EQ(f.sim.count(), 0u);  // and then it is gone too
     EXPECT_TRUE(f.sim.emitters().empty());
+    // A restart of the scene takes away whatever is still out.
+    f.w.instantiate(scenes::bloodEffectTemplate(), {1, 1.3f, 3}, Quat::identity());
+    f.run(0.5);
+    EXPECT_GT(f.sim.count(), 0u);
+    f.w.reloadScene();
+    f.run(1.0 / 60);
+    EXPECT_EQ(f.sim.count(), 0u);
 }
 
 // The blast: fire, smoke and debris out, a ring on the ground below it, a strong light that

@@ -62,6 +62,7 @@ in float vDist;
 in vec3 vWorld;
 uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
 uniform vec3 uLightColor[4];
+uniform int uLightCount;
 uniform vec3 uTowardSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
@@ -75,8 +76,7 @@ void main() {
     d = uTwoSided > 0.5 ? abs(d) : max(d, 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = uAmbient * (0.75 + 0.25 * sky) + uSun * d;
-    for (int i = 0; i < 4; ++i) {
-        if (uLightAt[i].w <= 0.0) continue;
+    for (int i = 0; i < uLightCount; ++i) {
         vec3 to = uLightAt[i].xyz - vWorld;
         float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
         float facing = uTwoSided > 0.5 ? abs(dot(n, normalize(to))) : max(dot(n, normalize(to)), 0.0);
@@ -279,7 +279,8 @@ struct Item {
 struct Renderer::Impl {
     GLuint program = 0;
     GLint uViewProj = -1, uEye = -1, uTowardSun = -1, uSun = -1, uAmbient = -1, uFog = -1,
-          uFogRange = -1, uTwoSided = -1, uLightAt = -1, uLightColor = -1;
+          uFogRange = -1, uTwoSided = -1, uLightAt = -1, uLightColor = -1, uLightCount = -1;
+    int lightCount = 0;
     std::unique_ptr<ParticleFx> fx;
     // This frame's effect lights as the shaders take them (four, radius 0 where unused).
     float lightAt[16] = {}, lightColor[12] = {};
@@ -324,6 +325,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.uTwoSided = u("uTwoSided");
     r.uLightAt = u("uLightAt");
     r.uLightColor = u("uLightColor");
+    r.uLightCount = u("uLightCount");
     r.fx = std::make_unique<ParticleFx>();
     r.kinds[kBox].create(boxMesh());
     r.kinds[kSphere].create(sphereMesh());
@@ -467,6 +469,7 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
     std::fill(std::begin(lightAt), std::end(lightAt), 0.0f);
     std::fill(std::begin(lightColor), std::end(lightColor), 0.0f);
     const auto& lights = fx->sim().lights();
+    lightCount = static_cast<int>(std::min<size_t>(lights.size(), 4));
     for (size_t i = 0; i < lights.size() && i < 4; ++i) {
         const EffectLight& l = lights[i];
         lightAt[i * 4] = l.position.x, lightAt[i * 4 + 1] = l.position.y;
@@ -540,6 +543,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Uniform2f(uFogRange, pal.fogStart, pal.fogEnd);
     gl::Uniform4fv(uLightAt, 4, lightAt);
     gl::Uniform3fv(uLightColor, 4, lightColor);
+    gl::Uniform1i(uLightCount, lightCount);
 
     for (const Item& it : items) {
         if (!(it.layerBit & cam.cullingMask)) continue;

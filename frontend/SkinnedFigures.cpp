@@ -39,12 +39,14 @@ uniform sampler2D uBones;
 out vec3 vNormal;
 out vec4 vColor;
 out float vDist;
-out vec3 vWorld;
-out vec3 vBind;
-flat out vec4 vD0;
-flat out vec4 vD1;
-flat out vec4 vD2;
-flat out vec4 vD3;
+out vec3 vLight;
+uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
+uniform vec3 uLightColor[4];
+uniform int uLightCount;
+float spot(vec4 s, vec3 at, float grain) {
+    float r = length(at - s.xyz) / s.w + 0.3 * (grain - 0.5);
+    return 1.0 - smoothstep(0.7, 1.0, r);
+}
 void main() {
     int row = int(aSkin.w + 0.5);
     // The blended skinning matrix as the three rows of its affine part (three texels a joint).
@@ -80,15 +82,29 @@ void main() {
     vec3 tint = aBase.w < 0.5 ? vec3(1.0) : (aBase.w < 1.5 ? aSkin.rgb : aCloth.rgb);
     vColor = vec4(aBase.rgb * tint, 1.0);
     vDist = length(wp.xyz - uEye);
-    vWorld = wp.xyz;
     // Blood where the figure was hit: up to four spots in its rest pose's frame (texels 120 to
-    // 123 of its row), so that they move with the limb they are on.
-    vBind = aPos;
+    // 123 of its row), so that they move with the limb they are on; a smooth grain over the
+    // body gives them ragged edges. Worked out a vertex (the figures are finely meshed), so
+    // that an unmarked figure costs nothing more a pixel.
     int spots = int(aCloth.w + 0.5);
-    vD0 = spots > 0 ? texelFetch(uBones, ivec2(120, row), 0) : vec4(0.0);
-    vD1 = spots > 1 ? texelFetch(uBones, ivec2(121, row), 0) : vec4(0.0);
-    vD2 = spots > 2 ? texelFetch(uBones, ivec2(122, row), 0) : vec4(0.0);
-    vD3 = spots > 3 ? texelFetch(uBones, ivec2(123, row), 0) : vec4(0.0);
+    if (spots > 0) {
+        float grain = 0.5 + 0.5 * sin(aPos.x * 61.0 + 2.0 * sin(aPos.y * 37.0)) *
+                                sin(aPos.z * 53.0 + aPos.y * 23.0);
+        float blood = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            if (i >= spots) break;
+            blood = max(blood, spot(texelFetch(uBones, ivec2(120 + i, row), 0), aPos, grain));
+        }
+        vColor.rgb = mix(vColor.rgb, vec3(0.28, 0.015, 0.01), blood * 0.92);
+    }
+    // The effects' short lights (flashes, blasts), also a vertex.
+    vec3 n = normalize(vNormal);
+    vLight = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 to = uLightAt[i].xyz - wp.xyz;
+        float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
+        vLight += uLightColor[i] * (k * k * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0)));
+    }
     gl_Position = uViewProj * wp;
 }
 )";
@@ -98,14 +114,7 @@ const char* kFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in float vDist;
-in vec3 vWorld;
-in vec3 vBind;
-flat in vec4 vD0;
-flat in vec4 vD1;
-flat in vec4 vD2;
-flat in vec4 vD3;
-uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
-uniform vec3 uLightColor[4];
+in vec3 vLight;
 uniform vec3 uEye;
 uniform vec3 uTowardSun;
 uniform vec3 uSun;
@@ -113,31 +122,11 @@ uniform vec3 uAmbient;
 uniform vec3 uFog;
 uniform vec2 uFogRange;
 out vec4 oColor;
-float spot(vec4 s, float grain) {
-    if (s.w <= 0.0) return 0.0;
-    float r = length(vBind - s.xyz) / s.w + 0.45 * (grain - 0.5);
-    return 1.0 - smoothstep(0.55, 1.0, r);
-}
 void main() {
     vec3 n = normalize(vNormal);
     float d = dot(n, uTowardSun) * 0.5 + 0.5;
     float sky = 0.5 + 0.5 * n.y;
-    vec3 base = vColor.rgb;
-    if (vD0.w > 0.0) {
-        // A smooth grain over the body: ragged edges and runs rather than round blots.
-        float grain = 0.5 + 0.5 * sin(vBind.x * 61.0 + 2.0 * sin(vBind.y * 37.0)) *
-                                sin(vBind.z * 53.0 + vBind.y * 23.0);
-        float blood = max(max(spot(vD0, grain), spot(vD1, grain)), max(spot(vD2, grain), spot(vD3, grain)));
-        base = mix(base, vec3(0.28, 0.015, 0.01), blood * 0.92);
-    }
-    vec3 lit = uAmbient * (0.6 + 0.4 * sky) + uSun * d * d;
-    for (int i = 0; i < 4; ++i) {
-        if (uLightAt[i].w <= 0.0) continue;
-        vec3 to = uLightAt[i].xyz - vWorld;
-        float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
-        lit += uLightColor[i] * (k * k * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0)));
-    }
-    vec3 c = base * lit;
+    vec3 c = vColor.rgb * (uAmbient * (0.6 + 0.4 * sky) + uSun * d * d + vLight);
     float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     oColor = vec4(mix(c, uFog, f), 1.0);
 }
@@ -256,7 +245,7 @@ struct SkinnedFigures::Impl {
     std::vector<FigureMark> marks;
     std::vector<Claim> claims;
     float lightAt[16] = {}, lightColor[12] = {};
-    GLint uLightAt = -1, uLightColor = -1;
+    GLint uLightAt = -1, uLightColor = -1, uLightCount = -1;
     struct SeenFigure {
         float distance;
         GpuModel* model;
@@ -288,6 +277,7 @@ SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Im
     r.uFogRange = u("uFogRange");
     r.uLightAt = u("uLightAt");
     r.uLightColor = u("uLightColor");
+    r.uLightCount = u("uLightCount");
     gl::GenTextures(1, &r.bones);
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -579,7 +569,7 @@ void SkinnedFigures::upload() {
         t.hitFrom = c.from;
         float* spot = &t.spots[t.nextSpot * 4];
         spot[0] = c.rest.x, spot[1] = c.rest.y, spot[2] = c.rest.z;
-        spot[3] = 0.12f + 0.06f * unit(hash32(c.id * 31 + uint64_t(t.nextSpot)));
+        spot[3] = 0.16f + 0.07f * unit(hash32(c.id * 31 + uint64_t(t.nextSpot)));
         t.nextSpot = (t.nextSpot + 1) % 4;
         t.spotCount = std::min(4, t.spotCount + 1);
     }
@@ -651,6 +641,9 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
                 gl::Uniform2f(r.uFogRange, pal.fogStart, pal.fogEnd);
                 gl::Uniform4fv(r.uLightAt, 4, r.lightAt);
                 gl::Uniform3fv(r.uLightColor, 4, r.lightColor);
+                int lights = 0;
+                while (lights < 4 && r.lightAt[lights * 4 + 3] > 0) ++lights;
+                gl::Uniform1i(r.uLightCount, lights);
                 gl::ActiveTexture(GL_TEXTURE0);
                 gl::BindTexture(GL_TEXTURE_2D, r.bones);
                 gl::Uniform1i(r.uBones, 0);

@@ -80,7 +80,7 @@ void addSoundOptions(CLI::App& sound, SoundOptions& o) {
                   });
     sound.callback([&o] {
         if (o.clip.empty() || o.clip == "mix") return;
-        if (frontend::gameClipSeconds(o.clip) <= 0 && !frontend::knownClipName(o.clip))
+        if (!frontend::gameClip(o.clip))
             cli::refuse("sound needs a clip of the game ('horde sound' lists them), or 'mix'");
     });
 }
@@ -89,7 +89,7 @@ int runSound(const SoundOptions& o, std::ostream& out, std::ostream& err) {
     if (o.clip.empty()) {
         out << "clip                      length   peak  loud50  phone\n";
         for (const frontend::GameClip& c : frontend::gameClips()) {
-            const auto s = frontend::synthesizeClip(c.name, c.seconds, o.rate);
+            const auto s = frontend::synthesizeClip(*c.clip, o.rate);
             std::string name = c.name;
             name.resize(std::max<size_t>(name.size(), 24), ' ');
             char len[16];
@@ -110,11 +110,13 @@ int runSound(const SoundOptions& o, std::ostream& out, std::ostream& err) {
             << " samples clipped, at most " << r.heardVoices << " voices heard\n";
         return o.out.empty() || write(o, r.samples, 2, out, err) ? 0 : 1;
     }
-    const float seconds =
-        o.length > 0
-            ? float(o.length)
-            : (frontend::gameClipSeconds(o.clip) > 0 ? frontend::gameClipSeconds(o.clip) : 1.0f);
-    const auto s = frontend::synthesizeClip(o.clip, seconds, o.rate);
+    const AudioClipRef clip = frontend::gameClip(o.clip);
+    if (!clip) {
+        err << "horde sound: no clip '" << o.clip << "' ('horde sound' lists them)\n";
+        return 2;
+    }
+    const float seconds = o.length > 0 ? float(o.length) : clip->length;
+    const auto s = frontend::synthesizeClip(clip->recipe, clip->name, seconds, o.rate);
     out << o.clip << " " << seconds << " s: peak/loud50/phone " << levels(s, o.rate, 1)
         << " dBFS\n";
     return o.out.empty() || write(o, s, 1, out, err) ? 0 : 1;

@@ -1,6 +1,7 @@
 // Frames per second and CPU milliseconds per frame of the window at 1280x720 under Xvfb (Mesa's
 // software renderer): the frontend's demo room, alone and with 100 running figures; the main
-// menu; Dust level 30 with its horde in view, at full and at half resolution scale.
+// menu; Dust level 30 with its horde in view, at full and at half resolution scale, and with
+// blasts and blood among the horde.
 //
 // Each frame is timed whole: pump, step, drawing and glFinish (the software renderer's work),
 // without the swap. The CPU column is the game thread's CPU time (Mesa's vertex work on that
@@ -30,6 +31,7 @@
 #include "player/PlayerMovement.h"
 #include "scenes/Scenes.h"
 #include "scenes/player/PlayerTuning.h"
+#include "scenes/weapons/WeaponTemplates.h"
 #include "tests/frontend/XvfbDisplay.h"
 #include "zombies/Enemy.h"
 
@@ -181,8 +183,10 @@ Horde countHorde(World& w) {
 // Dust level 30 (area 3, the compound): the world runs headless until the five spawners (20
 // zombies each, one every 5 s) and the compound's survival spawners have put out their horde
 // around the standing player, who is then turned towards it; frames are timed in the window.
-// Arguments: the game seconds before timing, the resolution scale in percent.
-void renderDustHorde(benchmark::State& state) {
+// Arguments: the game seconds before timing, the resolution scale in percent. With `effects`,
+// a rocket's blast goes off in the horde every half second and one zombie in twenty is hit (its
+// blood) every frame, so that every timed frame draws a blast in progress.
+void dustHorde(benchmark::State& state, bool effects) {
     horde::testing::XvfbDisplay x;
     if (skippedWithoutDisplay(state, x)) return;
     resetGameStatics();
@@ -205,6 +209,23 @@ void renderDustHorde(benchmark::State& state) {
         float yaw = std::atan2(to.x, to.z) * 180.0f / 3.14159265f;
         pm->player->setRotation(Quat::angleAxis(yaw, Vec3::up()));
     };
+    int frame = 0;
+    auto blast = [&] {
+        if (!effects) return;
+        const Horde h = countHorde(world);
+        if (frame % 30 == 0)
+            world.instantiate(scenes::explosionEffectTemplate(), h.centre + Vec3{0, 0.5f, 0},
+                              Quat::identity());
+        int k = 0;
+        for (Enemy* e : world.findObjectsOfType<Enemy>()) {
+            if (e->dead() || (k++ + frame) % 40 > 1) continue;
+            GameObject& fx =
+                world.instantiate(scenes::bloodEffectTemplate(),
+                                  e->gameObject().position() + Vec3{0, 1.2f, 0}, Quat::identity());
+            world.destroy(fx, 0.3f);
+        }
+        ++frame;
+    };
     turn();
     Horde before = countHorde(world);
     timeFrames(
@@ -212,6 +233,7 @@ void renderDustHorde(benchmark::State& state) {
         [&] {
             keepPlayerAlive();
             turn();
+            blast();
         },
         static_cast<int>(state.range(1)));
     Horde after = countHorde(world);
@@ -219,9 +241,17 @@ void renderDustHorde(benchmark::State& state) {
     state.counters["zombies_in_view_first"] = before.inView;
     state.counters["zombies_in_view_last"] = after.inView;
 }
+
+void renderDustHorde(benchmark::State& state) { dustHorde(state, false); }
+void renderDustHordeBlast(benchmark::State& state) { dustHorde(state, true); }
 BENCHMARK(renderDustHorde)
     ->Args({110, 100})
     ->Args({110, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(300);
+BENCHMARK(renderDustHordeBlast)
+    ->Args({110, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(300);

@@ -301,7 +301,7 @@ std::vector<VoiceState> collectVoices(World& world) {
         v.gain = s->mute ? 0.0f : s->volume() * master;
         v.loop = s->loop;
         v.playing = s->isPlaying();
-        const ClipRole role = clipRole(s->clip->name);
+        const ClipRole role = clipRole(s->clip->recipe);
         v.bus = role.bus;
         if (role.placed && hasEar && v.playing) {
             const Placement p = place(ear, s->gameObject().position());
@@ -341,11 +341,10 @@ AudioOut::AudioOut() {
     SDL_PauseAudioDevice(device_, 0);
     // Every clip made ahead on a worker, the songs first (the menu plays one at once): the game
     // thread never synthesises.
-    std::vector<std::pair<std::string, float>> ahead;
+    std::vector<AudioClipRef> ahead;
     for (bool songs : {true, false})
         for (const GameClip& c : gameClips())
-            if ((clipRole(c.name).bus == Bus::Music) == songs)
-                ahead.emplace_back(c.name, c.seconds);
+            if ((clipRole(c.clip->recipe).bus == Bus::Music) == songs) ahead.push_back(c.clip);
     clips_->prepare(std::move(ahead));
 }
 

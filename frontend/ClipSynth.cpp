@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 
@@ -734,49 +735,59 @@ struct Parsed {
     Voice voice{};
 };
 
-Parsed parse(std::string_view name) {
-    static constexpr std::pair<std::string_view, Sound> kFixed[] = {
-        {"gunShot", Sound::Shot},
-        {"supressedShot", Sound::SuppressedShot},
-        {"rocketLaunch", Sound::Rocket},
-        {"shotgunPump", Sound::Pump},
-        {"reload", Sound::Reload},
-        {"aimIn", Sound::AimIn},
-        {"hitTick", Sound::HitTick},
-        {"killTick", Sound::KillTick},
-        {"dryFire", Sound::DryFire},
-        {"footsteps", Sound::Footsteps},
-        {"gateOpen", Sound::Gate},
-        {"zombiesFall", Sound::Siren},
-        {"menuSong", Sound::MenuSong},
-        {"menuMarch", Sound::March},
-        {"nationalDaySong", Sound::NationalDay},
-    };
-    for (auto [n, s] : kFixed)
-        if (name == n) return {s, true};
-    for (auto [prefix, s] :
-         {std::pair{std::string_view("gunShot_"), Sound::Shot},
-          std::pair{std::string_view("supressedShot_"), Sound::SuppressedShot}}) {
-        if (!name.starts_with(prefix)) continue;
-        Parsed p{s};
-        for (const tuning::GunTuning& g : tuning::kGuns)
-            if (name.substr(prefix.size()) == g.name) {
-                p.known = true;
-                p.gun = {std::clamp((g.damage - 15) / 60, 0.0f, 1.0f), g.kind, characterOf(g.name)};
-            }
-        return p;
-    }
-    for (auto [suffix, s] : {std::pair{std::string_view("_cry"), Sound::Cry},
-                             std::pair{std::string_view("_run"), Sound::Run}}) {
-        if (!name.ends_with(suffix)) continue;
-        Parsed p{s};
-        std::string_view who = name.substr(0, name.size() - suffix.size());
-        for (const tuning::ZombieKind& k : tuning::kZombieKinds)
-            if (who == "zombie" + std::to_string(k.kind)) {
-                p.known = true;
-                p.voice = zombieVoice(&k);
-            }
-        return p;
+// What a clip's recipe asks for, with its gun's or zombie kind's row of the tuning tables.
+Parsed parse(const SoundRecipe& r) {
+    using K = SoundRecipe::Kind;
+    switch (r.kind) {
+        case K::Shot:
+        case K::SuppressedShot: {
+            Parsed p{r.kind == K::Shot ? Sound::Shot : Sound::SuppressedShot};
+            for (const tuning::GunTuning& g : tuning::kGuns)
+                if (g.number == r.of) {
+                    p.known = true;
+                    p.gun = {std::clamp((g.damage - 15) / 60, 0.0f, 1.0f), g.kind,
+                             characterOf(g.name)};
+                }
+            return p;
+        }
+        case K::Cry:
+        case K::Run: {
+            Parsed p{r.kind == K::Cry ? Sound::Cry : Sound::Run};
+            for (const tuning::ZombieKind& k : tuning::kZombieKinds)
+                if (k.kind == r.of) {
+                    p.known = true;
+                    p.voice = zombieVoice(&k);
+                }
+            return p;
+        }
+        case K::RocketLaunch:
+            return {Sound::Rocket, true};
+        case K::Pump:
+            return {Sound::Pump, true};
+        case K::Reload:
+            return {Sound::Reload, true};
+        case K::AimIn:
+            return {Sound::AimIn, true};
+        case K::HitTick:
+            return {Sound::HitTick, true};
+        case K::KillTick:
+            return {Sound::KillTick, true};
+        case K::DryFire:
+            return {Sound::DryFire, true};
+        case K::Footsteps:
+            return {Sound::Footsteps, true};
+        case K::Gate:
+            return {Sound::Gate, true};
+        case K::Siren:
+            return {Sound::Siren, true};
+        case K::MenuSong:
+            return {Sound::MenuSong, true};
+        case K::March:
+            return {Sound::March, true};
+        case K::NationalDay:
+            return {Sound::NationalDay, true};
+        case K::None:
+            break;
     }
     return {};
 }
@@ -870,10 +881,10 @@ void scaleToLevel(std::vector<float>& s, int rate, float db) {
 
 }  // namespace
 
-bool knownClipName(std::string_view name) { return parse(name).known; }
+bool knownRecipe(const SoundRecipe& recipe) { return parse(recipe).known; }
 
-ClipRole clipRole(std::string_view name) {
-    switch (parse(name).sound) {
+ClipRole clipRole(const SoundRecipe& recipe) {
+    switch (parse(recipe).sound) {
         case Sound::Shot:
         case Sound::SuppressedShot:
         case Sound::Rocket:
@@ -904,14 +915,14 @@ ClipRole clipRole(std::string_view name) {
 
 namespace {
 
-std::vector<float> synthesize(std::string_view name, float seconds, int sampleRate, bool once,
-                              int variant) {
+std::vector<float> synthesize(const SoundRecipe& recipe, std::string_view name, float seconds,
+                              int sampleRate, bool once, int variant) {
     if (!(seconds > 0) || sampleRate <= 0) return {};  // NaN included
     sampleRate = std::min(sampleRate, 384000);
     const size_t total =
         size_t(std::lround(double(std::min(seconds, kMaxClipSeconds)) * sampleRate));
     if (total == 0) return {};
-    const Parsed p = parse(name);
+    const Parsed p = parse(recipe);
     Noise n(seedOf(name) ^ (uint32_t(std::max(0, variant)) * 0x9E3779B9u));
     // The songs: one loop made and finished, then repeated over the clip.
     if (p.sound == Sound::MenuSong || p.sound == Sound::March || p.sound == Sound::NationalDay) {
@@ -988,17 +999,18 @@ std::vector<float> synthesize(std::string_view name, float seconds, int sampleRa
 
 }  // namespace
 
-std::vector<float> synthesizeClip(std::string_view name, float seconds, int sampleRate,
-                                  int variant) {
-    return synthesize(name, seconds, sampleRate, false, variant);
+std::vector<float> synthesizeClip(const SoundRecipe& recipe, std::string_view name, float seconds,
+                                  int sampleRate, int variant) {
+    return synthesize(recipe, name, seconds, sampleRate, false, variant);
 }
 
-std::vector<float> synthesizeLoop(std::string_view name, float seconds, int sampleRate) {
-    return synthesize(name, seconds, sampleRate, true, 0);
+std::vector<float> synthesizeLoop(const SoundRecipe& recipe, std::string_view name, float seconds,
+                                  int sampleRate) {
+    return synthesize(recipe, name, seconds, sampleRate, true, 0);
 }
 
-int clipVariants(std::string_view name) {
-    const Sound s = parse(name).sound;
+int clipVariants(const SoundRecipe& recipe) {
+    const Sound s = parse(recipe).sound;
     return s == Sound::Shot || s == Sound::SuppressedShot || s == Sound::Cry ? kVariants : 1;
 }
 
@@ -1008,15 +1020,25 @@ ClipBank::~ClipBank() {
 }
 
 AudioClipRef ClipBank::make(const Key& key) const {
-    const auto& [name, length, variant] = key;
+    const auto& [name, length, variant, kind, of] = key;
+    const SoundRecipe recipe{kind, of};
+    if (!knownRecipe(recipe)) {
+        // Loud, once a clip: a clip the scenes made without a recipe plays only a blip.
+        std::lock_guard lock(mutex_);
+        if (warned_.insert(name).second)
+            std::fprintf(stderr, "horde: sound clip '%s' has no sound recipe; it plays a blip\n",
+                         name.c_str());
+    }
     // A song is kept as its one loop, which the mixer loops.
-    const bool song = clipRole(name).bus == Bus::Music;
-    return std::make_shared<const AudioClip>(AudioClip{
-        name, length, rate_, 1,
-        song ? synthesizeLoop(name, length, rate_) : synthesizeClip(name, length, rate_, variant)});
+    const bool song = clipRole(recipe).bus == Bus::Music;
+    AudioClip c{name, length, rate_, 1,
+                song ? synthesizeLoop(recipe, name, length, rate_)
+                     : synthesizeClip(recipe, name, length, rate_, variant)};
+    c.recipe = recipe;
+    return std::make_shared<const AudioClip>(std::move(c));
 }
 
-void ClipBank::prepare(std::vector<std::pair<std::string, float>> clips) {
+void ClipBank::prepare(std::vector<AudioClipRef> clips) {
     if (worker_.joinable()) return;  // once
 #ifdef __EMSCRIPTEN__
     // The browser build has no threads: each clip is made on demand, when first played.
@@ -1024,9 +1046,12 @@ void ClipBank::prepare(std::vector<std::pair<std::string, float>> clips) {
     return;
 #endif
     std::vector<Key> keys;
-    for (auto& [name, length] : clips)
-        for (int k = 0; k < clipVariants(name); ++k)
-            keys.emplace_back(name, std::isfinite(length) ? length : 0, k);
+    for (const AudioClipRef& c : clips) {
+        if (!c) continue;
+        for (int k = 0; k < clipVariants(c->recipe); ++k)
+            keys.emplace_back(c->name, std::isfinite(c->length) ? c->length : 0, k, c->recipe.kind,
+                              c->recipe.of);
+    }
     {
         std::lock_guard lock(mutex_);
         for (const Key& key : keys) {
@@ -1065,7 +1090,8 @@ void ClipBank::waitReady() {
 AudioClipRef ClipBank::sampled(const AudioClipRef& clip, uint64_t take) {
     if (!clip || !clip->samples.empty()) return clip;
     const float length = std::isfinite(clip->length) ? clip->length : 0;  // a usable map key
-    const Key key{clip->name, length, int(take % uint64_t(clipVariants(clip->name)))};
+    const Key key{clip->name, length, int(take % uint64_t(clipVariants(clip->recipe))),
+                  clip->recipe.kind, clip->recipe.of};
     {
         std::lock_guard lock(mutex_);
         Entry& e = clips_[key];
@@ -1092,7 +1118,8 @@ void ClipBank::fill(std::vector<VoiceState>& voices) {
     std::erase_if(clips_, [&](const auto& kv) {
         const Entry& e = kv.second;
         return !e.used && !e.pending && e.clip && e.clip->samples.size() > keep &&
-               clipRole(std::get<0>(kv.first)).bus != Bus::Music;
+               clipRole(SoundRecipe{std::get<3>(kv.first), std::get<4>(kv.first)}).bus !=
+                   Bus::Music;
     });
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/maps/MapLook.h"
+#include "scenes/weapons/EffectStyles.h"
 
 namespace horde::frontend {
 
@@ -213,6 +214,7 @@ void build(World& w) {
     smoke.setPosition({9, 0.3f, 20});
     auto& fx = smoke.addComponent<ParticleEffect>();
     fx.look = "smoke";
+    fx.style = scenes::rocketSmokeStyle();
     fx.loop = true;
     fx.playOnAwake = true;
     fx.startLifetime = 2.5f;

@@ -75,6 +75,8 @@ namespace horde::gl {
     X(void, Uniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                   \
     X(void, Uniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))                          \
     X(void, UniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                   \
+    X(void, Uniform3fv, (GLint, GLsizei, const GLfloat*))                                    \
+    X(void, Uniform4fv, (GLint, GLsizei, const GLfloat*))                                    \
     X(void, GenFramebuffers, (GLsizei, GLuint*))                                             \
     X(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                    \
     X(void, BindFramebuffer, (GLenum, GLuint))                                               \

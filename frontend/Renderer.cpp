@@ -14,6 +14,7 @@
 #include "frontend/Lighting.h"
 #include "frontend/Mat4.h"
 #include "frontend/Palette.h"
+#include "frontend/ParticleFx.h"
 #include "frontend/SkinnedFigures.h"
 #include "frontend/Sky.h"
 #include "frontend/SunShadow.h"
@@ -49,6 +50,7 @@ flat out vec2 vSurface;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 wp = m * vec4(aPos, 1.0);
+    vWorld = wp.xyz;
     // Normals of a rotation times a scale: M S^-2 n (the inverse transpose without inverting).
     vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
     vNormal = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
@@ -69,6 +71,9 @@ in vec4 vColor;
 in vec3 vShadow;
 flat in vec2 vSurface;
 uniform sampler2DArray uSurfaces;
+uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
+uniform vec3 uLightColor[4];
+uniform int uLightCount;
 uniform float uTwoSided;
 out vec4 oColor;
 void main() {
@@ -102,6 +107,13 @@ void main() {
     // Faces turned from the sun need no shadow tap.
     float shadow = facing > 0.0 ? sunShadow(vShadow) : 1.0;
     vec3 c = lightSurface(albedo, n, facing, shadow);
+    // The effects' short lights (flashes, blasts), in linear light like the sun.
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 to = uLightAt[i].xyz - vWorld;
+        float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
+        float toward = max(dot(n, normalize(to)), 0.0);
+        c += albedo * uLightColor[i] * (k * k * (0.3 + 0.7 * toward));
+    }
     oColor = toDisplay(fogged(c, vWorld), vColor.a);
 }
 )";
@@ -313,13 +325,13 @@ uint64_t digest(uint64_t h, const void* data, size_t n) {
     return h;
 }
 
-// The layers of the surface patterns, one per Surface, made when the renderer starts.
+// The layers of the surface patterns, one per SurfacePattern, made when the renderer starts.
 GLuint makeSurfaceTextures() {
     constexpr int kSize = 256;
     std::vector<uint8_t> all;
     all.reserve(size_t(kSize) * kSize * 4 * kSurfaceCount);
     for (int i = 0; i < kSurfaceCount; ++i) {
-        const std::vector<uint8_t> img = surfaceImage(Surface(i), kSize);
+        const std::vector<uint8_t> img = surfaceImage(SurfacePattern(i), kSize);
         all.insert(all.end(), img.begin(), img.end());
     }
     GLuint t = 0;
@@ -346,6 +358,11 @@ struct Renderer::Impl {
     GLuint surfaces = 0;  // the surface patterns, a texture array
     std::unique_ptr<Sky> sky;
     std::unique_ptr<SunShadow> shadow;
+    GLint uLightAt = -1, uLightColor = -1, uLightCount = -1;
+    int lightCount = 0;
+    std::unique_ptr<ParticleFx> fx;
+    // This frame's effect lights as the shaders take them (four, radius 0 where unused).
+    float lightAt[16] = {}, lightColor[12] = {};
     Batch kinds[kKinds];
     struct MeshEntry {
         std::weak_ptr<const TriangleMesh> owner;
@@ -386,6 +403,10 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.surfaces = makeSurfaceTextures();
     r.sky = std::make_unique<Sky>();
     r.shadow = std::make_unique<SunShadow>();
+    r.uLightAt = u("uLightAt");
+    r.uLightColor = u("uLightColor");
+    r.uLightCount = u("uLightCount");
+    r.fx = std::make_unique<ParticleFx>();
     r.kinds[kBox].create(boxMesh());
     r.kinds[kSphere].create(sphereMesh());
     r.kinds[kCylinder].create(cylinderMesh());
@@ -436,6 +457,7 @@ Renderer::~Renderer() {
     impl_->sky.reset();
     impl_->shadow.reset();
     gl::DeleteTextures(1, &impl_->surfaces);
+    impl_->fx.reset();
     gl::DeleteProgram(impl_->program);
 }
 
@@ -443,7 +465,9 @@ const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 
 void Renderer::Impl::gather(World& world, const Palette& pal) {
     items.clear();
+    fx->sim().update(world);
     figures->begin(world.time().time());
+    figures->mark(fx->sim().marks());
     for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
         if (!mr->enabled()) continue;
         const GameObject& o = mr->gameObject();
@@ -452,9 +476,10 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
         const Color col = pal.colorOf(mr->material, mr->color);
         const RenderMaterial* mat = pal.material(mr->material);
         const float layer = mat ? float(int(mat->surface)) : 0.0f;
-        const float perMetre = mat && mat->surface != Surface::Plain && mat->tileMetres > 0.01f
-                                   ? 1.0f / mat->tileMetres
-                                   : 0.0f;
+        const float perMetre =
+            mat && mat->surface != SurfacePattern::Plain && mat->tileMetres > 0.01f
+                ? 1.0f / mat->tileMetres
+                : 0.0f;
         const bool caster = mr->castShadows && col.a > 0.999f;
         const Vec3 s = mr->size;
         auto add = [&](int kind, Vec3 center, Vec3 scale) {
@@ -498,6 +523,7 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                 const Animator* an = o.getComponentInParent<Animator>();
                 if (figures->add(*mr, an, pose, bit, o.creationOrder())) {
                     ++stats.skinnedFigures;
+                    stats.bloodSpots += figures->bloodSpots(o.creationOrder());
                     break;
                 }
                 // The stand-in of boxes, posed by the clip that the scene names for the state.
@@ -530,24 +556,30 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
         }
     }
     gatherParticles(world);
+    std::fill(std::begin(lightAt), std::end(lightAt), 0.0f);
+    std::fill(std::begin(lightColor), std::end(lightColor), 0.0f);
+    const auto& lights = fx->sim().lights();
+    lightCount = static_cast<int>(std::min<size_t>(lights.size(), 4));
+    for (size_t i = 0; i < lights.size() && i < 4; ++i) {
+        const EffectLight& l = lights[i];
+        lightAt[i * 4] = l.position.x, lightAt[i * 4 + 1] = l.position.y;
+        lightAt[i * 4 + 2] = l.position.z, lightAt[i * 4 + 3] = l.radius;
+        lightColor[i * 3] = l.color.r, lightColor[i * 3 + 1] = l.color.g;
+        lightColor[i * 3 + 2] = l.color.b;
+    }
+    figures->setLights(lightAt, lightColor);
 }
 
-// Particles as small lit cubes: each effect's emission is replayed from its clock (particle i
-// leaves at i / rate seconds), with directions from a hash of the effect and the index, so the
-// picture is the same at the same game time. Looks: names containing "smoke" rise and grow,
-// "blood" falls, "flash" or "muzzle" stay short and bright, "explosion" or "fire" burst out.
+// Effects without a style (the scenes give every effect of the game one; ParticleFx draws
+// those), as small lit cubes drifting out from the effect in its colour: each effect's emission
+// is replayed from its clock (particle i leaves at i / rate seconds), with directions from a
+// hash of the effect and the index, so the picture is the same at the same game time.
 void Renderer::Impl::gatherParticles(World& world) {
     auto* ps = world.findService<Particles>();
     if (!ps) return;
     for (ParticleEffect* e : ps->effects()) {
-        if (!e->isAlive() || !e->isActiveAndEnabled()) continue;
+        if (!e->isAlive() || !e->isActiveAndEnabled() || !e->activeStyle().empty()) continue;
         const GameObject& o = e->gameObject();
-        const std::string& look = e->look;
-        auto has = [&](const char* w) { return look.find(w) != std::string::npos; };
-        const bool smoke = has("smoke") || has("Smoke");
-        const bool blood = has("blood") || has("Blood");
-        const bool flash = has("flash") || has("muzzle") || has("Flash") || has("Muzzle");
-        const bool burst = has("xplo") || has("fire") || has("Fire") || has("flame");
         const float life = std::max(0.05f, e->startLifetime);
         const double now = e->time();
         const float rate = std::max(1.0f, e->rate);
@@ -555,7 +587,7 @@ void Renderer::Impl::gatherParticles(World& world) {
         const int i0 = static_cast<int>(std::ceil(first * rate));
         const int i1 = static_cast<int>(std::floor(now * rate));
         const int count = std::min(i1 - i0 + 1, 200);
-        const float speed = smoke ? 0.8f : blood ? 2.5f : burst ? 5.0f : flash ? 0.5f : 1.5f;
+        constexpr float speed = 1.5f;  // m/s
         const uint32_t seed =
             hash32(static_cast<uint32_t>(o.creationOrder() * 7919u + e->playSerial()));
         for (int k = 0; k < count; ++k) {
@@ -567,12 +599,9 @@ void Renderer::Impl::gatherParticles(World& world) {
             Vec3 d{unit(h) * 2 - 1, unit(hash32(h)) * 2 - 1, unit(hash32(h + 1)) * 2 - 1};
             d = d.normalized();
             Vec3 p = o.position() + d * speed * age;
-            if (smoke) p += Vec3{0, 1.2f * age, 0};
-            if (blood) p += Vec3{0, -4.9f * age * age, 0};
             float t = age / life;
-            float sz = e->size * (smoke || burst ? 1 + 2 * t : 1 - 0.5f * t);
+            float sz = e->size * (1 - 0.5f * t);
             Color c = e->color;
-            if (flash || burst) c = {c.r * 2.5f, c.g * 2.2f, c.b * 1.5f, c.a};
             c.a *= 1 - t * t;
             items.push_back({kBox, nullptr,
                              Mat4::pose(p, Quat::euler(unit(h >> 3) * 90, unit(h >> 7) * 90, 0)) *
@@ -600,6 +629,9 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
         gl::UseProgram(program);
         gl::UniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m);
         light.set(pal, eye, sun);
+        gl::Uniform4fv(uLightAt, 4, lightAt);
+        gl::Uniform3fv(uLightColor, 4, lightColor);
+        gl::Uniform1i(uLightCount, lightCount);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
         gl::Uniform1i(uSurfaces, 1);
@@ -647,6 +679,8 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Enable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 0);
     for (Batch& b : kinds) stats.instances += b.drawList(b.transparent, stats.drawCalls);
+    // The styled effects last: smoke, blood and fire over the world, one call a camera.
+    fx->draw(vp, eye, o.rotation() * shake, cam.cullingMask, stats.drawCalls, stats.particles);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_CULL_FACE);
     gl::ActiveTexture(GL_TEXTURE1);

@@ -44,6 +44,8 @@ public:
         int instances = 0;  // shape instances sent, over every camera
         int drawCalls = 0;
         int skinnedFigures = 0;  // figures drawn from their model assets (not stand-ins)
+        int particles = 0;       // styled effects' particles sent, over every camera
+        int bloodSpots = 0;      // blood spots on the figures drawn (hits they carry)
         int targetWidth = 0, targetHeight = 0;  // pixels the cameras drew into
         int shadowRedraws = 0;                  // 1 in a frame that drew the sun's shadow map anew
     };

@@ -40,6 +40,14 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vShadow;
+out vec3 vLight;
+uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
+uniform vec3 uLightColor[4];
+uniform int uLightCount;
+float spot(vec4 s, vec3 at, float grain) {
+    float r = length(at - s.xyz) / s.w + 0.3 * (grain - 0.5);
+    return 1.0 - smoothstep(0.7, 1.0, r);
+}
 void main() {
     int row = int(aSkin.w + 0.5);
     // The blended skinning matrix as the three rows of its affine part (three texels a joint).
@@ -76,6 +84,29 @@ void main() {
     vColor = vec4(aBase.rgb * tint, 1.0);
     vWorld = wp.xyz;
     vShadow = shadowCoordOf(wp.xyz, vNormal);
+    // Blood where the figure was hit (its colour in linear light): up to four spots in its
+    // rest pose's frame (texels 120 to 123 of its row), so that they move with the limb they
+    // are on; a smooth grain over the body gives them ragged edges. Worked out a vertex (the figures are finely meshed), so
+    // that an unmarked figure costs nothing more a pixel.
+    int spots = int(aCloth.w + 0.5);
+    if (spots > 0) {
+        float grain = 0.5 + 0.5 * sin(aPos.x * 61.0 + 2.0 * sin(aPos.y * 37.0)) *
+                                sin(aPos.z * 53.0 + aPos.y * 23.0);
+        float blood = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            if (i >= spots) break;
+            blood = max(blood, spot(texelFetch(uBones, ivec2(120 + i, row), 0), aPos, grain));
+        }
+        vColor.rgb = mix(vColor.rgb, vec3(0.061, 0.001, 0.0007), blood * 0.92);
+    }
+    // The effects' short lights (flashes, blasts), also a vertex.
+    vec3 n = normalize(vNormal);
+    vLight = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 to = uLightAt[i].xyz - wp.xyz;
+        float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
+        vLight += uLightColor[i] * (k * k * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0)));
+    }
     gl_Position = uViewProj * wp;
 }
 )";
@@ -87,12 +118,13 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vShadow;
+in vec3 vLight;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
     float d = dot(n, uTowardSun) * 0.6 + 0.4;
     float facing = max(d, 0.0) * max(d, 0.0);
-    vec3 c = lightSurface(vColor.rgb, n, facing, sunShadow(vShadow));
+    vec3 c = lightSurface(vColor.rgb, n, facing, sunShadow(vShadow)) + vColor.rgb * vLight;
     oColor = toDisplay(fogged(c, vWorld), 1.0);
 }
 )";
@@ -114,6 +146,32 @@ uint32_t hash32(uint64_t v) {
 }
 float unit(uint32_t h) { return (h & 0xffffff) / float(0x1000000); }
 
+// The inverse of an affine column-major matrix (its 3x3 part inverted, the translation undone).
+Mat4 affineInverse(const float* m) {
+    Mat4 a;
+    std::memcpy(a.m, m, sizeof a.m);
+    const float a00 = a.at(0, 0), a01 = a.at(0, 1), a02 = a.at(0, 2);
+    const float a10 = a.at(1, 0), a11 = a.at(1, 1), a12 = a.at(1, 2);
+    const float a20 = a.at(2, 0), a21 = a.at(2, 1), a22 = a.at(2, 2);
+    const float c00 = a11 * a22 - a12 * a21, c01 = a02 * a21 - a01 * a22,
+                c02 = a01 * a12 - a02 * a11;
+    const float c10 = a12 * a20 - a10 * a22, c11 = a00 * a22 - a02 * a20,
+                c12 = a02 * a10 - a00 * a12;
+    const float c20 = a10 * a21 - a11 * a20, c21 = a01 * a20 - a00 * a21,
+                c22 = a00 * a11 - a01 * a10;
+    float det = a00 * c00 + a01 * c10 + a02 * c20;
+    if (std::fabs(det) < 1e-12f) return Mat4::identity();
+    const float k = 1 / det;
+    Mat4 r;
+    const float inv[3][3] = {
+        {c00 * k, c01 * k, c02 * k}, {c10 * k, c11 * k, c12 * k}, {c20 * k, c21 * k, c22 * k}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.at(i, j) = inv[i][j];
+    const Vec3 t{a.at(0, 3), a.at(1, 3), a.at(2, 3)};
+    for (int i = 0; i < 3; ++i) r.at(i, 3) = -(inv[i][0] * t.x + inv[i][1] * t.y + inv[i][2] * t.z);
+    return r;
+}
+
 // Clothes colours a horde mixes: multipliers of the kind's own colour.
 const float kClothTints[6][3] = {{1, 1, 1},          {1.25f, 0.8f, 0.7f}, {0.7f, 0.85f, 1.2f},
                                  {0.8f, 1.1f, 0.8f}, {1.2f, 1.15f, 0.8f}, {0.6f, 0.6f, 0.65f}};
@@ -132,9 +190,12 @@ struct GpuModel {
         std::vector<Instance> visible;  // scratch for one camera
     };
     std::vector<Level> levels;
+    std::vector<Vec3> restJoints;  // each joint's place in the rest pose (model frame)
     std::vector<Instance> queued;  // this frame
     std::vector<uint32_t> layers;  // per queued instance
 };
+
+constexpr double kFlinchSeconds = 0.3;
 
 // Past these distances (metres from the eye) a figure is drawn at its next coarser level.
 constexpr float kLevelDistance[] = {4.0f, 8.0f, 14.0f};
@@ -145,6 +206,11 @@ constexpr size_t kLevelRank[] = {4, 10, 24};
 struct Track {
     int clip = -1;
     uint64_t serial = ~0ull;
+    double stateSince = 0;  // game time its animator state began
+    double hitAt = -1e9;    // its last hit, for the flinch
+    Vec3 hitFrom;           // where that hit came from, in the figure's frame (horizontal)
+    float spots[16] = {};   // blood: four (x, y, z, radius) in its rest pose, oldest replaced
+    int spotCount = 0, nextSpot = 0;
     float clipTime = 0;
     int fromClip = -1;
     float fromTime = 0;
@@ -167,6 +233,16 @@ struct SkinnedFigures::Impl {
     double now = 0;
     std::vector<JointPose> a, b, mixed;
     std::vector<float> mats;
+    // This frame's hits on figures, each given to the figure whose middle is nearest it.
+    struct Claim {
+        float score = 1e30f;
+        uint64_t id = 0;
+        Vec3 rest, from;
+    };
+    std::vector<FigureMark> marks;
+    std::vector<Claim> claims;
+    float lightAt[16] = {}, lightColor[12] = {};
+    GLint uLightAt = -1, uLightColor = -1, uLightCount = -1;
     struct SeenFigure {
         float distance;
         GpuModel* model;
@@ -174,6 +250,9 @@ struct SkinnedFigures::Impl {
     };
     std::vector<SeenFigure> seen;  // scratch for one camera
     static constexpr int kMaxJoints = 40;
+    // A row: three texels a joint, then the four blood spots (the shader's texels 120 to 123).
+    static constexpr int kRowTexels = kMaxJoints * 3 + 4;
+    static_assert(kMaxJoints * 3 == 120);
 
     explicit Impl(AssetLibrary& l) : assets(l) {}
     GpuModel* modelFor(const std::string& name);
@@ -188,6 +267,9 @@ SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Im
     r.uViewProj = u("uViewProj");
     r.uBones = u("uBones");
     r.light.locate(r.program, 2);
+    r.uLightAt = u("uLightAt");
+    r.uLightColor = u("uLightColor");
+    r.uLightCount = u("uLightCount");
     gl::GenTextures(1, &r.bones);
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -222,6 +304,8 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
         g.model.reset();
     }
     if (!g.model) return nullptr;
+    for (const ModelJoint& j : g.model->joints)
+        g.restJoints.push_back(affineInverse(j.inverseBind).transformPoint({}));
     std::vector<const std::vector<ModelPrimitive>*> meshes{&g.model->primitives};
     for (const auto& c : g.model->coarser) meshes.push_back(&c);
     // Interleaved: position, normal, weights, material colour and tint (floats), joints (4 bytes).
@@ -346,6 +430,7 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
             t.fromTime = t.clipTime;
             t.switchedAt = r.now;
         }
+        if (t.serial != serial) t.stateSince = r.now;
         t.clip = clipIndex;
         t.serial = serial;
     }
@@ -368,7 +453,7 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     skinMatrices(m, *final, r.mats);
     // Three rows of each column-major matrix, padded to the texture's width.
     const size_t row = r.boneRows.size();
-    r.boneRows.resize(row + size_t(Impl::kMaxJoints) * 12, 0.0f);
+    r.boneRows.resize(row + size_t(Impl::kRowTexels) * 4, 0.0f);
     for (size_t j = 0; j < m.joints.size(); ++j)
         for (int rr = 0; rr < 3; ++rr)
             for (int c = 0; c < 4; ++c)
@@ -382,26 +467,112 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     const float warm = 0.08f * (unit(hash32(h + 2)) - 0.5f);
     const float* cloth = kClothTints[hash32(h + 3) % 6];
     const float shade = 0.8f + 0.35f * unit(hash32(h + 4));
+    // A body sinks into the ground where its state says so; a hit throws it back a moment.
+    const double inState = r.now - t.stateSince;
+    float down = 0;
+    if (entry->sinkAfter >= 0 && inState > entry->sinkAfter)
+        down = entry->sinkDepth *
+               std::clamp(float(inState - entry->sinkAfter) / std::max(0.01f, entry->sinkSeconds),
+                          0.0f, 1.0f);
+    Mat4 flinch;
+    const double sinceHit = r.now - t.hitAt;
+    if (mr.flinchDegrees > 0 && sinceHit >= 0 && sinceHit < kFlinchSeconds) {
+        const float x = float(sinceHit / kFlinchSeconds);
+        // A quick throw back and a slower recovery.
+        const float amount = x < 0.25f ? x / 0.25f : 1 - (x - 0.25f) / 0.75f;
+        const Vec3 from =
+            t.hitFrom.sqrMagnitude() > 1e-6f ? t.hitFrom.normalized() : Vec3::forward();
+        Vec3 axis = cross(from, Vec3::up()).normalized();
+        Quat q = Quat::angleAxis(mr.flinchDegrees * amount, axis);
+        if (dot(q * Vec3::up(), from) > 0) q = Quat::angleAxis(-mr.flinchDegrees * amount, axis);
+        flinch = Mat4::rotation(q);
+    }
     Instance in;
-    const Mat4 model = pose * Mat4::scale({s, s, s});
+    const Mat4 model = pose * Mat4::translation({0, -down, 0}) * flinch * Mat4::scale({s, s, s});
+
+    // This frame's hits near the figure: each goes to the figure whose middle is nearest it,
+    // as a spot on the joint nearest the hit, in the rest pose.
+    if (!r.marks.empty()) {
+        const Mat4 toFigure = affineInverse(model.m);
+        for (size_t i = 0; i < r.marks.size(); ++i) {
+            const Vec3 local = toFigure.transformPoint(r.marks[i].point);
+            const float height = std::max(1.0f, mr.size.y) * 1.3f;
+            if (std::fabs(local.x) > 1.2f || std::fabs(local.z) > 1.2f || local.y < -0.3f ||
+                local.y > height)
+                continue;
+            const float score = local.x * local.x + local.z * local.z;
+            Impl::Claim& c = r.claims[i];
+            if (score >= c.score || m.joints.empty()) continue;
+            size_t best = 0;
+            float bestD = 1e30f;
+            for (size_t j = 0; j < m.joints.size() && j < g->restJoints.size(); ++j) {
+                Mat4 skin;
+                std::memcpy(skin.m, &r.mats[j * 16], sizeof skin.m);
+                const float d = (skin.transformPoint(g->restJoints[j]) - local).sqrMagnitude();
+                if (d < bestD) bestD = d, best = j;
+            }
+            Mat4 skin;
+            std::memcpy(skin.m, &r.mats[best * 16], sizeof skin.m);
+            c.score = score;
+            c.id = id;
+            c.rest = affineInverse(skin.m).transformPoint(local);
+            Vec3 facing = toFigure.transformPoint(r.marks[i].point + r.marks[i].facing) - local;
+            facing.y = 0;
+            c.from = facing;
+        }
+    }
+    std::memcpy(&r.boneRows[row + size_t(Impl::kMaxJoints) * 12], t.spots, sizeof t.spots);
     std::memcpy(in.m, model.m, sizeof in.m);
     in.skin[0] = linearOf(tone * (1 + warm)), in.skin[1] = linearOf(tone);
     in.skin[2] = linearOf(tone * (1 - warm));
     in.skin[3] = float(r.rows);
     for (int k = 0; k < 3; ++k) in.cloth[k] = linearOf(cloth[k] * shade);
-    in.cloth[3] = 1;
+    in.cloth[3] = float(t.spotCount);
     g->queued.push_back(in);
     g->layers.push_back(layerBit);
     ++r.rows;
     return true;
 }
 
+void SkinnedFigures::mark(const std::vector<FigureMark>& marks) {
+    Impl& r = *impl_;
+    r.marks = marks;
+    r.claims.assign(marks.size(), {});
+}
+
+void SkinnedFigures::setLights(const float* at, const float* color) {
+    std::memcpy(impl_->lightAt, at, sizeof impl_->lightAt);
+    std::memcpy(impl_->lightColor, color, sizeof impl_->lightColor);
+}
+
+int SkinnedFigures::bloodSpots(uint64_t id) const {
+    auto it = impl_->tracks.find(id);
+    return it == impl_->tracks.end() ? 0 : it->second.spotCount;
+}
+
 void SkinnedFigures::upload() {
     Impl& r = *impl_;
+    // The hits claimed this frame: the flinch starts, the spot shows from the next frame.
+    for (size_t i = 0; i < r.claims.size(); ++i) {
+        const Impl::Claim& c = r.claims[i];
+        if (c.score >= 1e30f) continue;
+        auto it = r.tracks.find(c.id);
+        if (it == r.tracks.end()) continue;
+        Track& t = it->second;
+        t.hitAt = r.now;
+        t.hitFrom = c.from;
+        float* spot = &t.spots[t.nextSpot * 4];
+        spot[0] = c.rest.x, spot[1] = c.rest.y, spot[2] = c.rest.z;
+        spot[3] = 0.16f + 0.07f * unit(hash32(c.id * 31 + uint64_t(t.nextSpot)));
+        t.nextSpot = (t.nextSpot + 1) % 4;
+        t.spotCount = std::min(4, t.spotCount + 1);
+    }
+    r.marks.clear();
+    r.claims.clear();
     if (r.rows == 0) return;
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, Impl::kMaxJoints * 3, r.rows, 0, GL_RGBA, GL_FLOAT,
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, Impl::kRowTexels, r.rows, 0, GL_RGBA, GL_FLOAT,
                    r.boneRows.data());
     gl::BindTexture(GL_TEXTURE_2D, 0);
 }
@@ -458,6 +629,11 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
                 gl::UseProgram(r.program);
                 gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
                 r.light.set(pal, eye, sun);
+                gl::Uniform4fv(r.uLightAt, 4, r.lightAt);
+                gl::Uniform3fv(r.uLightColor, 4, r.lightColor);
+                int lights = 0;
+                while (lights < 4 && r.lightAt[lights * 4 + 3] > 0) ++lights;
+                gl::Uniform1i(r.uLightCount, lights);
                 gl::ActiveTexture(GL_TEXTURE0);
                 gl::BindTexture(GL_TEXTURE_2D, r.bones);
                 gl::Uniform1i(r.uBones, 0);

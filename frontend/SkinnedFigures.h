@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "frontend/Mat4.h"
+#include "frontend/ParticleSim.h"
 
 namespace horde {
 class Animator;
@@ -35,6 +37,15 @@ public:
     // is missing or does not load: the caller draws a stand-in.
     bool add(const MeshRenderer& mr, const Animator* animator, const Mat4& pose, uint32_t layerBit,
              uint64_t id);
+    // This frame's hits (call after begin(), before the adds): each one within reach of a
+    // figure marks the nearest with blood on the limb it struck and makes it flinch (a figure
+    // whose MeshRenderer has flinchDegrees). Up to four spots a figure, the oldest replaced.
+    void mark(const std::vector<FigureMark>& marks);
+    // The effects' lights for draw(): four positions with radius (x, y, z, r; r 0 unused) and
+    // four colours (r, g, b).
+    void setLights(const float* at16, const float* color12);
+    // Blood spots on the figure `id` now (for tests).
+    int bloodSpots(uint64_t id) const;
     // Sends this frame's bone matrices; call once after the last add().
     void upload();
     // Draws the queued figures that `cullingMask` shows, lit by the look and the sun's shadow

@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "scenes/SoundClips.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/weapons/GunTuning.h"
 #include "scenes/zombies/ZombieTuning.h"
@@ -52,29 +53,16 @@ private:
 const std::vector<GameClip>& gameClips() {
     static const std::vector<GameClip> clips = [] {
         std::vector<GameClip> out;
-        for (const tuning::GunTuning& g : tuning::kGuns)
-            if (g.kind != tuning::GunKind::Launcher)
-                out.push_back({"gunShot_" + std::string(g.name), 0.4f});
-        for (const tuning::GunTuning& g : tuning::kGuns)
-            if (g.kind == tuning::GunKind::Pistol || g.kind == tuning::GunKind::Rifle)
-                out.push_back({"supressedShot_" + std::string(g.name), 0.3f});
-        for (GameClip c :
-             {GameClip{"rocketLaunch", 0.4f}, GameClip{"shotgunPump", 0.6f},
-              GameClip{"reload", 2.5f}, GameClip{"aimIn", 0.3f}, GameClip{"hitTick", 0.08f},
-              GameClip{"killTick", 0.2f}, GameClip{"dryFire", 0.06f}})
-            out.push_back(c);
-        for (const tuning::ZombieKind& k : tuning::kZombieKinds)
-            out.push_back({"zombie" + std::to_string(k.kind) + "_cry", tuning::kCrySeconds});
-        for (const tuning::ZombieKind& k : tuning::kZombieKinds)
-            out.push_back({"zombie" + std::to_string(k.kind) + "_run", tuning::kRunLoopSeconds});
-        for (GameClip c :
-             {GameClip{"footsteps", tuning::kFootstepSeconds}, GameClip{"gateOpen", 2.0f},
-              GameClip{"zombiesFall", 2.5f}, GameClip{"menuSong", 150}, GameClip{"menuMarch", 140},
-              GameClip{"nationalDaySong", 160}})
-            out.push_back(c);
+        for (const AudioClipRef& c : scenes::sounds::all()) out.push_back({c->name, c->length, c});
         return out;
     }();
     return clips;
+}
+
+AudioClipRef gameClip(std::string_view name) {
+    for (const GameClip& c : gameClips())
+        if (c.name == name) return c.clip;
+    return nullptr;
 }
 
 float gameClipSeconds(std::string_view name) {
@@ -128,10 +116,8 @@ MixResult renderHordeMix(const HordeMix& m) {
     for (const tuning::GunTuning& g : tuning::kGuns)
         if (m.gun == g.name) gun = &g;
     if (gun)
-        gunSource.clip =
-            makeClip(gun->kind == tuning::GunKind::Launcher ? std::string("rocketLaunch")
-                                                            : "gunShot_" + std::string(gun->name),
-                     0.4f);
+        gunSource.clip = gun->kind == tuning::GunKind::Launcher ? scenes::sounds::rocketLaunch()
+                                                                : scenes::sounds::shot(*gun);
     struct Zombie {
         AudioSource* cry;
         float nextCry;
@@ -144,11 +130,11 @@ MixResult renderHordeMix(const HordeMix& m) {
         const float dist = 3 + 37 * std::sqrt((float(i) + 0.5f) / float(std::max(1, count)));
         GameObject& z = w.createObject("Zombie");
         z.setPosition({dist * std::sin(angle), 0, dist * std::cos(angle)});
-        const std::string n = "zombie" + std::to_string(kind);
+        const tuning::ZombieKind& zk = tuning::kZombieKinds[size_t(kind - 1)];
         auto& cry = w.createObject("CrySource", &z).addComponent<AudioSource>();
-        cry.clip = makeClip(n + "_cry", tuning::kCrySeconds);
+        cry.clip = scenes::sounds::cry(zk);
         auto& run = w.createObject("RunSource", &z).addComponent<AudioSource>();
-        run.clip = makeClip(n + "_run", tuning::kRunLoopSeconds);
+        run.clip = scenes::sounds::run(zk);
         run.loop = true;
         run.play();
         horde.push_back({&cry, 0.37f * float(i % 11)});
@@ -156,8 +142,8 @@ MixResult renderHordeMix(const HordeMix& m) {
     Mixer mixer(rate, 2);
     ClipBank bank(rate);
     if (m.ahead) {
-        std::vector<std::pair<std::string, float>> all;
-        for (const GameClip& c : gameClips()) all.emplace_back(c.name, c.seconds);
+        std::vector<AudioClipRef> all;
+        for (const GameClip& c : gameClips()) all.push_back(c.clip);
         bank.prepare(std::move(all));
     }
     constexpr int kFps = 60;

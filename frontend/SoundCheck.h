@@ -5,19 +5,25 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+
 namespace horde::frontend {
 
-// One of the game's clips as its scenes make it: the name and the length.
+// One of the game's clips as its scenes make it: the name, the length and the clip itself
+// (with its recipe).
 struct GameClip {
     std::string name;
     float seconds;
+    AudioClipRef clip;
 };
-// Every clip the game plays, in the order of the README's table: the guns' shots (plain and,
-// for pistols and rifles, suppressed), the weapons' other sounds, the HUD's cues, the zombies'
-// cries and running loops, the player's footsteps, the gate and the siren, the songs.
+// Every clip the game plays (scenes/SoundClips.h), in the order of the README's table: the guns'
+// shots (plain and, for pistols and rifles, suppressed), the weapons' other sounds, the HUD's cues,
+// the zombies' cries and running loops, the player's footsteps, the gate and the siren, the songs.
 const std::vector<GameClip>& gameClips();
 // The game's length of clip `name`; 0 for a name it does not play.
 float gameClipSeconds(std::string_view name);
+// The game's clip of that name, or null.
+AudioClipRef gameClip(std::string_view name);
 
 // The loudest stretch of `samples` (interleaved, `channels` of them): the RMS over the loudest
 // 50 ms window, in dBFS (a full-scale sine reads -3). With `phone`, measured through a 300 Hz

@@ -1,4 +1,4 @@
-// Surface patterns from periodic value noise and cells: every lattice wraps at the picture's
+// SurfacePattern patterns from periodic value noise and cells: every lattice wraps at the picture's
 // edge, so a pattern repeats without a seam. Integer hashes seed every lattice, so a run makes
 // the same bytes as the one before.
 #include "frontend/SurfaceImages.h"
@@ -86,11 +86,11 @@ struct Sample {
     float height, bright;
 };
 
-Sample sample(Surface s, float x, float y) {
+Sample sample(SurfacePattern s, float x, float y) {
     switch (s) {
-        case Surface::Plain:
+        case SurfacePattern::Plain:
             return {0, 1};
-        case Surface::Sand: {
+        case SurfacePattern::Sand: {
             // Wind ripples bent by a slow noise, over a fine grain.
             const float warp = fbm(x, y, 4, 2, 11);
             const float ripple = 0.5f + 0.5f * std::sin((y * 12 + warp * 3) * 6.2831853f);
@@ -98,14 +98,14 @@ Sample sample(Surface s, float x, float y) {
             return {0.55f * ripple + 0.2f * grain, 0.9f + 0.12f * ripple + 0.18f * (grain - 0.5f) +
                                                        0.2f * (fbm(x, y, 2, 3, 13) - 0.5f)};
         }
-        case Surface::Plaster: {
+        case SurfacePattern::Plaster: {
             const float blot = fbm(x, y, 4, 4, 21);
             const float grain = noise(x, y, 64, 22);
             const float chip = std::max(0.0f, fbm(x, y, 8, 3, 23) - 0.68f) * 3;
             return {0.3f * grain + 0.2f * blot - chip,
                     0.82f + 0.35f * blot + 0.08f * (grain - 0.5f) - 0.35f * chip};
         }
-        case Surface::Brick: {
+        case SurfacePattern::Brick: {
             // Eight courses a tile, each brick half a tile long, every other course offset.
             const float rows = 8, perRow = 4;
             const float v = y * rows;
@@ -121,13 +121,13 @@ Sample sample(Surface s, float x, float y) {
             const float brick = 0.78f + 0.35f * unit(id) + 0.2f * (grain - 0.5f);
             return {(1 - mortar) * (0.8f + 0.2f * grain), brick * (1 - mortar) + 1.25f * mortar};
         }
-        case Surface::Rock: {
+        case SurfacePattern::Rock: {
             const float n = fbm(x, y, 4, 5, 41);
             const Cell c = cells(x, y, 6, 42);
             const float crack = std::clamp((c.second - c.distance) / 0.08f, 0.0f, 1.0f);
             return {n * crack, 0.7f + 0.6f * n * (0.5f + 0.5f * crack) - 0.25f * (1 - crack)};
         }
-        case Surface::Bark: {
+        case SurfacePattern::Bark: {
             // Grooves running up the trunk: fine across, long along.
             const float warp = fbm(x, y, 2, 2, 51) * 0.3f;
             const float groove = noise2(x + warp, y, 24, 3, 52);
@@ -135,7 +135,7 @@ Sample sample(Surface s, float x, float y) {
             const float h = std::pow(groove, 1.5f) * 0.8f + 0.2f * fine;
             return {h, 0.55f + 0.8f * h};
         }
-        case Surface::Leaves: {
+        case SurfacePattern::Leaves: {
             // Overlapping leaves: cells, each a shade of its own, darker where they meet.
             const Cell c = cells(x, y, 10, 61);
             const Cell d = cells(x + 0.37f, y + 0.61f, 14, 62);
@@ -146,7 +146,7 @@ Sample sample(Surface s, float x, float y) {
             const float shade = unit(top ? d.id : c.id);
             return {leaf, 0.5f + 0.55f * leaf + 0.4f * shade};
         }
-        case Surface::Asphalt: {
+        case SurfacePattern::Asphalt: {
             const float speck = noise(x, y, 128, 71);
             const float stones = std::pow(noise(x, y, 64, 72), 3.0f);
             const float patch = fbm(x, y, 2, 3, 73);
@@ -156,7 +156,7 @@ Sample sample(Surface s, float x, float y) {
                     0.85f + 0.35f * stones + 0.15f * speck + 0.3f * (patch - 0.5f) -
                         0.35f * (1 - crack)};
         }
-        case Surface::Concrete: {
+        case SurfacePattern::Concrete: {
             // Cast panels (two a tile) with a seam, each panel its own shade, and pores.
             const float seam = std::min(std::fabs(x * 2 - std::round(x * 2)),
                                         std::fabs(y * 2 - std::round(y * 2)));
@@ -168,7 +168,7 @@ Sample sample(Surface s, float x, float y) {
                 0.6f - 0.6f * joint - 0.3f * pore + 0.1f * blot,
                 0.85f + 0.15f * unit(panel) + 0.25f * (blot - 0.5f) - 0.3f * joint - 0.2f * pore};
         }
-        case Surface::Metal: {
+        case SurfacePattern::Metal: {
             // Brushed sheets (two a tile) joined by seams with rivets, and a little rust.
             const float brush = noise2(x, y, 6, 96, 91);
             const float fy = y * 2 - std::floor(y * 2);
@@ -185,27 +185,27 @@ Sample sample(Surface s, float x, float y) {
 }
 
 // How strongly each surface's height bends its normal.
-float reliefOf(Surface s) {
+float reliefOf(SurfacePattern s) {
     switch (s) {
-        case Surface::Plain:
+        case SurfacePattern::Plain:
             return 0;
-        case Surface::Sand:
+        case SurfacePattern::Sand:
             return 1.2f;
-        case Surface::Plaster:
+        case SurfacePattern::Plaster:
             return 1.5f;
-        case Surface::Brick:
+        case SurfacePattern::Brick:
             return 3;
-        case Surface::Rock:
+        case SurfacePattern::Rock:
             return 4;
-        case Surface::Bark:
+        case SurfacePattern::Bark:
             return 4;
-        case Surface::Leaves:
+        case SurfacePattern::Leaves:
             return 3;
-        case Surface::Asphalt:
+        case SurfacePattern::Asphalt:
             return 1.5f;
-        case Surface::Concrete:
+        case SurfacePattern::Concrete:
             return 3;
-        case Surface::Metal:
+        case SurfacePattern::Metal:
             return 4;
     }
     return 0;
@@ -221,7 +221,7 @@ int clampSize(int size) {
 
 }  // namespace
 
-std::vector<uint8_t> surfaceImage(Surface surface, int size) {
+std::vector<uint8_t> surfaceImage(SurfacePattern surface, int size) {
     size = clampSize(size);
     const size_t n = size_t(size);
     std::vector<float> height(n * n), bright(n * n);

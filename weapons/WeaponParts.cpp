@@ -3,6 +3,8 @@
 
 #include "base/CombatFeed.h"
 #include "platform/core/World.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "zombies/Enemy.h"
@@ -48,6 +50,8 @@ bool resolveShot(World& world, const Ray& ray, float range, float damage, float 
                  const Template& impectEffect, const Template& bloodImpectEffect) {
     auto hit = world.service<Physics>().raycast(ray, range);
     if (!hit) return false;
+    // Read now: the collider may be gone once TakeDamage has run.
+    const Surface surface = hit->collider ? hit->collider->surface : Surface::Default;
     // Handles, not the hit's raw pointers: TakeDamage runs game code.
     Ref<GameObject> target(hit->gameObject);
     Ref<RigidBody> body(hit->rigidbody);
@@ -62,6 +66,7 @@ bool resolveShot(World& world, const Ray& ray, float range, float damage, float 
     if (body) body->addForce(hit->normal * -impectForce, ForceMode::Force);
     GameObject& effect = world.instantiate(zombie ? bloodImpectEffect : impectEffect, hit->point,
                                            Quat::lookRotation(hit->normal));
+    if (auto* fx = effect.getComponent<ParticleEffect>()) fx->surface = surface;
     world.destroy(effect, kImpactEffectSeconds);
     return true;
 }

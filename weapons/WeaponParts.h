@@ -64,7 +64,8 @@ void playClip(AudioSource& source, const AudioClipRef& clip);
 // (default ray-cast layers): TakeDamage(damage) on the hit object's Enemy, a force of
 // -normal x impectForce on the hit body (acting in the next physics step), and a copy of the
 // blood effect (zombie) or the plain effect (anything else) at the hit point facing along the
-// normal, removed 0.3 s of game time later. A hit on a living zombie is told to the world's
+// normal (its ParticleEffect told the Surface of the collider hit), removed 0.3 s of game time
+// later. A hit on a living zombie is told to the world's
 // CombatFeed (with whether it killed). Returns whether anything was hit.
 bool resolveShot(World& world, const Ray& ray, float range, float damage, float impectForce,
                  const Template& impectEffect, const Template& bloodImpectEffect);

@@ -3,15 +3,21 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/particles/ParticleStyle.h"
+#include "platform/physics/Surface.h"
 #include "platform/ui/Color.h"
 
 namespace horde {
 
-// The engine keeps when an effect emits; the renderer draws its particles from `look` (the
-// name of a visual style it knows), colour, size and rate, at the object's pose. Time is game
-// time (frame step 7, the Particles service).
+// The engine keeps when an effect emits; the window draws its particles from `style` (the
+// scene's data: layers of particles, a light) at the object's pose, or, for an impact, from the
+// entry of `surfaceStyles` for the `surface` it hit. An effect without a style is drawn plainly
+// from colour, size and rate. `look` only names the effect for people (logs, tests). Time is
+// game time (frame step 7, the Particles service).
 //
 // play()   starts emitting from time 0; on an effect that is already playing it changes
 //          nothing. Does nothing on a disabled effect or an inactive object.
@@ -30,6 +36,16 @@ public:
     Color color = Color::white();
     float size = 0.1f;  // metres
     float rate = 50;    // particles per second
+    ParticleStyle style;
+    std::vector<std::pair<Surface, ParticleStyle>> surfaceStyles;
+    Surface surface = Surface::Default;  // what an impact hit (set where it is made)
+
+    // The style drawn now: the one for `surface` when there is one, else `style`.
+    const ParticleStyle& activeStyle() const {
+        for (const auto& [s, st] : surfaceStyles)
+            if (s == surface) return st;
+        return style;
+    }
 
     void play();
     void stop(bool clear = false);

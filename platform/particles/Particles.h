@@ -1,6 +1,7 @@
 // The particles service: advances every particle effect of the world at frame step 7.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -20,8 +21,12 @@ public:
     std::vector<ParticleEffect*> effects() const;
     void add(ParticleEffect& e);
     void advance(float dt) override;
+    void sceneBuilt() override { ++scenes_; }
+    // Goes up by one at every scene build (a load or a reload): what was out before is gone.
+    uint64_t sceneSerial() const { return scenes_; }
 
 private:
+    uint64_t scenes_ = 0;
     std::vector<Ref<ParticleEffect>> effects_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Surface.h"
 
 namespace horde {
 
@@ -29,6 +30,7 @@ public:
     Shape shape() const { return shape_; }
 
     Vec3 center;  // offset of the shape's centre from the object, in the object's frame, m
+    Surface surface = Surface::Default;  // what it is made of (the look of a hit on it)
 
     bool isTrigger() const { return trigger_; }
     // A trigger blocks nothing and reports onTriggerEnter instead of onCollisionEnter. Switching

@@ -40,9 +40,13 @@ public:
 
     // What a figure plays in one state of its object's Animator: the clip of its model, and
     // whether the clip repeats over the state's passes (otherwise it holds its last pose).
+    // A state may sink the figure into the ground (a body before it is removed): from
+    // `sinkAfter` seconds into the state it goes down by `sinkDepth` metres over `sinkSeconds`.
     struct StateClip {
         std::string state, clip;
         bool loop = true;
+        float sinkAfter = -1;  // negative: never sinks
+        float sinkDepth = 0, sinkSeconds = 1;
     };
 
     Shape shape = Shape::Box;
@@ -60,6 +64,8 @@ public:
     std::string model;
     std::vector<StateClip> stateClips;
     float crossFadeSeconds = 0.15f;
+    // Figures: how far a hit throws the body back for a moment (degrees; 0: no flinch).
+    float flinchDegrees = 0;
 };
 
 }  // namespace horde

@@ -14,13 +14,24 @@ namespace horde {
 
 // The surface patterns the renderer makes for itself (no files): each a detail pattern with
 // its relief, repeated over the world in world space.
-enum class Surface { Plain, Sand, Plaster, Brick, Rock, Bark, Leaves, Asphalt, Concrete, Metal };
+enum class SurfacePattern {
+    Plain,
+    Sand,
+    Plaster,
+    Brick,
+    Rock,
+    Bark,
+    Leaves,
+    Asphalt,
+    Concrete,
+    Metal
+};
 inline constexpr int kSurfaceCount = 10;
 
 // A material: the colour it is drawn in (times the MeshRenderer's alpha) and the pattern over it.
 struct RenderMaterial {
     Color tint{0.5f, 0.5f, 0.5f, 1};
-    Surface surface = Surface::Plain;
+    SurfacePattern surface = SurfacePattern::Plain;
     float tileMetres = 2;  // one repeat of the pattern, in metres
 };
 

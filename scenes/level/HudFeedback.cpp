@@ -10,6 +10,7 @@
 #include "base/CombatFeed.h"
 #include "platform/core/World.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/SoundClips.h"
 #include "scenes/level/LevelUi.h"
 
 namespace horde::scenes {
@@ -285,9 +286,9 @@ HudFeedback& buildHudFeedback(World& w, GameObject& hud, Camera& view, Slider& h
     fb.vignette = vignette;
     fb.hitCue = hitCue;
     fb.dryCue = dryCue;
-    fb.hitSound = makeClip("hitTick", 0.08f);
-    fb.killSound = makeClip("killTick", 0.2f);
-    fb.drySound = makeClip("dryFire", 0.06f);
+    fb.hitSound = sounds::hitTick();
+    fb.killSound = sounds::killTick();
+    fb.drySound = sounds::dryFire();
     return fb;
 }
 

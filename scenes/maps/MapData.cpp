@@ -85,6 +85,19 @@ std::string_view materialOf(const Solid& s) {
     return s.material.empty() ? kindMaterial(s.kind) : s.material;
 }
 
+Surface surfaceOf(std::string_view material) {
+    for (std::string_view m : {"ground", "sand", "grass", "dune", "adobe", "mud"})
+        if (material == m) return Surface::Dust;
+    for (std::string_view m : {"wood", "trunk", "leaves", "bark", "crate", "door", "thatch", "palm",
+                               "canopy", "bush", "fern"})
+        if (material == m) return Surface::Wood;
+    for (std::string_view m :
+         {"metal", "gate", "barrel", "rust", "lamp", "carRed", "carBlue", "carWhite", "carGreen"})
+        if (material == m) return Surface::Metal;
+    if (material == "water") return Surface::Water;
+    return Surface::Stone;  // walls, buildings, rock, roads, roofs, concrete, rubble
+}
+
 namespace {
 
 // The prop's parts as children of `o`, each drawn with its own material.
@@ -108,8 +121,10 @@ void buildAll(World& world, const MapData& map, GameObject& parent, bool collide
         r.material = std::string(materialOf(s));
         r.size = s.size;
         auto mesh = solidMesh(s);
-        if (mesh && colliders) o.addComponent<MeshCollider>(mesh->vertices, mesh->indices);
-        if (!mesh && colliders) o.addComponent<BoxCollider>(s.size);
+        const Surface surface = surfaceOf(r.material);
+        if (mesh && colliders)
+            o.addComponent<MeshCollider>(mesh->vertices, mesh->indices).surface = surface;
+        if (!mesh && colliders) o.addComponent<BoxCollider>(s.size).surface = surface;
         r.shape = mesh ? MeshRenderer::Shape::Mesh : MeshRenderer::Shape::Box;
         r.mesh = std::move(mesh);
         r.castShadows = s.kind != SolidKind::Ground;

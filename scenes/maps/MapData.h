@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Surface.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenes/maps/Props.h"
 #include "scenes/player/PlayerTuning.h"
@@ -107,10 +108,14 @@ std::shared_ptr<const TriangleMesh> solidMesh(const Solid& s);
 // The palette entry a solid is drawn with: its own, else its kind's default.
 std::string_view materialOf(const Solid& s);
 
+// What a solid of palette entry `material` is made of (the look of a bullet's impact on it).
+Surface surfaceOf(std::string_view material);
+
 // Builds every solid of `map` below `parent` on kGeometryLayer: static colliders with the
-// renderer's shape, both from the same numbers, then the decor below a "Decor" object. A solid
-// with a prop keeps its own MeshRenderer (its material names its surface) switched off, and
-// draws as one child a part of the prop, named after the part. Find solids by name.
+// renderer's shape, both from the same numbers, each collider with the surface of its material,
+// then the decor below a "Decor" object. A solid with a prop keeps its own MeshRenderer (its
+// material names its surface) switched off, and draws as one child a part of the prop, named
+// after the part. Find solids by name.
 void buildSolids(World& world, const MapData& map, GameObject& parent);
 
 // The same objects drawn only, without colliders (the menu's backdrop).

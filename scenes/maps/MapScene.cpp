@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneLook.h"
+#include "scenes/SoundClips.h"
 #include "scenes/level/LevelHud.h"
 #include "scenes/level/PauseDisplay.h"
 #include "scenes/maps/MapLook.h"
@@ -57,7 +58,9 @@ Level buildCommon(World& w, const maps::MapData& m, const maps::Spot& start) {
         GameObject& o = w.createObject(std::string(f.name));
         o.layer = maps::kFailVolumeLayer;
         o.setPosition(f.position);
-        o.addComponent<BoxCollider>(f.size).setTrigger(true);
+        auto& volume = o.addComponent<BoxCollider>(f.size);
+        volume.setTrigger(true);
+        if (!f.material.empty()) volume.surface = maps::surfaceOf(f.material);
         o.addComponent<TriggerFail>().sceneController = sc;
         if (!f.material.empty()) {
             auto& r = o.addComponent<MeshRenderer>();
@@ -117,8 +120,8 @@ void survivalChain(World& w, Level& l, GameObject& area, const maps::Area& a) {
     if (GameObject* gate = l.map ? l.map->findChild(a.gate) : nullptr)
         soundsObj.setPosition(gate->position());
     auto& sounds = soundsObj.addComponent<AudioSource>();
-    AudioClipRef gateOpen = makeClip("gateOpen", 2.0f);
-    AudioClipRef zombiesFall = makeClip("zombiesFall", 2.5f);
+    AudioClipRef gateOpen = sounds::gateOpen();
+    AudioClipRef zombiesFall = sounds::zombiesFall();
 
     GameObject& cleared = w.createObject(std::string(a.name) + "Cleared", &area);
     cleared.setActive(false);

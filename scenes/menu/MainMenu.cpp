@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Canvas.h"
+#include "scenes/SoundClips.h"
 #include "scenes/menu/MenuBackdrop.h"
 #include "scenes/menu/MenuParts.h"
 #include "scenes/menu/MenuTuning.h"
@@ -260,9 +261,9 @@ void wire(World& w, MenuRefs& m) {
 // switch stops it if the player turned the music off. On the national day the normal song the
 // country choice falls back to is the national-day song.
 void music(World& w, GameObject& background) {
-    AudioClipRef normal = makeClip("menuSong", 150);
-    AudioClipRef march = makeClip("menuMarch", 140);
-    AudioClipRef nationalDay = makeClip("nationalDaySong", 160);
+    AudioClipRef normal = sounds::menuSong();
+    AudioClipRef march = sounds::menuMarch();
+    AudioClipRef nationalDay = sounds::nationalDaySong();
 
     GameObject& src = w.createObject("MenuMusic");
     auto& source = src.addComponent<AudioSource>();

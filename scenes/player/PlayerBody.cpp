@@ -12,6 +12,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "player/BloodPanelDamageIndicator.h"
+#include "scenes/SoundClips.h"
+#include "scenes/player/BloodPulse.h"
 #include "scenes/player/PlayerTuning.h"
 
 namespace horde::scenes {
@@ -58,7 +60,7 @@ PlayerBody buildPlayerBody(World& w, GameObject* parent, GameObject& hud,
     m.sceneController = sceneController;
     m.anim = body.addComponent<Animator>(bodyAnimations());
     auto& steps = body.addComponent<AudioSource>();
-    steps.clip = makeClip("footsteps", kFootstepSeconds);
+    steps.clip = sounds::footsteps();
     steps.loop = true;
     m.walkingsound = steps;
     body.addComponent<PlayerManager>().player = body;
@@ -96,13 +98,17 @@ PlayerBody buildPlayerBody(World& w, GameObject* parent, GameObject& hud,
     m.fill = fill;
     m.gradientHealthbar = Gradient({{0, kHealthLow}, {0.5f, kHealthHalf}, {1, kHealthFull}});
 
-    // Blood panel: the whole screen, tinted, hidden until a blow.
+    // Blood panel: a red vignette over the whole screen, hidden until a blow, pulsing with it.
     GameObject& blood = w.createObject("BloodPanel", &hud);
     blood.addComponent<RectTransform>(RectTransform::stretch());
     auto& tint = blood.addComponent<Image>();
-    tint.color = kBloodTint;
+    tint.color = {1, 1, 1, kBloodTint.a};  // the picture is the red; the pulse sets the alpha
+    tint.sprite = BloodPulse::picture(0);
     tint.raycastTarget = false;
     blood.addComponent<BloodPanelDamageIndicator>().image = blood;
+    auto& pulse = blood.addComponent<BloodPulse>();
+    pulse.image = tint;
+    pulse.healthBar = slider;
     blood.setActive(false);
     m.bloodPanelDamageIndicator = blood;
 

@@ -10,7 +10,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/SoundClips.h"
 #include "scenes/player/PlayerTuning.h"
+#include "scenes/weapons/EffectStyles.h"
 #include "scenes/weapons/GunTuning.h"
 #include "scenes/weapons/WeaponAnimators.h"
 #include "weapons/DestroyExplosionParticle.h"
@@ -36,14 +38,6 @@ ParticleEffect& effect(World& w, std::string name, GameObject* parent, const cha
     return p;
 }
 
-Template oneShot(const char* name, const char* look, Color c, float seconds) {
-    return {name, [=](World& w) -> GameObject& {
-                ParticleEffect& p = effect(w, name, nullptr, look, c, seconds, false);
-                p.playOnAwake = true;
-                return p.gameObject();
-            }};
-}
-
 GameObject& model(World& w, std::string name, GameObject& parent, Vec3 at, Vec3 size, Color c,
                   bool shown = true) {
     GameObject& o = w.createObject(std::move(name), &parent);
@@ -56,13 +50,6 @@ GameObject& model(World& w, std::string name, GameObject& parent, Vec3 at, Vec3 
     return o;
 }
 
-AudioClipRef clip(const char* name, float seconds) { return makeClip(name, seconds); }
-// A shot's clip is named after its gun ("gunShot_akm", "supressedShot_m416") so that the window's
-// synthesiser can make a bigger gun sound heavier.
-AudioClipRef gunClip(const char* sound, const tuning::GunTuning& t, float seconds) {
-    return makeClip(std::string(sound) + "_" + t.name, seconds);
-}
-
 // The parts every controller has, wired the same way.
 template <class W>
 W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorControllerRef sm,
@@ -72,6 +59,7 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     ParticleEffect& flash = effect(w, o.name + "MuzzleFlash", &o, "muzzle", {1, 0.8f, 0.3f, 1},
                                    tuning::kMuzzleFlashSeconds, false);
     flash.gameObject().setLocalPosition({0, 0.05f, 0.7f});
+    flash.style = muzzleFlashStyle(t.kind);
     W& c = o.addComponent<W>();
     c.anim = anim;
     c.fireRate = t.fireRate;
@@ -81,10 +69,9 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     c.gunCam = gunCam;
     c.fpsCam = view;
     c.mainAudioSource = src;
-    c.shootSound = t.kind == tuning::GunKind::Launcher ? clip("rocketLaunch", 0.4f)
-                                                       : gunClip("gunShot", t, 0.4f);
-    c.reloadSoundOutOfAmmo = clip("reload", 2.5f);
-    c.aimInSound = clip("aimIn", 0.3f);
+    c.shootSound = t.kind == tuning::GunKind::Launcher ? sounds::rocketLaunch() : sounds::shot(t);
+    c.reloadSoundOutOfAmmo = sounds::reload();
+    c.aimInSound = sounds::aimIn();
     c.ironSoghtOuter = model(w, o.name + "IronSight", o, {0, 0.12f, 0.1f}, {0.02f, 0.04f, 0.02f},
                              {0.1f, 0.1f, 0.1f, 1}, false);
     c.ironSight = t.ironSight;
@@ -110,11 +97,10 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     if constexpr (requires { c.supresser; }) {
         c.supresser = model(w, o.name + "Supresser", o, {0, 0.05f, 0.75f}, {0.05f, 0.05f, 0.2f},
                             {0.05f, 0.05f, 0.05f, 1}, false);
-        c.supressedShootSound = gunClip("supressedShot", t, 0.3f);
+        c.supressedShootSound = sounds::suppressedShot(t);
         c.Supresser = t.supresser;
     }
-    if constexpr (requires { c.shotgunfirereload; })
-        c.shotgunfirereload = clip("shotgunPump", 0.6f);
+    if constexpr (requires { c.shotgunfirereload; }) c.shotgunfirereload = sounds::shotgunPump();
     return c;
 }
 
@@ -127,15 +113,31 @@ Template explosionEffectTemplate() {
                 p.playOnAwake = true;
                 p.size = 0.6f;
                 p.rate = 400;
+                p.style = explosionStyle();
                 p.gameObject().addComponent<DestroyExplosionParticle>();
                 return p.gameObject();
             }};
 }
 
 Template impactEffectTemplate() {
-    return oneShot("BulletImpact", "sparks", {0.8f, 0.8f, 0.7f, 1}, 0.2f);
+    return {"BulletImpact", [](World& w) -> GameObject& {
+                ParticleEffect& p = effect(w, "BulletImpact", nullptr, "sparks",
+                                           {0.8f, 0.8f, 0.7f, 1}, 0.2f, false);
+                p.style = impactStyle();
+                p.surfaceStyles = impactStylesBySurface();
+                p.playOnAwake = true;
+                return p.gameObject();
+            }};
 }
-Template bloodEffectTemplate() { return oneShot("BloodImpact", "blood", {0.6f, 0, 0, 1}, 0.25f); }
+Template bloodEffectTemplate() {
+    return {"BloodImpact", [](World& w) -> GameObject& {
+                ParticleEffect& p =
+                    effect(w, "BloodImpact", nullptr, "blood", {0.6f, 0, 0, 1}, 0.25f, false);
+                p.style = bloodStyle();
+                p.playOnAwake = true;
+                return p.gameObject();
+            }};
+}
 
 Template missileTemplate() {
     return {
@@ -159,6 +161,8 @@ Template missileTemplate() {
             ParticleEffect& flame = effect(w, "Flame", &o, "flame", {1, 0.6f, 0.1f, 1}, 1, true);
             ParticleEffect& smoke =
                 effect(w, "Smoke", &o, "smoke", {0.6f, 0.6f, 0.6f, 0.7f}, 1, true);
+            flame.style = rocketFlameStyle();
+            smoke.style = rocketSmokeStyle();
             flame.gameObject().setLocalPosition({0, 0, -0.3f});
             smoke.gameObject().setLocalPosition({0, 0, -0.35f});
             auto& m = o.addComponent<HomingMissle>();

@@ -13,6 +13,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/SoundClips.h"
 #include "zombies/AnimAttack.h"
 #include "zombies/Enemy.h"
 #include "zombies/EnemyController.h"
@@ -69,9 +70,7 @@ const KindAssets& assetsOf(const ZombieKind& k) {
     static const std::array<KindAssets, 5> all = [] {
         std::array<KindAssets, 5> a;
         for (const ZombieKind& z : tuning::kZombieKinds) {
-            const std::string n = "zombie" + std::to_string(z.kind);
-            a[z.kind - 1] = {zombieAnimations(z), makeClip(n + "_cry", tuning::kCrySeconds),
-                             makeClip(n + "_run", tuning::kRunLoopSeconds)};
+            a[z.kind - 1] = {zombieAnimations(z), sounds::cry(z), sounds::run(z)};
         }
         return a;
     }();
@@ -93,7 +92,8 @@ GameObject& buildZombie(World& w, const ZombieKind& k) {
     auto& body = z.addComponent<RigidBody>();
     body.setMass(tuning::kZombieMass);
     body.setFreezeRotation(true);
-    z.addComponent<CapsuleCollider>(k.bodyRadius, k.bodyHeight, Vec3{0, k.bodyHeight / 2, 0});
+    z.addComponent<CapsuleCollider>(k.bodyRadius, k.bodyHeight, Vec3{0, k.bodyHeight / 2, 0})
+        .surface = Surface::Flesh;
 
     auto& controller = z.addComponent<EnemyController>();
     controller.lookRadius = k.lookRadius;
@@ -151,8 +151,10 @@ void dressZombieFigure(MeshRenderer& figure, const tuning::ZombieKind& k) {
     figure.stateClips = {{"Idle", "Idle", true},
                          {"ChaseRun", chase, true},
                          {"AttackPlayer", "AttackPlayer", true},
-                         {"Z_FallingBack", "Z_FallingBack", false}};
+                         {"Z_FallingBack", "Z_FallingBack", false, tuning::kSinkAfterSeconds,
+                          tuning::kSinkDepth, tuning::kSinkSeconds}};
     figure.crossFadeSeconds = tuning::kClipCrossFadeSeconds;
+    figure.flinchDegrees = tuning::kFlinchDegrees;
 }
 
 Template zombieTemplate(int kind) {

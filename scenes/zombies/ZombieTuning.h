@@ -60,6 +60,12 @@ inline constexpr std::array<ZombieKind, 5> kZombieKinds = {{
 // ones with the run; a change of clip blends over this many seconds.
 inline constexpr float kShambleBelowSpeed = 2.5f;
 inline constexpr float kClipCrossFadeSeconds = 0.18f;
+// A hit throws the body back by this much for a moment (degrees at the peak, 0.3 s in all).
+inline constexpr float kFlinchDegrees = 9;
+// A fallen body lies still, then sinks this deep (m) into the ground before it is removed
+// (Enemy::kRemoveAfterSeconds after the death): from kSinkAfterSeconds into the fall, over
+// kSinkSeconds.
+inline constexpr float kSinkAfterSeconds = 1.7f, kSinkDepth = 0.8f, kSinkSeconds = 1.25f;
 
 // The kind's row; kind outside 1 to 5 gives nullptr.
 inline const ZombieKind* zombieKind(int kind) {

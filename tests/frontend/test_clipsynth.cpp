@@ -1,6 +1,7 @@
-// The clip synthesiser: every clip the real scenes make gets samples of its length, heard,
-// below the clamp and the same every time; a suppressor quietens a shot; unknown names and bad
-// lengths are harmless; the bank synthesises a clip once and lets go of unused songs.
+// The clip synthesiser: every clip the real scenes make carries a known recipe and gets samples
+// of its length, heard, below the clamp and the same every time; the recipe, not the name,
+// chooses the sound; a suppressor quietens a shot; unknown recipes and bad lengths are harmless;
+// the bank synthesises a clip once and lets go of unused songs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,11 +49,18 @@ double energy(const std::vector<float>& s) {
     return e;
 }
 
-// Every clip (name and length) held by the objects of a world: its sources and the components
-// that keep clips to play later.
-void gather(World& w, std::map<std::string, float>& out) {
+// The game's clip `name` (its recipe, as the scenes set it) synthesised at `seconds`.
+std::vector<float> synth(const std::string& name, float seconds, int rate, int variant = 0) {
+    const AudioClipRef c = gameClip(name);
+    EXPECT_TRUE(c) << name;
+    return c ? synthesizeClip(c->recipe, name, seconds, rate, variant) : std::vector<float>{};
+}
+
+// Every clip held by the objects of a world, by name: its sources and the components that keep
+// clips to play later.
+void gather(World& w, std::map<std::string, AudioClipRef>& out) {
     auto add = [&](const AudioClipRef& c) {
-        if (c) out[c->name] = c->length;
+        if (c) out[c->name] = c;
     };
     for (GameObject* o : w.objects())
         for (const auto& comp : o->components()) {
@@ -86,12 +94,12 @@ void gather(World& w, std::map<std::string, float>& out) {
 }
 
 // The clips of the menu, the three maps and the five zombie kinds, built headless.
-std::map<std::string, float> sceneClips() {
+std::map<std::string, AudioClipRef> sceneClips() {
     resetGameStatics();
     SceneRegistry scenes;
     registerGameScenes(scenes);
     auto store = Store::inMemory();
-    std::map<std::string, float> out;
+    std::map<std::string, AudioClipRef> out;
     for (const char* scene : {"MainMenu", "Dust", "Jungle", "City"}) {
         DataHandler::levelNumber = std::string(scene) == "Dust" ? 1 : 31;
         DataHandler::selectedGun = 1;
@@ -106,48 +114,66 @@ std::map<std::string, float> sceneClips() {
 }
 
 TEST(ClipSynth, EveryClipOfTheScenesGetsItsLengthOfHeardDeterministicSamplesBelowTheClamp) {
-    const std::map<std::string, float> clips = sceneClips();
+    const std::map<std::string, AudioClipRef> clips = sceneClips();
     // The gathering reaches every kind of holder.
     for (const char* name :
          {"gunShot_pistel1", "gunShot_akm", "supressedShot_m416", "rocketLaunch", "shotgunPump",
           "reload", "aimIn", "hitTick", "killTick", "dryFire", "zombie1_cry", "zombie5_run",
           "footsteps", "gateOpen", "zombiesFall", "menuSong", "menuMarch", "nationalDaySong"})
         EXPECT_TRUE(clips.count(name)) << name;
-    for (const auto& [name, length] : clips) {
+    EXPECT_EQ(clips.size(), gameClips().size());  // `horde sound`'s list is the scenes' own
+    for (const auto& [name, clip] : clips) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(knownClipName(name));  // not left to the unknown name's blip
-        const std::vector<float> s = synthesizeClip(name, length, kRate);
-        ASSERT_EQ(s.size(), size_t(std::lround(double(length) * kRate)));
+        // A clip the scenes make without a recipe (or with a gun or kind the tables lack)
+        // fails here rather than playing the unknown recipe's blip.
+        ASSERT_TRUE(knownRecipe(clip->recipe));
+        EXPECT_EQ(gameClip(name)->recipe, clip->recipe);
+        const std::vector<float> s = synthesizeClip(*clip, kRate);
+        ASSERT_EQ(s.size(), size_t(std::lround(double(clip->length) * kRate)));
         EXPECT_GT(peak(s), 0.1f);
         EXPECT_LT(peak(s), 1.0f);
         EXPECT_GT(std::sqrt(energy(s) / double(s.size())), 0.002);  // heard, not one spike
-        EXPECT_TRUE(s == synthesizeClip(name, length, kRate));
+        EXPECT_TRUE(s == synthesizeClip(*clip, kRate));
     }
-    EXPECT_FALSE(synthesizeClip("zombie1_cry", 1.5f, kRate) ==
-                 synthesizeClip("zombie5_cry", 1.5f, kRate));
+    EXPECT_FALSE(synth("zombie1_cry", 1.5f, kRate) == synth("zombie5_cry", 1.5f, kRate));
+}
+
+// The recipe chooses the sound, whatever the clip is called: a renamed shot is still the
+// akm's shot (its level and weight), and a clip named like a shot but without a recipe is the
+// quiet blip.
+TEST(ClipSynth, TheRecipeNotTheNameChoosesTheSound) {
+    const SoundRecipe akm = gameClip("gunShot_akm")->recipe;
+    const auto named = synthesizeClip(akm, "gunShot_akm", 0.4f, kRate);
+    const auto renamed = synthesizeClip(akm, "bigGunBang", 0.4f, kRate);
+    EXPECT_NEAR(loudestDb(renamed, kRate), loudestDb(named, kRate), 1.0f);
+    EXPECT_GT(energy(renamed), energy(named) * 0.6);
+    EXPECT_GT(energy(renamed), energy(synth("gunShot_pistel1", 0.4f, kRate)) * 1.5);
+    const auto bare = synthesizeClip(SoundRecipe{}, "gunShot_akm", 0.4f, kRate);
+    EXPECT_LE(peak(bare), 0.25f);
+    EXPECT_LT(energy(bare), energy(named) * 0.1);
 }
 
 TEST(ClipSynth, ASuppressedShotIsQuieterThanThePlainOneAndABiggerGunHeavier) {
     for (const char* gun : {"pistel2", "m416", "akm"}) {
         SCOPED_TRACE(gun);
-        const auto plain = synthesizeClip(std::string("gunShot_") + gun, 0.4f, kRate);
-        const auto quiet = synthesizeClip(std::string("supressedShot_") + gun, 0.4f, kRate);
+        const auto plain = synth(std::string("gunShot_") + gun, 0.4f, kRate);
+        const auto quiet = synth(std::string("supressedShot_") + gun, 0.4f, kRate);
         EXPECT_LT(peak(quiet), peak(plain) * 0.7f);
         EXPECT_LT(energy(quiet), energy(plain) * 0.5);
     }
-    const double pistol = energy(synthesizeClip("gunShot_pistel1", 0.4f, kRate));
-    EXPECT_GT(energy(synthesizeClip("gunShot_akm", 0.4f, kRate)), pistol * 1.5);
-    EXPECT_GT(energy(synthesizeClip("gunShot_shotgun", 0.4f, kRate)), pistol * 2);
+    const double pistol = energy(synth("gunShot_pistel1", 0.4f, kRate));
+    EXPECT_GT(energy(synth("gunShot_akm", 0.4f, kRate)), pistol * 1.5);
+    EXPECT_GT(energy(synth("gunShot_shotgun", 0.4f, kRate)), pistol * 2);
 }
 
 // The kill's tick carries a second knock over the hit's; the dry click is a click, not a shot:
 // a small share of the pistol's report, all in its first tens of milliseconds.
 TEST(ClipSynth, TheKillTickOutweighsTheHitTickAndTheDryClickIsNoShot) {
-    const auto hit = synthesizeClip("hitTick", 0.2f, kRate);
-    const auto kill = synthesizeClip("killTick", 0.2f, kRate);
+    const auto hit = synth("hitTick", 0.2f, kRate);
+    const auto kill = synth("killTick", 0.2f, kRate);
     EXPECT_GT(energy(kill), energy(hit) * 1.5);
-    const auto dry = synthesizeClip("dryFire", 0.4f, kRate);
-    EXPECT_LT(energy(dry), energy(synthesizeClip("gunShot_pistel1", 0.4f, kRate)) * 0.2);
+    const auto dry = synth("dryFire", 0.4f, kRate);
+    EXPECT_LT(energy(dry), energy(synth("gunShot_pistel1", 0.4f, kRate)) * 0.2);
     const std::vector<float> late(dry.begin() + kRate / 20, dry.end());  // after 50 ms
     EXPECT_LT(energy(late), energy(dry) * 0.01);
 }
@@ -158,14 +184,15 @@ TEST(ClipSynth, TheKillTickOutweighsTheHitTickAndTheDryClickIsNoShot) {
 // the running loops 6 to 10 dB under; shots, footsteps and the gate keep most of their level
 // on a phone (a body, a scuff, the gate's grind), and no clip comes near full scale.
 TEST(ClipSynth, ThePlayersGunIsTheLoudestAndEveryClipKeepsItsPlaceOnAPhone) {
-    const std::map<std::string, float> clips = sceneClips();
+    const std::map<std::string, AudioClipRef> clips = sceneClips();
     struct Level {
         float full, phone;
     };
     std::map<std::string, Level> at;
-    for (const auto& [name, length] : clips) {
+    for (const auto& [name, clip] : clips) {
+        const float length = clip->length;
         EXPECT_FLOAT_EQ(gameClipSeconds(name), length) << name;  // `horde sound`'s list holds it
-        const auto s = synthesizeClip(name, length, kRate);
+        const auto s = synthesizeClip(*clip, kRate);
         at[name] = {loudestDb(s, kRate), loudestDb(s, kRate, 1, true)};
         EXPECT_LT(peak(s), 0.95f) << name;
     }
@@ -249,7 +276,7 @@ TEST(ClipSynth, EachGunAndEachZombieKindHasAVoiceOfItsOwn) {
                           "p90",     "shotgun", "scarl", "m416", "akm"};
     std::vector<Print> prints;
     for (const char* g : guns)
-        prints.push_back(print(synthesizeClip(std::string("gunShot_") + g, 0.4f, kRate)));
+        prints.push_back(print(synth(std::string("gunShot_") + g, 0.4f, kRate)));
     for (size_t a = 0; a < prints.size(); ++a)
         for (size_t b = a + 1; b < prints.size(); ++b) {
             const double db = std::fabs(std::log(prints[a].bright / prints[b].bright));
@@ -259,8 +286,7 @@ TEST(ClipSynth, EachGunAndEachZombieKindHasAVoiceOfItsOwn) {
     // The runner (kind 3) shrieks: the brightest cry by a margin.
     std::vector<double> bright;
     for (int k = 1; k <= 5; ++k)
-        bright.push_back(
-            print(synthesizeClip("zombie" + std::to_string(k) + "_cry", 1.5f, kRate)).bright);
+        bright.push_back(print(synth("zombie" + std::to_string(k) + "_cry", 1.5f, kRate)).bright);
     for (int k = 0; k < 5; ++k)
         EXPECT_TRUE(k == 2 || bright[2] > bright[size_t(k)] * 1.5) << "kind " << k + 1;
     // The kinds' lengths differ: the runner's short cry has 99 % of its energy out well before
@@ -272,43 +298,45 @@ TEST(ClipSynth, EachGunAndEachZombieKindHasAVoiceOfItsOwn) {
             if ((sum += double(s[i]) * s[i]) >= 0.99 * all) return double(i) / kRate;
         return double(s.size()) / kRate;
     };
-    EXPECT_LT(spent(synthesizeClip("zombie3_cry", 1.5f, kRate)) + 0.2,
-              spent(synthesizeClip("zombie5_cry", 1.5f, kRate)));
+    EXPECT_LT(spent(synth("zombie3_cry", 1.5f, kRate)) + 0.2,
+              spent(synth("zombie5_cry", 1.5f, kRate)));
     // Takes of a cry and of a shot: not the same samples, about the same level.
     for (const char* clip : {"zombie2_cry", "gunShot_m416"}) {
         const float len = clip[0] == 'z' ? 1.5f : 0.4f;
-        const auto one = synthesizeClip(clip, len, kRate, 1),
-                   two = synthesizeClip(clip, len, kRate, 2);
+        const auto one = synth(clip, len, kRate, 1), two = synth(clip, len, kRate, 2);
         EXPECT_FALSE(one == two) << clip;
         EXPECT_NEAR(loudestDb(one, kRate), loudestDb(two, kRate), 1.0f) << clip;
-        EXPECT_EQ(clipVariants(clip), kVariants);
+        EXPECT_EQ(clipVariants(gameClip(clip)->recipe), kVariants);
     }
-    EXPECT_EQ(clipVariants("reload"), 1);
+    EXPECT_EQ(clipVariants(gameClip("reload")->recipe), 1);
 }
 
-TEST(ClipSynth, UnknownNamesGetAQuietBlipAndBadLengthsNothing) {
-    EXPECT_FALSE(knownClipName("no such sound"));
-    EXPECT_FALSE(knownClipName("zombie9_cry"));
-    EXPECT_FALSE(knownClipName("gunShot_bazooka"));
-    const auto blip = synthesizeClip("no such sound", 1, kRate);
+TEST(ClipSynth, UnknownRecipesGetAQuietBlipAndBadLengthsNothing) {
+    using K = SoundRecipe::Kind;
+    EXPECT_FALSE(knownRecipe(SoundRecipe{}));
+    EXPECT_FALSE(knownRecipe({K::Cry, 9}));
+    EXPECT_FALSE(knownRecipe({K::Shot, 99}));
+    EXPECT_FALSE(knownRecipe({K::Run, 0}));
+    const auto blip = synthesizeClip(SoundRecipe{}, "no such sound", 1, kRate);
     ASSERT_EQ(blip.size(), size_t(kRate));
     EXPECT_GT(peak(blip), 0.0f);
     EXPECT_LE(peak(blip), 0.25f);
-    EXPECT_EQ(synthesizeClip("", 0.001f, kRate).size(), 48u);
+    EXPECT_EQ(synthesizeClip(SoundRecipe{}, "", 0.001f, kRate).size(), 48u);
     for (float bad : {0.0f, -1.0f, std::nanf("")})
-        EXPECT_TRUE(synthesizeClip("menuSong", bad, kRate).empty());
-    EXPECT_TRUE(synthesizeClip("gunShot_akm", 1, 0).empty());
-    EXPECT_EQ(synthesizeClip("reload", INFINITY, 8000).size(), size_t(kMaxClipSeconds * 8000));
+        EXPECT_TRUE(synth("menuSong", bad, kRate).empty());
+    EXPECT_TRUE(synth("gunShot_akm", 1, 0).empty());
+    EXPECT_EQ(synth("reload", INFINITY, 8000).size(), size_t(kMaxClipSeconds * 8000));
 }
 
 TEST(ClipBank, SynthesisesEachClipOnceAndLetsGoOfLongOnesNoVoiceUses) {
     ClipBank bank(kRate);
-    AudioClipRef shot = makeClip("gunShot_akm", 0.4f), longOne = makeClip("not a sound", 12);
+    const SoundRecipe akm = gameClip("gunShot_akm")->recipe;
+    AudioClipRef shot = makeClip("gunShot_akm", 0.4f, akm), longOne = makeClip("not a sound", 12);
     auto own = std::make_shared<const AudioClip>(
         AudioClip{"own", 1, 8000, 1, std::vector<float>(8000, 0.1f)});
     std::vector<VoiceState> voices(4);
     voices[0].clip = shot;
-    voices[1].clip = makeClip("gunShot_akm", 0.4f);  // another scene's clip of the same sound
+    voices[1].clip = makeClip("gunShot_akm", 0.4f, akm);  // another scene's clip of the sound
     voices[2].clip = longOne;
     voices[3].clip = own;
     bank.fill(voices);
@@ -334,14 +362,14 @@ TEST(ClipBank, SynthesisesEachClipOnceAndLetsGoOfLongOnesNoVoiceUses) {
 TEST(ClipBank, MakesClipsAheadOnAWorkerAndKeepsASongAsItsOneLoop) {
     ClipBank bank(8000);
     EXPECT_TRUE(bank.ready());
-    bank.prepare({{"menuSong", 150}, {"gunShot_akm", 0.4f}});
-    AudioClipRef song = makeClip("menuSong", 150), shot = makeClip("gunShot_akm", 0.4f);
+    AudioClipRef song = gameClip("menuSong"), shot = gameClip("gunShot_akm");
+    bank.prepare({song, shot});
     const AudioClipRef early = bank.sampled(shot);
     EXPECT_TRUE(early == shot || early->samples.size() == size_t(0.4 * 8000));  // never half made
     bank.waitReady();
     EXPECT_TRUE(bank.ready());
     const AudioClipRef loop = bank.sampled(song);
-    const std::vector<float> whole = synthesizeClip("menuSong", 150, 8000);
+    const std::vector<float> whole = synth("menuSong", 150, 8000);
     const size_t period = loop->samples.size();
     ASSERT_GT(period, size_t(10 * 8000));
     ASSERT_LT(period, whole.size());

@@ -175,7 +175,7 @@ TEST(Mixer, PlacedSourcesAreHeardFromWhereTheyAreByTheViewCamera) {
         GameObject& o = w.createObject(clip);
         o.setPosition(at);
         auto& s = o.addComponent<AudioSource>();
-        s.clip = makeClip(clip, 1.5f);
+        s.clip = makeClip(clip, 1.5f, gameClip(clip)->recipe);  // the scenes' recipe: its bus
         s.play();
         return s;
     };

@@ -31,8 +31,8 @@ void lookRoom(World& w) {
     l.sky = {0.8f, 0.8f, 0.75f, 1};
     l.zenith = {0.2f, 0.4f, 0.8f, 1};
     l.cloudCover = 0;
-    l.materials["floor"] = {{0.6f, 0.6f, 0.6f, 1}, Surface::Concrete, 3};
-    l.materials["block"] = {{0.7f, 0.5f, 0.3f, 1}, Surface::Brick, 2};
+    l.materials["floor"] = {{0.6f, 0.6f, 0.6f, 1}, SurfacePattern::Concrete, 3};
+    l.materials["block"] = {{0.7f, 0.5f, 0.3f, 1}, SurfacePattern::Brick, 2};
     GameObject& floor = w.createObject("Floor");
     floor.setPosition({0, -0.05f, 15});
     auto& f = floor.addComponent<MeshRenderer>();

@@ -51,11 +51,12 @@ double spread(const std::vector<uint8_t>& img, int channels, int c) {
 }  // namespace
 
 TEST(SurfaceImages, EachPatternIsStableSeamlessKeepsItsTintAndHasReliefAndDetail) {
-    const Surface textured[] = {Surface::Sand,    Surface::Plaster,  Surface::Brick,
-                                Surface::Rock,    Surface::Bark,     Surface::Leaves,
-                                Surface::Asphalt, Surface::Concrete, Surface::Metal};
+    const SurfacePattern textured[] = {
+        SurfacePattern::Sand,    SurfacePattern::Plaster,  SurfacePattern::Brick,
+        SurfacePattern::Rock,    SurfacePattern::Bark,     SurfacePattern::Leaves,
+        SurfacePattern::Asphalt, SurfacePattern::Concrete, SurfacePattern::Metal};
     std::vector<std::vector<uint8_t>> seen;
-    for (Surface s : textured) {
+    for (SurfacePattern s : textured) {
         SCOPED_TRACE(int(s));
         const std::vector<uint8_t> img = surfaceImage(s, kSize);
         ASSERT_EQ(img.size(), size_t(kSize) * kSize * 4);
@@ -76,15 +77,15 @@ TEST(SurfaceImages, EachPatternIsStableSeamlessKeepsItsTintAndHasReliefAndDetail
         seen.push_back(img);
     }
     // Plain is flat and even: the tint exactly.
-    const std::vector<uint8_t> plain = surfaceImage(Surface::Plain, kSize);
+    const std::vector<uint8_t> plain = surfaceImage(SurfacePattern::Plain, kSize);
     for (size_t i = 0; i < plain.size(); i += 4) {
         ASSERT_EQ(plain[i], 128);
         ASSERT_EQ(plain[i + 1], 128);
         ASSERT_EQ(plain[i + 2], 128);
     }
     // A size that is no power of two is rounded up, and a silly one kept in range.
-    EXPECT_EQ(surfaceImage(Surface::Rock, 50).size(), size_t(64) * 64 * 4);
-    EXPECT_EQ(surfaceImage(Surface::Rock, -3).size(), size_t(16) * 16 * 4);
+    EXPECT_EQ(surfaceImage(SurfacePattern::Rock, 50).size(), size_t(64) * 64 * 4);
+    EXPECT_EQ(surfaceImage(SurfacePattern::Rock, -3).size(), size_t(16) * 16 * 4);
 }
 
 TEST(SurfaceImages, CloudsAreStableSeamlessWithClearSkyAndDenseCloud) {

@@ -4,6 +4,7 @@
 // follows health; a blast shakes the picture and not the aim; an empty magazine clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "player/PlayerMovement.h"
 #include "scenes/Scenes.h"
 #include "scenes/level/HudFeedback.h"
+#include "scenes/player/BloodPulse.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/weapons/WeaponTemplates.h"
 #include "scenes/zombies/ZombieTemplates.h"
@@ -142,6 +144,66 @@ TEST_F(FeedbackTest, HitAndKillMarkersWithTheirCuesAndTheKillCountPop) {
     world->runFor(0.31);
     EXPECT_EQ(kills.fontSize, size);
     EXPECT_EQ(kills.color, color);
+}
+
+// A blow pulses the blood panel's vignette: clear in the middle of the screen, red at its edges,
+// up within 0.06 s and down again by the time the panel hides at 0.4 s; with little health left
+// the pulse is stronger and its red reaches further in.
+TEST_F(FeedbackTest, ABlowPulsesTheBloodVignetteStrongerAsTheHealthRunsDown) {
+    open(1);
+    PlayerMovement& body = need(world->findObjectOfType<PlayerMovement>());
+    struct Seen {
+        float peak = 0, late = 1;
+        PictureRef picture;
+    };
+    auto blow = [&](float health) {
+        body.health = health;
+        world->runFor(0.1);
+        Vec3 at = eye().position() - flatForward() * 0.45f;
+        at.y = need(world->find("Player")).position().y + 0.9f;
+        GameObject& striker = world->createObject("Striker");
+        striker.tag = "zombie2";
+        striker.layer = tuning::kZombieLayer;
+        striker.setPosition(at);
+        striker.addComponent<SphereCollider>(0.3f).setTrigger(true);
+        Seen seen;
+        const unsigned before = world->service<CombatFeed>().blows();
+        for (int i = 0; i < 120 && world->service<CombatFeed>().blows() == before; ++i)
+            world->step();
+        EXPECT_EQ(world->service<CombatFeed>().blows(), before + 1) << "the blow did not land";
+        world->destroy(striker);
+        for (int i = 0; i < 22; ++i) {  // 0.37 s of the panel's 0.4
+            world->step();
+            GameObject* panel = world->find("BloodPanel");
+            if (!panel) break;
+            const Image& img = need(panel->getComponent<Image>());
+            seen.peak = std::max(seen.peak, img.color.a);
+            seen.late = img.color.a;
+            seen.picture = img.sprite;
+        }
+        world->runFor(0.1);
+        EXPECT_FALSE(shown("BloodPanel"));
+        return seen;
+    };
+    const Seen full = blow(tuning::kPlayerHealth);
+    const Seen low = blow(tuning::kPlayerHealth * 0.15f);
+    EXPECT_GT(full.peak, 0.4f);
+    EXPECT_LT(full.late, full.peak * 0.15f);
+    EXPECT_GT(low.peak, full.peak + 0.2f);
+    ASSERT_TRUE(full.picture && low.picture);
+    EXPECT_NE(full.picture, low.picture);
+    // The pictures: nothing in the middle, red at the edge, the deeper one red further in.
+    auto alpha = [](const PictureRef& p, float u, float v) {
+        const int x = int(u * float(p->width - 1)), y = int(v * float(p->height - 1));
+        return p->rgba[(size_t(y) * size_t(p->width) + size_t(x)) * 4 + 3];
+    };
+    for (const PictureRef& p : {full.picture, low.picture}) {
+        EXPECT_EQ(alpha(p, 0.5f, 0.5f), 0);
+        EXPECT_GT(alpha(p, 0.0f, 0.5f), 200);
+        EXPECT_GT(alpha(p, 0.5f, 1.0f), 200);
+        EXPECT_GT(p->rgba[(size_t(p->height / 2) * size_t(p->width)) * 4], 90);  // red
+    }
+    EXPECT_GT(alpha(low.picture, 0.2f, 0.5f), alpha(full.picture, 0.2f, 0.5f) + 40);
 }
 
 // A blow from behind, the left and the right points the indicator there, relative to the view,

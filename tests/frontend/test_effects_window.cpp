@@ -1,0 +1,176 @@
+// The effects in a window: blood where a zombie was hit and a body that sinks before it is
+// removed, the blast's fire and light, a shot's flash. The pictures
+// (horde_frontend_<name>.png in the test temp folder) are the README's.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FrameProbe.h"
+#include "XvfbDisplay.h"
+#include "frontend/Play.h"
+#include "frontend/Renderer.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/World.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Store.h"
+#include "scenes/Scenes.h"
+#include "scenes/weapons/EffectStyles.h"
+#include "scenes/weapons/WeaponTemplates.h"
+#include "scenes/zombies/ZombieTemplates.h"
+#include "zombies/Enemy.h"
+
+using namespace horde;
+using namespace horde::frontend;
+
+namespace {
+
+// A sandy floor (solid, for the pools and the ring), a camera at eye height and one shambler
+// 3 m ahead facing it, a second further off to the side.
+Ref<GameObject> zombie;
+void yard(World& w) {
+    GameObject& floor = w.createObject("Floor");
+    floor.setPosition({0, -0.5f, 8});
+    auto& mr = floor.addComponent<MeshRenderer>();
+    mr.size = {40, 1, 40};
+    mr.color = {0.62f, 0.54f, 0.4f, 1};
+    floor.addComponent<BoxCollider>(Vec3{40, 1, 40});
+    GameObject& eye = w.createObject("Eye");
+    eye.setPositionAndRotation({0, 1.5f, 0}, Quat::euler(8, 0, 0));
+    eye.addComponent<Camera>().fieldOfView = 55;
+    zombie = w.instantiate(scenes::zombieTemplate(1), {0, 0, 3}, Quat::euler(0, 180, 0));
+    w.instantiate(scenes::zombieTemplate(4), {-2.2f, 0, 6.5f}, Quat::euler(0, 150, 0));
+}
+
+bool bloodRed(const uint8_t* p) { return p[0] > 45 && p[0] > 3 * p[1] && p[0] > 3 * p[2]; }
+bool fiery(const uint8_t* p) { return p[0] > 220 && p[1] > 120; }
+
+struct EffectsWindow : ::testing::Test {
+    std::unique_ptr<horde::testing::XvfbDisplay> x;
+    SceneRegistry scenes;
+    std::unique_ptr<Store> store = Store::inMemory();
+    std::unique_ptr<World> world;
+    std::unique_ptr<GameWindow> gw;
+
+    void SetUp() override {
+        x = std::make_unique<horde::testing::XvfbDisplay>();
+        if (!x->ok()) GTEST_SKIP() << "no Xvfb: " << x->why();
+        resetGameStatics();
+        scenes.add("Yard", yard);
+        world = std::make_unique<World>(scenes, *store);
+        ASSERT_TRUE(world->openScene("Yard"));
+        PlayOptions o;
+        o.window.vsync = false;
+        o.audio = false;
+        gw = std::make_unique<GameWindow>(*world, o);
+        run(0.5);
+    }
+    void TearDown() override {
+        gw.reset();
+        world.reset();
+        x.reset();
+    }
+    void run(double seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) gw->frame(1.0 / 60);
+    }
+    // Shots into the near zombie's chest and belly, from the camera's side.
+    void hit(int shots) {
+        for (int i = 0; i < shots; ++i) {
+            const Vec3 at{-0.16f + 0.16f * float(i % 3), 1.25f + 0.22f * float(i % 2), 2.85f};
+            GameObject& fx = world->instantiate(scenes::bloodEffectTemplate(), at,
+                                                Quat::lookRotation(Vec3::back()));
+            world->destroy(fx, 0.3f);
+            run(0.1);
+        }
+    }
+};
+
+// Hits leave blood on the body where they struck (spots that stay on the figure after the
+// spray is gone) and a pool on the floor below.
+TEST_F(EffectsWindow, HitsLeaveBloodOnTheZombieAndAPoolBelow) {
+    const horde::testing::Frame before = horde::testing::capture(*gw, 1.0 / 60);
+    hit(3);
+    run(0.8);
+    const horde::testing::Frame after = horde::testing::capture(*gw, 1.0 / 60, "blood_on_zombie");
+    EXPECT_EQ(gw->renderer().stats().bloodSpots, 3);
+    // The zombie's middle third of the picture: far more blood-red than before the hits.
+    const int x0 = after.w / 3, x1 = 2 * after.w / 3;
+    const int red0 = before.count(bloodRed, x0, 0, x1, before.h);
+    const int red1 = after.count(bloodRed, x0, 0, x1, after.h);
+    EXPECT_GT(red1, red0 + 500) << red0 << " -> " << red1;
+    // A fourth and fifth hit: still at most four spots a figure.
+    hit(2);
+    run(0.1);
+    gw->frame(1.0 / 60);
+    EXPECT_EQ(gw->renderer().stats().bloodSpots, 4);
+}
+
+// A killed zombie falls, lies on the ground, then sinks into it before it is removed at 3 s.
+TEST_F(EffectsWindow, AFallenBodySinksBeforeItIsRemoved) {
+    // Pixels that change when the near zombie's figure is hidden.
+    auto figurePixels = [&] {
+        const Enemy* near = zombie->getComponent<Enemy>();
+        auto show = [&](bool on) {
+            for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
+                if (mr->shape == MeshRenderer::Shape::Figure &&
+                    mr->gameObject().getComponentInParent<Enemy>() == near)
+                    mr->setEnabled(on);
+        };
+        const horde::testing::Frame shown = horde::testing::capture(*gw, 1e-6);
+        show(false);
+        const horde::testing::Frame hidden = horde::testing::capture(*gw, 1e-6);
+        show(true);
+        return shown.differing(hidden);
+    };
+    ASSERT_TRUE(zombie);
+    const int standing = figurePixels();
+    zombie->getComponent<Enemy>()->TakeDamage(1e6f);
+    run(1.5);
+    const int lying = figurePixels();
+    EXPECT_GT(lying, 2000);      // on the ground, seen
+    EXPECT_LT(lying, standing);  // lower than when it stood
+    run(1.35);
+    ASSERT_TRUE(zombie);
+    const int sunk = figurePixels();
+    EXPECT_LT(sunk, lying / 4) << standing << " " << lying << " " << sunk;
+}
+
+// The blast: a fireball bright over a good part of the view, in one draw call for all its
+// particles, within the frame's budget of calls.
+TEST_F(EffectsWindow, TheBlastFillsTheViewWithFireInOneCall) {
+    const horde::testing::Frame calm = horde::testing::capture(*gw, 1.0 / 60);
+    const int callsBefore = gw->renderer().stats().drawCalls;
+    world->instantiate(scenes::explosionEffectTemplate(), {1.2f, 0.6f, 7}, Quat::identity());
+    run(0.15);
+    const horde::testing::Frame f = horde::testing::capture(*gw, 1.0 / 60, "explosion");
+    const auto& s = gw->renderer().stats();
+    EXPECT_GT(s.particles, 60);
+    EXPECT_EQ(s.drawCalls, callsBefore + 1);
+    EXPECT_GT(f.count(fiery), calm.count(fiery) + f.w * f.h / 40);
+    EXPECT_GT(f.colours(), 300);
+}
+
+// A shot's flash at the muzzle of a gun held before the camera, with its tracer and its light
+// on the floor and the zombie ahead.
+TEST_F(EffectsWindow, AShotFlashesAtTheMuzzle) {
+    GameObject* eye = world->find("Eye");
+    ASSERT_TRUE(eye);
+    GameObject& gun = world->createObject("Gun", eye);
+    gun.setLocalPosition({0.22f, -0.22f, 0.45f});
+    auto& model = gun.addComponent<MeshRenderer>();
+    model.size = {0.06f, 0.11f, 0.55f};
+    model.color = {0.18f, 0.18f, 0.2f, 1};
+    GameObject& muzzle = world->createObject("Muzzle", &gun);
+    muzzle.setLocalPosition({0, 0.03f, 0.32f});
+    auto& flash = muzzle.addComponent<ParticleEffect>();
+    flash.duration = 0.05f;
+    flash.style = scenes::muzzleFlashStyle(tuning::GunKind::Rifle);
+    const horde::testing::Frame dark = horde::testing::capture(*gw, 1.0 / 60);
+    flash.play();
+    const horde::testing::Frame lit = horde::testing::capture(*gw, 1.0 / 60, "muzzle_flash");
+    EXPECT_GT(lit.count(fiery), dark.count(fiery) + 400);
+    EXPECT_GT(lit.mean(), dark.mean());  // the light falls on the scene
+}
+
+}  // namespace

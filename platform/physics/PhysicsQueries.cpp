@@ -195,9 +195,11 @@ struct PrimitiveRay {
     }
 };
 
-// A ray's walk over the ray index: the wide parts, then the grid's cells in the order the ray
-// crosses them (on the ground plane), stopping at the first cell that starts beyond the nearest
-// hit so far, so a shot into a dense horde tests the few parts in front, not all those behind.
+// A ray's walk over the ray index: the wide primitives (a floor, a long wall), then the grid's
+// cells in the order the ray crosses them (on the ground plane), stopping at the first cell that
+// starts beyond the nearest hit so far, so a shot into a dense horde tests the few parts in
+// front, not all those behind; then the wide meshes and other shapes, on the ray cut at that hit
+// (the ground's mesh is left out when the shot stays above it).
 // Every part gets the same test, in the same arithmetic, as its object would in
 // PrimitiveRay::process: a hit is the same hit wherever it is found.
 struct IndexRay {

@@ -184,13 +184,14 @@ void RayIndex::ready() {
             continue;
         }
         cellRange(p.regLo, p.regHi, r);
+        for (int k = 0; k < 4; ++k) p.cells[k] = static_cast<int16_t>(r[k]);
         for (int z = r[1]; z <= r[3]; ++z)
             for (int x = r[0]; x <= r[2]; ++x) ++cellStart[static_cast<size_t>(z) * nx + x + 1];
     }
     stamp = 0;
     for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
     cellItems.resize(static_cast<size_t>(cellStart.back()));
-    std::vector<int> at(cellStart.begin(), cellStart.end() - 1);
+    fillAt_.assign(cellStart.begin(), cellStart.end() - 1);
     for (size_t i = 0; i < parts.size(); ++i) {
         const RayPart& p = parts[i];
         if (p.wide) continue;
@@ -202,10 +203,9 @@ void RayIndex::ready() {
         item.part = static_cast<int>(i);
         item.layer = p.layer;
         item.trigger = p.trigger;
-        cellRange(p.regLo, p.regHi, r);
-        for (int z = r[1]; z <= r[3]; ++z)
-            for (int x = r[0]; x <= r[2]; ++x)
-                cellItems[at[static_cast<size_t>(z) * nx + x]++] = item;
+        for (int z = p.cells[1]; z <= p.cells[3]; ++z)
+            for (int x = p.cells[0]; x <= p.cells[2]; ++x)
+                cellItems[static_cast<size_t>(fillAt_[static_cast<size_t>(z) * nx + x]++)] = item;
     }
 }
 

@@ -42,6 +42,7 @@ struct alignas(64) RayPart {
     uint8_t registered = 0;
     uint8_t regLayer = 0;
     bool regTrigger = false;
+    int16_t cells[4] = {0, 0, 0, 0};  // x0, z0, x1, z1 of the cells holding it
 };
 
 // What a cell holds of a part: the box it was entered with and its filters, so that a ray
@@ -97,6 +98,7 @@ private:
     bool holds(const RayPart& p) const;
     void cellRange(const float lo[3], const float hi[3], int out[4]) const;
 
+    std::vector<int> fillAt_;  // scratch of ready()
     int dead_ = 0;
     bool stale_ = false;
 };

@@ -21,6 +21,8 @@
 //                       not seen (what a shot outside the frame order costs). The navigation
 //                       service brings the crowd's moves in at the end of its step, so that is
 //                       the harness's aim and little else.
+// BM_ShotRay/<n>        the shot's ray alone (Physics::raycast along the view), in the frame
+//                       order of BM_RifleShot: the physics side of a shot.
 // BM_RifleFireHeldFrames  every frame timed, with fire held through the rig's controls: the
 //                       cost per shot is the median frame that fired minus the median frame
 //                       that did not (the removal of the effects 0.3 s later falls in the
@@ -202,6 +204,39 @@ BENCHMARK(BM_RifleShot)
     ->Unit(benchmark::kMicrosecond);
 void BM_RifleShotAfterCrowdMoved(benchmark::State& state) { runShots(state, false); }
 BENCHMARK(BM_RifleShotAfterCrowdMoved)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kShots)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The shot's ray alone (Physics::raycast along the view, as Gun::Shoot casts it), in the same
+// frame order as BM_RifleShot: what the physics side of a shot costs.
+void BM_ShotRay(benchmark::State& state) {
+    Range r(static_cast<int>(state.range(0)));
+    Physics& physics = r.world->service<Physics>();
+    std::vector<double> us;
+    us.reserve(kShots);
+    int hits = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < 4; ++f) r.step();
+        physics.syncTransforms();
+        r.aim();
+        const Ray ray{r.camera->position(), r.camera->forward()};
+        auto t0 = std::chrono::steady_clock::now();
+        auto hit = physics.raycast(ray, r.rifle->range);
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(hit);
+        hits += hit && hit->gameObject->getComponent<Enemy>() != nullptr;
+        state.SetIterationTime(seconds(t0, t1));
+        us.push_back(seconds(t0, t1) * 1e6);
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p90_us"] = us[us.size() * 9 / 10];
+    state.counters["zombie_hits"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_ShotRay)
     ->Arg(100)
     ->Arg(1000)
     ->Iterations(kShots)

@@ -120,6 +120,7 @@ uint32_t CharacterController::move(Vec3 motion) {
     rec->lastRot = o.rotation();
     rec->object3d->setWorldTransform(Physics::Impl::placement(*rec, rec->lastPos, rec->lastRot));
     impl.world.updateSingleAabb(rec->object3d.get());
+    impl.rays.put(rec->object3d.get());
     float dt = world().time().deltaTime();
     velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};
     return flags_;

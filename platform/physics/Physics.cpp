@@ -91,6 +91,7 @@ void Physics::Impl::refresh(ColliderRec& r) {
     r.lastRot = q;
     r.object3d->setWorldTransform(placement(r, p, q));
     world.updateSingleAabb(r.object3d.get());
+    rays.put(r.object3d.get());
 }
 
 void Physics::Impl::refresh(BodyRec& b) {
@@ -110,6 +111,7 @@ void Physics::Impl::refresh(BodyRec& b) {
     b.body->setWorldTransform(btTransform(bt(q), bt(p)));
     if (b.proxy.dynamic) b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     world.updateSingleAabb(b.body.get());
+    if (b.inWorld) rays.put(b.body.get());
 }
 
 void Physics::Impl::sync() {
@@ -130,6 +132,7 @@ void Physics::Impl::sync() {
                 walk.insert(walk.end(), o->children().begin(), o->children().end());
         }
     }
+    rays.ready();
 }
 
 void Physics::Impl::step(float h) {
@@ -152,6 +155,7 @@ void Physics::Impl::step(float h) {
     }
     world.stepSimulation(h, 0, h);
     writeBack();
+    rays.ready();
     contacts();
 }
 
@@ -162,6 +166,7 @@ void Physics::Impl::writeBack() {
         b->object->setPositionAndRotation(hv(t.getOrigin()), hq(t.getRotation()).normalized());
         b->lastPos = b->object->position();
         b->lastRot = b->object->rotation();
+        if (b->inWorld) rays.put(b->body.get());
     }
 }
 

@@ -77,10 +77,12 @@ void Physics::Impl::insert(ColliderRec& r) {
     r.object3d = std::move(o);
     world.addCollisionObject(r.object3d.get(), btBroadphaseProxy::DefaultFilter,
                              btBroadphaseProxy::AllFilter);
+    rays.put(r.object3d.get());
 }
 
 void Physics::Impl::extract(ColliderRec& r) {
     if (r.object3d) {
+        rays.drop(r.object3d.get());
         world.removeCollisionObject(r.object3d.get());
         r.object3d.reset();
     }
@@ -128,10 +130,12 @@ void Physics::Impl::insert(BodyRec& b) {
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
                        b.parts.empty() ? 0 : btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    rays.put(b.body.get());
 }
 
 void Physics::Impl::extract(BodyRec& b) {
     if (b.inWorld) {
+        rays.drop(b.body.get());
         world.removeRigidBody(b.body.get());
         b.inWorld = false;
     }

@@ -1,6 +1,7 @@
 // Queries on Bullet: rays, sphere overlaps, and the character controller's sweeps and probes.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -114,21 +115,15 @@ struct ShortenedRay : btCollisionWorld::RayResultCallback {
     }
 };
 
-// A ray's walk over the broadphase trees with the closed forms above for primitives (also as
-// children of a body's compound) and Bullet's own test for everything else. Keeps the nearest
-// hit. The walk goes nearer boxes first and skips every box that starts beyond the nearest hit
-// so far, so a shot into a dense horde tests the few bodies in front, not all those behind;
-// triangle meshes (the ground, as large as the map) come last, on the ray cut at that hit.
-struct PrimitiveRay : btBroadphaseRayCallback {
+// What a ray does with one object its walk reaches: the closed forms above for primitives
+// (also as children of a body's compound) and Bullet's own test for everything else. Keeps the
+// nearest hit; triangle meshes (the ground, as large as the map) come last, on the ray cut at
+// that hit.
+struct PrimitiveRay {
     RayCallback& result;
     btVector3 from, to;
     btTransform fromXf, toXf;
-    btVector3 segment, inverse;  // to - from, and its reciprocal per axis (0 where it is 0)
-    // The walk's boxes still to visit; a tree of a few thousand leaves is some 30 deep and the
-    // walk holds at most one box a level besides the one it takes, so the room never runs out.
-    static constexpr int kStack = 128;
-    std::pair<const btDbvtNode*, btScalar> stack[kStack];
-    int depth = 0;
+    btVector3 segment;              // to - from
     btCollisionObject* meshes[32];  // more are tested at once, on the whole ray
     int nmeshes = 0;
 
@@ -137,75 +132,8 @@ struct PrimitiveRay : btBroadphaseRayCallback {
           from(f),
           to(t),
           fromXf(btQuaternion::getIdentity(), f),
-          toXf(btQuaternion::getIdentity(), t) {
-        btVector3 dir = (t - f).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(t - f);
-        segment = t - f;
-        for (int i = 0; i < 3; ++i) inverse[i] = segment[i] == 0 ? 0 : 1 / segment[i];
-    }
-
-    // Where the ray enters the box, as a fraction of the segment; nothing when it misses the
-    // part of the segment before `limit`.
-    std::optional<btScalar> enters(const btDbvtAabbMm& box, btScalar limit) const {
-        btScalar lo = 0, hi = limit;
-        for (int i = 0; i < 3; ++i) {
-            if (segment[i] == 0) {
-                if (from[i] < box.Mins()[i] || from[i] > box.Maxs()[i]) return std::nullopt;
-                continue;
-            }
-            btScalar a = (box.Mins()[i] - from[i]) * inverse[i];
-            btScalar b = (box.Maxs()[i] - from[i]) * inverse[i];
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, a);
-            hi = std::min(hi, b);
-            if (lo > hi) return std::nullopt;
-        }
-        return lo;
-    }
-
-    void walk(const btDbvtNode* root) {
-        if (!root) return;
-        depth = 0;
-        if (auto t = enters(root->volume, result.m_closestHitFraction)) stack[depth++] = {root, *t};
-        while (depth > 0 && result.m_closestHitFraction > 0) {
-            auto [node, t] = stack[--depth];
-            if (t > result.m_closestHitFraction) continue;  // a nearer hit came meanwhile
-            if (node->isleaf()) {
-                process(static_cast<const btBroadphaseProxy*>(node->data));
-                continue;
-            }
-            auto a = enters(node->childs[0]->volume, result.m_closestHitFraction);
-            auto b = enters(node->childs[1]->volume, result.m_closestHitFraction);
-            if (depth + 2 > kStack) {  // deeper than any tree Bullet builds: its own walk then
-                for (int i = 0; i < 2; ++i)
-                    if (i == 0 ? a.has_value() : b.has_value()) descend(node->childs[i]);
-                continue;
-            }
-            // The nearer one on top, to be taken first.
-            if (a && b && *a < *b) {
-                stack[depth++] = {node->childs[1], *b};
-                stack[depth++] = {node->childs[0], *a};
-            } else {
-                if (a) stack[depth++] = {node->childs[0], *a};
-                if (b) stack[depth++] = {node->childs[1], *b};
-            }
-        }
-    }
-
-    // Every leaf below `node`, unordered (the overflow path of walk()).
-    void descend(const btDbvtNode* node) {
-        if (!enters(node->volume, result.m_closestHitFraction)) return;
-        if (node->isleaf()) {
-            process(static_cast<const btBroadphaseProxy*>(node->data));
-            return;
-        }
-        descend(node->childs[0]);
-        descend(node->childs[1]);
-    }
+          toXf(btQuaternion::getIdentity(), t),
+          segment(t - f) {}
 
     // After the walk: the triangle meshes it met, on the ray up to the nearest hit.
     void finish() {
@@ -220,10 +148,9 @@ struct PrimitiveRay : btBroadphaseRayCallback {
         }
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (result.m_closestHitFraction == 0) return false;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+    void process(btCollisionObject* o) {
+        if (result.m_closestHitFraction == 0) return;
+        if (!result.needsCollision(o->getBroadphaseHandle())) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
             auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -233,10 +160,9 @@ struct PrimitiveRay : btBroadphaseRayCallback {
                 rest = !one(o, compound->getChildShape(i), xf, i) || rest;
             }
             if (rest) generic(o, shape, o->getWorldTransform());
-            return true;
+            return;
         }
         if (!one(o, shape, o->getWorldTransform(), -1)) generic(o, shape, o->getWorldTransform());
-        return true;
     }
 
     // False when the shape is not a primitive or the ray starts inside it, close to its surface.
@@ -266,6 +192,158 @@ struct PrimitiveRay : btBroadphaseRayCallback {
             return;
         }
         btCollisionWorld::rayTestSingle(fromXf, toXf, o, shape, xf, result);
+    }
+};
+
+// A ray's walk over the ray index: the wide primitives (a floor, a long wall), then the grid's
+// cells in the order the ray crosses them (on the ground plane), stopping at the first cell that
+// starts beyond the nearest hit so far, so a shot into a dense horde tests the few parts in
+// front, not all those behind; then the wide meshes and other shapes, on the ray cut at that hit
+// (the ground's mesh is left out when the shot stays above it).
+// Every part gets the same test, in the same arithmetic, as its object would in
+// PrimitiveRay::process: a hit is the same hit wherever it is found.
+struct IndexRay {
+    PrimitiveRay& ray;
+    physics::RayIndex& index;
+    LayerMask mask;
+    bool triggers;
+    uint32_t stamp;
+    btVector3 inverse;                  // 1 / segment per axis (0 where it is 0)
+    const btCollisionObject* whole[8];  // compounds already given Bullet's test of the whole
+    int nwhole = 0;
+
+    IndexRay(PrimitiveRay& r, physics::RayIndex& i, LayerMask m, bool t)
+        : ray(r), index(i), mask(m), triggers(t), stamp(i.nextStamp()) {
+        for (int k = 0; k < 3; ++k) inverse[k] = r.segment[k] == 0 ? 0 : 1 / r.segment[k];
+    }
+
+    btScalar closest() const { return ray.result.m_closestHitFraction; }
+
+    // Whether the ray meets the box before `limit` (a fraction of the segment).
+    bool meets(const float lo[3], const float hi[3], btScalar limit) const {
+        btScalar a0 = 0, a1 = limit;
+        for (int k = 0; k < 3; ++k) {
+            if (ray.segment[k] == 0) {
+                if (ray.from[k] < lo[k] || ray.from[k] > hi[k]) return false;
+                continue;
+            }
+            btScalar a = (lo[k] - ray.from[k]) * inverse[k];
+            btScalar b = (hi[k] - ray.from[k]) * inverse[k];
+            if (a > b) std::swap(a, b);
+            a0 = std::max(a0, a);
+            a1 = std::min(a1, b);
+            if (a0 > a1) return false;
+        }
+        return true;
+    }
+
+    bool wanted(uint8_t layer, bool trigger) const {
+        return ((mask >> layer) & 1u) && (triggers || !trigger);
+    }
+
+    void visit(int i) {
+        physics::RayPart& p = index.parts[static_cast<size_t>(i)];
+        if (p.stamp == stamp) return;
+        p.stamp = stamp;
+        if (!p.alive || !wanted(p.layer, p.trigger)) return;
+        if (!meets(p.lo, p.hi, closest())) return;
+        auto* o = const_cast<btCollisionObject*>(p.object);
+        if (p.kind == physics::PrimitiveKind::None) {
+            ray.process(o);
+            return;
+        }
+        btScalar t = 1;
+        btVector3 n;
+        RayLocal got = physics::rayPrimitive(p.kind, p.size, p.up, p.xf, ray.from, ray.to, t, n);
+        if (got == RayLocal::Hit) {
+            if (t < closest()) {
+                RayCallback& r = ray.result;
+                r.m_closestHitFraction = t;
+                r.m_collisionObject = o;
+                r.object = o;
+                r.child = p.child;
+                r.normal = n;
+            }
+            return;
+        }
+        if (got == RayLocal::Miss) return;
+        // Starting inside, close to the surface: Bullet's test, of the whole compound for a
+        // child (once a ray).
+        if (physics::depthInside(p.kind, p.size, p.up, p.xf, ray.from) > kDeepInside) return;
+        if (p.child >= 0) {
+            for (int k = 0; k < nwhole; ++k)
+                if (whole[k] == o) return;
+            if (nwhole < 8) whole[nwhole++] = o;
+        }
+        ray.generic(o, o->getCollisionShape(), o->getWorldTransform());
+    }
+
+    void walk() {
+        for (int i : index.widePrimitives) visit(i);
+        cells();
+        for (int i : index.wideOthers) {
+            if (closest() == 0) return;
+            visit(i);
+        }
+    }
+
+    void cells() {
+        if (index.nx == 0) return;
+        // The segment's stretch over the grid's rectangle.
+        const btScalar cell = index.cell;
+        const btScalar x0 = index.originX, z0 = index.originZ;
+        const btScalar x1 = x0 + index.nx * cell, z1 = z0 + index.nz * cell;
+        btScalar t0 = 0, t1 = 1;
+        const btScalar lo[2] = {x0, z0}, hi[2] = {x1, z1};
+        const int axes[2] = {0, 2};
+        for (int k = 0; k < 2; ++k) {
+            const int a = axes[k];
+            if (ray.segment[a] == 0) {
+                if (ray.from[a] < lo[k] || ray.from[a] > hi[k]) return;
+                continue;
+            }
+            btScalar ta = (lo[k] - ray.from[a]) * inverse[a];
+            btScalar tb = (hi[k] - ray.from[a]) * inverse[a];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
+        if (t0 > t1) return;
+        // Cell by cell along the ground plane (Amanatides and Woo).
+        const btVector3 start = ray.from + ray.segment * t0;
+        auto at = [cell](btScalar v, btScalar origin, int n) {
+            const btScalar c = std::floor((v - origin) / cell);
+            return c >= 0 ? (c < static_cast<btScalar>(n) ? static_cast<int>(c) : n - 1) : 0;
+        };
+        int ix = at(start.x(), x0, index.nx);
+        int iz = at(start.z(), z0, index.nz);
+        const btScalar inf = std::numeric_limits<btScalar>::infinity();
+        const int sx = ray.segment.x() > 0 ? 1 : (ray.segment.x() < 0 ? -1 : 0);
+        const int sz = ray.segment.z() > 0 ? 1 : (ray.segment.z() < 0 ? -1 : 0);
+        btScalar nextX = sx == 0 ? inf : (x0 + (ix + (sx > 0)) * cell - ray.from.x()) * inverse.x();
+        btScalar nextZ = sz == 0 ? inf : (z0 + (iz + (sz > 0)) * cell - ray.from.z()) * inverse.z();
+        const btScalar stepX = sx == 0 ? inf : cell * std::fabs(inverse.x());
+        const btScalar stepZ = sz == 0 ? inf : cell * std::fabs(inverse.z());
+        btScalar enter = t0;
+        while (enter <= t1 && enter <= closest() && closest() > 0) {
+            const size_t c = static_cast<size_t>(iz) * index.nx + ix;
+            for (int k = index.cellStart[c], end = index.cellStart[c + 1]; k < end; ++k) {
+                const physics::CellItem& item = index.cellItems[static_cast<size_t>(k)];
+                if (wanted(item.layer, item.trigger) && meets(item.lo, item.hi, closest()))
+                    visit(item.part);
+            }
+            if (nextX < nextZ) {
+                ix += sx;
+                enter = nextX;
+                nextX += stepX;
+                if (ix < 0 || ix >= index.nx) return;
+            } else {
+                iz += sz;
+                enter = nextZ;
+                nextZ += stepZ;
+                if (sz == 0 || iz < 0 || iz >= index.nz) return;
+            }
+        }
     }
 };
 
@@ -434,8 +512,7 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
     cb.triggers = wantsTriggers(*this, triggers);
     btVector3 from = bt(origin), to = bt(origin + dir * len);
     PrimitiveRay walk(cb, from, to);
-    walk.walk(impl_->broadphase.m_sets[0].m_root);
-    walk.walk(impl_->broadphase.m_sets[1].m_root);
+    IndexRay(walk, impl_->rays, mask, cb.triggers).walk();
     walk.finish();
     if (!cb.object) return std::nullopt;
     ColliderRec* r = impl_->resolve(cb.object, cb.child);

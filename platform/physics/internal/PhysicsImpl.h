@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/RayIndex.h"
 
 namespace horde {
 
@@ -38,6 +39,8 @@ struct Proxy {
     bool dynamic = false;
     bool trigger = false;
     bool mover = false;
+    int rayFirst = -1;  // its parts in the ray index, or -1
+    int rayCount = 0;
 };
 
 // The proxy behind a Bullet object; null for an object the service did not make.
@@ -129,6 +132,7 @@ struct Physics::Impl {
     std::unordered_map<const GameObject*, ObjectLink> links;  // node-stable
     std::vector<GameObject*> moved;                           // scratch of sync()
     std::vector<GameObject*> walk;                            // scratch of sync()
+    physics::RayIndex rays;  // every object's parts, for ray queries
 
     struct Touch {
         uint64_t lo, hi;  // collider ids

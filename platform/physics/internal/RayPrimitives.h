@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace horde::physics {
 
@@ -123,32 +124,88 @@ inline btScalar depthInside(const btCollisionShape* shape, const btTransform& xf
     }
 }
 
-// One primitive shape placed at `xf`, against the world segment from `from` to `to`.
-inline RayLocal rayPrimitive(const btCollisionShape* shape, const btTransform& xf,
-                             const btVector3& from, const btVector3& to, btScalar& t,
-                             btVector3& worldNormal) {
+// The closed-form primitives, by kind, with their sizes: a sphere's radius in size[0]; a
+// capsule's radius and half height in size[0] and size[1], along axis `up`; a box's half
+// extents (margin included). What the ray index keeps inline for every moving part.
+enum class PrimitiveKind : uint8_t { None, Sphere, Box, Capsule };
+
+// The kind and sizes of a Bullet shape; None for anything that is not a primitive.
+inline PrimitiveKind primitiveOf(const btCollisionShape* shape, btVector3& size, int& up) {
+    up = 1;
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            size = btVector3(static_cast<const btSphereShape*>(shape)->getRadius(), 0, 0);
+            return PrimitiveKind::Sphere;
+        case BOX_SHAPE_PROXYTYPE:
+            size = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            return PrimitiveKind::Box;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(shape);
+            size = btVector3(c->getRadius(), c->getHalfHeight(), 0);
+            up = c->getUpAxis();
+            return PrimitiveKind::Capsule;
+        }
+        default:
+            return PrimitiveKind::None;
+    }
+}
+
+// A primitive of `kind` and `size` placed at `xf`, against the world segment from `from` to
+// `to`.
+inline RayLocal rayPrimitive(PrimitiveKind kind, const btVector3& size, int up,
+                             const btTransform& xf, const btVector3& from, const btVector3& to,
+                             btScalar& t, btVector3& worldNormal) {
     btTransform inv = xf.inverse();
     btVector3 a = inv * from, d = inv * to - a;
     btVector3 n;
     RayLocal got;
-    switch (shape->getShapeType()) {
-        case SPHERE_SHAPE_PROXYTYPE:
-            got = raySphere(a, d, static_cast<const btSphereShape*>(shape)->getRadius(), t, n);
+    switch (kind) {
+        case PrimitiveKind::Sphere:
+            got = raySphere(a, d, size[0], t, n);
             break;
-        case BOX_SHAPE_PROXYTYPE:
-            got = rayBox(a, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t,
-                         n);
+        case PrimitiveKind::Box:
+            got = rayBox(a, d, size, t, n);
             break;
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            auto* c = static_cast<const btCapsuleShape*>(shape);
-            got = rayCapsule(a, d, c->getUpAxis(), c->getRadius(), c->getHalfHeight(), t, n);
+        case PrimitiveKind::Capsule:
+            got = rayCapsule(a, d, up, size[0], size[1], t, n);
             break;
-        }
         default:
             return RayLocal::Inside;  // not a primitive: Bullet's general test
     }
     if (got == RayLocal::Hit) worldNormal = xf.getBasis() * n;
     return got;
+}
+
+// How deep the world point `p` lies inside a primitive of `kind` placed at `xf`, m (0 or less
+// outside).
+inline btScalar depthInside(PrimitiveKind kind, const btVector3& size, int up,
+                            const btTransform& xf, const btVector3& p) {
+    const btVector3 a = xf.invXform(p);
+    switch (kind) {
+        case PrimitiveKind::Sphere:
+            return size[0] - a.length();
+        case PrimitiveKind::Box:
+            return std::min({size.x() - std::fabs(a.x()), size.y() - std::fabs(a.y()),
+                             size.z() - std::fabs(a.z())});
+        case PrimitiveKind::Capsule: {
+            btVector3 onAxis(0, 0, 0);
+            onAxis[up] = std::clamp(a[up], -size[1], size[1]);
+            return size[0] - (a - onAxis).length();
+        }
+        default:
+            return 0;
+    }
+}
+
+// One primitive shape placed at `xf`, against the world segment from `from` to `to`.
+inline RayLocal rayPrimitive(const btCollisionShape* shape, const btTransform& xf,
+                             const btVector3& from, const btVector3& to, btScalar& t,
+                             btVector3& worldNormal) {
+    btVector3 size;
+    int up;
+    const PrimitiveKind kind = primitiveOf(shape, size, up);
+    if (kind == PrimitiveKind::None) return RayLocal::Inside;
+    return rayPrimitive(kind, size, up, xf, from, to, t, worldNormal);
 }
 
 }  // namespace horde::physics

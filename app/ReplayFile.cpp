@@ -426,20 +426,18 @@ std::optional<std::filesystem::path> saveReplay(const Replay& r,
     gmtime_r(&t, &tm);
     char stamp[48];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::filesystem::path file;
-    for (int n = 0; n < 100; ++n) {
-        char name[96];
-        std::snprintf(name, sizeof name, "replay-%s-%03d-%02d-level%d%s", stamp, ms, n, r.level,
-                      kSuffix);
-        if (!std::filesystem::exists(folder / name, ec)) {
-            file = folder / name;
-            break;
-        }
-    }
-    if (file.empty()) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "replay-%s-%03d-", stamp, ms);
+    int n = 0;
+    for (const auto& f : replayFiles(folder))
+        if (f.filename().string().starts_with(prefix)) ++n;
+    if (n > 99) {
         why = "too many replays were made in the same millisecond";
         return std::nullopt;
     }
+    char name[96];
+    std::snprintf(name, sizeof name, "%s%02d-level%d%s", prefix, n, r.level, kSuffix);
+    const std::filesystem::path file = folder / name;
     const std::filesystem::path part = file.string() + ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);

@@ -103,7 +103,8 @@ TEST_F(ReplayTest, LevelsRecordedBySimReplayToTheSameResultAndHash) {
 // A level played by a script in a real window (measured nothing: the script's fixed frames, the
 // window's picture size and the script's presses through the touch controls) replays headless
 // to the same result and hash.
-TEST_F(ReplayTest, ALevelPlayedInAWindowReplaysHeadlessToTheSameResult) {
+struct ReplayWindow : ReplayTest {};
+TEST_F(ReplayWindow, ALevelPlayedInAWindowReplaysHeadlessToTheSameResult) {
     horde::testing::XvfbDisplay x;
     if (!x.ok()) GTEST_SKIP() << "no Xvfb: " << x.why();
     resetGameStatics();

@@ -341,10 +341,16 @@ int runBalance(const BalanceOptions& opts, std::ostream& out, std::ostream& err)
         std::filesystem::remove_all(c.dir, ec);
     };
 
+    // The later levels take longest (more zombies, longer fights): started first, so that the
+    // last runs to finish are short ones and the processes stay busy to the end.
+    std::vector<size_t> order(runs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&runs](size_t a, size_t b) { return runs[a].level > runs[b].level; });
     bool startFailed = false;
     while (done < runs.size()) {
         while (!startFailed && next < runs.size() && running.size() < size_t(o.jobs)) {
-            if (!startRun(next)) {
+            if (!startRun(order[next])) {
                 startFailed = true;
                 break;
             }

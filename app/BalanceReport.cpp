@@ -193,20 +193,28 @@ std::string campaign(const Grid& g) {
         if (const tuning::GunTuning* t = tuning::gunTuning(gun); t && t->price > 0)
             prices.insert({t->price, gun});
     for (auto& [p, gun] : prices) top_ = std::max(top_, double(p));
-    top_ *= 1.05;
+    // Coins on a log scale from 10: the prices (250 to 8,000) and a campaign's tens of
+    // thousands both read.
+    const double decades = std::max(1.0, std::ceil(std::log10(top_ / 10)));
     const double pw = w - left - right, ph = h - top - bottom;
     const size_t n = g.levels.size();
     auto X = [&](size_t i) { return left + (n > 1 ? pw * double(i) / double(n - 1) : pw / 2); };
-    auto Y = [&](double v) { return top + ph * (1 - v / top_); };
+    auto Y = [&](double v) {
+        return top + ph * (1 - std::log10(std::max(v, 10.0) / 10) / decades);
+    };
     std::ostringstream o;
     o << svgHead(w, h, "Coins over the campaign against the gun prices");
     o << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << pw << "\" height=\"" << ph
       << "\" fill=\"none\" stroke=\"#999999\"/>\n";
-    for (auto& [price, gun] : prices) {
+    double labelAbove = -1e9;  // the price labels go down from the dearest, kept 11 px apart
+    for (auto it = prices.rbegin(); it != prices.rend(); ++it) {
+        const auto& [price, gun] = *it;
         const double y = Y(price);
+        const double ly = std::max(y + 4, labelAbove + 11);
+        labelAbove = ly;
         o << "<line x1=\"" << left << "\" x2=\"" << left + pw << "\" y1=\"" << num(y) << "\" y2=\""
           << num(y) << "\" stroke=\"#bbbbbb\" stroke-dasharray=\"4 3\"/>\n"
-          << "<text x=\"" << left + pw + 4 << "\" y=\"" << num(y + 4) << "\" fill=\"#666666\">"
+          << "<text x=\"" << left + pw + 4 << "\" y=\"" << num(ly) << "\" fill=\"#666666\">"
           << escape(gunName(gun)) << " " << price << "</text>\n";
     }
     for (int gun : g.guns) {
@@ -216,8 +224,8 @@ std::string campaign(const Grid& g) {
         o << "\"><title>" << escape(gunName(gun)) << ": " << num(sums[gun].back(), 0)
           << " coins</title></polyline>\n";
     }
-    for (int t = 0; t <= 4; ++t) {
-        const double v = top_ / 1.05 * t / 4;
+    for (int t = 0; t <= int(decades); ++t) {
+        const double v = 10 * std::pow(10.0, t);
         o << "<text x=\"" << left - 6 << "\" y=\"" << num(Y(v) + 4) << "\" text-anchor=\"end\">"
           << num(v, 0) << "</text>\n";
     }
@@ -227,10 +235,10 @@ std::string campaign(const Grid& g) {
               << "\" text-anchor=\"middle\">" << g.levels[i] << "</text>\n";
     o << "<text x=\"" << left << "\" y=\"" << h - 8
       << "\">level; a line a gun: the coins its runs paid, summed from the first level (mean of "
-         "the seeds); dashed: the gun prices</text>\n";
+         "the seeds; log scale); dashed: the gun prices</text>\n";
     // The legend of the lines.
     for (size_t i = 0; i < g.guns.size(); ++i)
-        o << "<text x=\"" << left + 8 + 60 * int(i % 10) << "\" y=\"" << top + 14 + 14 * int(i / 10)
+        o << "<text x=\"" << left + 8 + 66 * int(i % 8) << "\" y=\"" << top + 14 + 14 * int(i / 8)
           << "\" fill=\"" << gunColour(g.guns[i]) << "\">" << escape(gunName(g.guns[i]))
           << "</text>\n";
     o << "</svg>\n";

@@ -51,8 +51,8 @@ void printJson(std::ostream& out, const LevelResult& r) {
         << ",\"coins\":" << r.coins
         << ",\"game_seconds\":" << number(std::round(r.gameSeconds * 1000) / 1000)
         << ",\"wall_ms\":" << wall << ",\"state_hash\":\"" << hash
-        << "\",\"replay\":" << jsonString(r.replay)
-        << ",\"end_x\":" << end[0] << ",\"end_z\":" << end[1] << "}\n";
+        << "\",\"replay\":" << jsonString(r.replay) << ",\"end_x\":" << end[0]
+        << ",\"end_z\":" << end[1] << "}\n";
 }
 
 void printTableHead(std::ostream& out) {

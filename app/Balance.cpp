@@ -241,6 +241,11 @@ void addBalanceOptions(CLI::App& b, BalanceOptions& o) {
 }
 
 int runBalance(const BalanceOptions& opts, std::ostream& out, std::ostream& err) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no processes.
+    err << "horde balance: the browser build runs no processes; run it on the desktop\n";
+    return 1;
+#endif
     BalanceOptions o = opts;
     if (o.guns.empty())
         for (int g = 1; g <= 12; ++g) o.guns.push_back(g);

@@ -5,14 +5,17 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <iostream>
 #include <istream>
 #include <memory>
 #include <ostream>
 
+#include "app/Balance.h"
 #include "app/CliOptions.h"
 #include "app/Demo.h"
 #include "app/Paths.h"
 #include "app/Prefs.h"
+#include "app/Replay.h"
 #include "app/Script.h"
 #include "app/Sim.h"
 #include "app/Sound.h"
@@ -29,10 +32,13 @@ namespace {
 // What `horde play` runs: the game's scenes, the save store and the world on them.
 struct PlayedGame {
     PlayedGame(const std::filesystem::path& dataDir, const WorldOptions& options)
-        : store(dataDir), world((registerGameScenes(scenes), scenes), store, options) {}
+        : store(dataDir),
+          world((registerGameScenes(scenes), scenes), store, options),
+          recorder(world, options.seed, replayFolder(dataDir), std::cerr) {}
     SceneRegistry scenes;
     Store store;
     World world;
+    ReplayRecorder recorder;  // every level played, into the save folder's replays
 };
 
 constexpr const char* kAbout = "Horde: a first-person zombie shooter.";
@@ -43,6 +49,11 @@ constexpr const char* kScriptStatuses =
     R"(One command a line (the grammar is in the README). Exit status: 0 every expectation held;
 1 one or more failed; 2 the script cannot be read, a line is not a command, or it names an
 object or key that does not exist; 3 --window without a display.)";
+constexpr const char* kReplayStatuses =
+    R"(Plays a replay file (the save folder keeps the last 20 levels played, in replays/) and
+prints the result it recorded and the one it comes to. Exit status: 0 the same result and state
+hash; 1 they differ, or the window was closed first; 2 the file cannot be read, or is damaged,
+truncated, too large or from a newer version of the game; 3 --window without a display.)";
 constexpr const char* kPrefsStatuses =
     R"(Exit status: 0 done; 1 the save file could not be written; 2 an unknown key, a value of the
 wrong type or a value the game cannot use.)";
@@ -60,11 +71,14 @@ struct Request {
     std::string key, value;
     bool yes = false;
     SoundOptions sound;
+    ReplayOptions replay;
+    BalanceOptions balance;
 };
 
 // The parsed command line's subcommands, to tell which one was chosen.
 struct Commands {
-    CLI::App *play, *sim, *script, *prefs, *settings, *demo, *windowDemo, *sound, *help;
+    CLI::App *play, *sim, *script, *replay, *balance, *prefs, *settings, *demo, *windowDemo, *sound,
+        *help;
     CLI::App *list, *get, *set, *reset;
     CLI::Option *seed, *simSeed, *key, *value, *scriptFile;
 };
@@ -114,6 +128,20 @@ Commands build(CLI::App& app, Request& q) {
             cli::refuse("--shots needs --window: a headless run takes no screenshots");
     });
 
+    c.replay = app.add_subcommand(
+        "replay", "play a recorded level headless, or in a window, and check its result");
+    c.replay->footer(kReplayStatuses);
+    CLI::Option* replayFile = c.replay->add_option("FILE", q.replay.file, "the replay file");
+    replayFile->type_name("");
+    c.replay->add_flag("--window", q.replay.window,
+                       "show it in a window (status 3 without a display)");
+    c.replay->callback([replayFile] {
+        if (replayFile->count() == 0) cli::refuse("replay needs one FILE");
+    });
+
+    c.balance = app.add_subcommand("balance", "");
+    addBalanceOptions(*c.balance, q.balance);
+
     c.prefs = app.add_subcommand("prefs",
                                  "list (the default), read, write or reset the game's saved keys");
     c.prefs->footer(kPrefsStatuses);
@@ -143,11 +171,11 @@ Commands build(CLI::App& app, Request& q) {
     c.help->prefix_command();
 
     // The options before a command also after it; sim has its own --seed and --data-dir.
-    for (CLI::App* a : {c.play, c.script, c.prefs, c.list, c.get, c.set, c.reset, c.settings,
-                        c.demo, c.windowDemo, c.sound})
+    for (CLI::App* a : {c.play, c.script, c.replay, c.prefs, c.list, c.get, c.set, c.reset,
+                        c.settings, c.demo, c.windowDemo, c.sound})
         a->fallthrough();
-    for (CLI::App* a : {c.play, c.sim, c.script, c.prefs, c.list, c.get, c.set, c.reset, c.settings,
-                        c.demo, c.windowDemo, c.sound, c.help})
+    for (CLI::App* a : {c.play, c.sim, c.script, c.replay, c.balance, c.prefs, c.list, c.get, c.set,
+                        c.reset, c.settings, c.demo, c.windowDemo, c.sound, c.help})
         a->group("Commands");
     return c;
 }
@@ -238,6 +266,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 
     if (c.settings->parsed()) return showSettings(q.settingsFile, *settings, out);
     if (c.sound->parsed()) return runSound(q.sound, out, err);
+    if (c.replay->parsed()) return runReplay(q.replay, out, err);
+    if (c.balance->parsed()) return runBalance(q.balance, out, err);
     if (c.sim->parsed()) {
         SimOptions o = q.sim;
         if (o.dataDir.empty()) o.dataDir = q.dataDir;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/Prefs.h"
+#include "app/Replay.h"
 #include "frontend/Play.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/World.h"
@@ -114,6 +115,10 @@ public:
         };
         world_ = std::make_unique<World>(scenes_, store_, wo);
         world_->service<Screen>().setSize(kScreen);
+        // Only the game's own scenes are levels a replay can play again.
+        if (!o.scenes)
+            recorder_ =
+                std::make_unique<ReplayRecorder>(*world_, o.seed, replayFolder(o.dataDir), err_);
     }
 
     // The window for a windowed run; 0, or 3 (said on `err`) when none can be opened.
@@ -397,6 +402,7 @@ private:
     const SceneRegistry& scenes_;  // the game's, or the ones the options give
     Store store_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<ReplayRecorder> recorder_;  // the game's scenes only; goes before the world
     std::unique_ptr<frontend::GameWindow> gw_;  // windowed runs only; goes before the world
     uint64_t keptFrame_ = 0;                    // the world frame whose picture gw_ holds
     int failed_ = 0, checked_ = 0;

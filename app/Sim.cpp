@@ -12,8 +12,10 @@
 #include "app/CliOptions.h"
 #include "app/MenuWalk.h"
 #include "app/Paths.h"
+#include "app/Replay.h"
 #include "app/SimReport.h"
 #include "base/LevelTable.h"
+#include "base/PlayerManager.h"
 #include "base/SavedKeys.h"
 #include "levels/SceneController.h"
 #include "platform/core/World.h"
@@ -41,7 +43,8 @@ not owned and cannot be paid for, a level still locked in the save ('horde prefs
 it), or a level the main menu does not lead to.)";
 
 // The levels of the run in one world on `store`; runSim's exit status, before the last save.
-int playLevels(const SimOptions& o, Store& store, std::ostream& out, std::ostream& err) {
+int playLevels(const SimOptions& o, Store& store, const std::filesystem::path& dir,
+               std::ostream& out, std::ostream& err) {
     const tuning::GunTuning& gun = *tuning::gunTuning(o.gun);
     SceneRegistry registry;
     scenes::registerGameScenes(registry);
@@ -51,6 +54,7 @@ int playLevels(const SimOptions& o, Store& store, std::ostream& out, std::ostrea
     wo.settings = o.settings;
     World world(registry, store, wo);
     world.service<Screen>().setSize(kScreen);
+    ReplayRecorder recorder(world, o.seed, replayFolder(dir), err);
     if (!world.openScene("MainMenu")) {
         err << "horde sim: the main menu scene is missing\n";
         return 2;
@@ -85,6 +89,12 @@ int playLevels(const SimOptions& o, Store& store, std::ostream& out, std::ostrea
         }
         r.target = static_cast<int>(sc->killTarget());
         const LevelPlay played = playLevel(world, sc, gun, o.maxSeconds);
+        // Where the player stands as the level ends (where the autopilot died, when it did).
+        if (PlayerManager* pm = PlayerManager::instance.get())
+            if (GameObject* body = pm->player.get()) {
+                r.endX = body->position().x;
+                r.endZ = body->position().z;
+            }
         r.won = played.won;
         r.died = played.died;
         r.rewardShown = played.rewardShown;
@@ -96,6 +106,8 @@ int playLevels(const SimOptions& o, Store& store, std::ostream& out, std::ostrea
         r.score = SceneController::score;
         r.reward = SceneController::reward;
         r.coins = keys::read(store, keys::MoneySave) - coinsBefore;
+        if (const auto& played = recorder.lastLevel()) r.stateHash = played->result.stateHash;
+        if (const auto& file = recorder.lastFile()) r.replay = file->string();
         r.wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
                 .count();
@@ -170,7 +182,7 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         err << "horde sim: the save folder " << dir.string() << " cannot be written\n";
         return 1;
     }
-    const int status = playLevels(o, store, out, err);
+    const int status = playLevels(o, store, dir, out, err);
     // A write that met a locked or full file waits in memory: the run's last chance to save it.
     if (!store.flush()) {
         err << "horde sim: " << store.unsaved() << " saved value"

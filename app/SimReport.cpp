@@ -38,6 +38,11 @@ std::string jsonString(const std::string& s) {
 void printJson(std::ostream& out, const LevelResult& r) {
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.1f", r.wallMs);
+    char end[2][24];
+    std::snprintf(end[0], sizeof end[0], "%.2f", r.endX);
+    std::snprintf(end[1], sizeof end[1], "%.2f", r.endZ);
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(r.stateHash));
     out << "{\"level\":" << r.level << ",\"map\":" << jsonString(r.map)
         << ",\"won\":" << (r.won ? "true" : "false") << ",\"died\":" << (r.died ? "true" : "false")
         << ",\"kills\":" << r.kills << ",\"target\":" << r.target
@@ -45,7 +50,9 @@ void printJson(std::ostream& out, const LevelResult& r) {
         << ",\"reward\":" << number(r.reward) << ",\"reward_shown\":" << jsonString(r.rewardShown)
         << ",\"coins\":" << r.coins
         << ",\"game_seconds\":" << number(std::round(r.gameSeconds * 1000) / 1000)
-        << ",\"wall_ms\":" << wall << "}\n";
+        << ",\"wall_ms\":" << wall << ",\"state_hash\":\"" << hash
+        << "\",\"replay\":" << jsonString(r.replay) << ",\"end_x\":" << end[0]
+        << ",\"end_z\":" << end[1] << "}\n";
 }
 
 void printTableHead(std::ostream& out) {

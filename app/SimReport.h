@@ -1,6 +1,7 @@
 // The report of `horde sim`: one result a level, as a table or as JSON lines.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -15,6 +16,9 @@ struct LevelResult {
     std::string rewardShown;
     int coins = 0;
     double gameSeconds = 0, wallMs = 0;
+    uint64_t stateHash = 0;    // the world's state hash as the level's scene was left
+    std::string replay;        // the replay file recorded, when one was written
+    float endX = 0, endZ = 0;  // where the player stood as the level ended, metres
 };
 
 // One JSON object on one line.

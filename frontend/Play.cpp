@@ -212,6 +212,7 @@ bool GameWindow::frame(double fixedSeconds) {
             setDisplay(d);
     }
 
+    if (beforeStep_) beforeStep_();
     world_.step(dt);
     // Game time held by the game itself (its pause panel): the sound holds too.
     const bool hold = world_.time().timeScale() == 0;

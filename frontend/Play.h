@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
 
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+    // Called in each frame after the window's input is pumped, right before the world steps
+    // (a replay replaces the input and picture size there); none when empty.
+    void setBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
 
     // The display options now in force, and changing them (what the pause panel's rows do).
     DisplayChoices display() const;
@@ -118,6 +122,7 @@ private:
     std::vector<uint8_t> captured_;
     int capturedW_ = 0, capturedH_ = 0;
     double cpuMs_ = 0, smoothedFrame_ = 1.0 / 60;
+    std::function<void()> beforeStep_;
 };
 
 // Whether runWindow returns while the game goes on: in the browser the page's frame loop calls

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace horde {
 
@@ -33,6 +35,23 @@ public:
         return static_cast<int>(int64_t(minInclusive) + int64_t(m >> 32));
     }
     float value() { return range(0.0f, 1.0f); }
+
+    // The generator's whole state as text (the standard's textual form), and setting it back:
+    // the numbers that follow a restored state are the ones that followed the saved one. A text
+    // that is not such a state leaves the generator as it was and gives false.
+    std::string state() const {
+        std::ostringstream o;
+        o << gen_;
+        return o.str();
+    }
+    bool setState(const std::string& text) {
+        std::istringstream i(text);
+        std::mt19937 g;
+        i >> g;
+        if (i.fail()) return false;
+        gen_ = g;
+        return true;
+    }
 
     static constexpr uint32_t kUnitMax = (1u << 24) - 1;
     // Maps 24 random bits to [a, b]: 0 gives a, kUnitMax gives b exactly.

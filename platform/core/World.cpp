@@ -395,6 +395,7 @@ void World::runFor(double seconds) {
 
 void World::step(double frameSeconds) {
     inFrame_ = true;
+    if (watcher_) watcher_->frameStarting(*this, frameSeconds);
     time_.advance(std::max(0.0, frameSeconds));
     for (Service* s : snapshot(services_))
         guarded(*this, nullptr, "input", [&] { s->deliverInput(); });
@@ -615,6 +616,7 @@ bool World::openScene(std::string_view name) {
 }
 
 void World::buildScene(const SceneRegistry::Entry& e) {
+    if (watcher_) watcher_->sceneLeaving(*this);
     for (Service* s : snapshot(services_))
         guarded(*this, nullptr, "scene unload", [&] { s->beforeSceneUnload(); });
     for (size_t i = 0; i < objects_.size(); ++i)
@@ -625,6 +627,7 @@ void World::buildScene(const SceneRegistry::Entry& e) {
                                          [](const PendingDestroy& d) { return !d.obj; }),
                           pendingDestroy_.end());
     compact();
+    if (watcher_) watcher_->sceneEntering(*this, e.name);
     sceneName_ = e.name;
     sceneIndex_ = e.index;
     {

@@ -36,6 +36,21 @@ struct WorldOptions {
     ReferenceMisses::Listener onReferenceMiss;
 };
 
+// Looks on at a world's frames and scene changes from outside the game (the replay recorder and
+// player). Its calls come from the world's own thread, inside step() and openScene().
+class WorldWatcher {
+public:
+    virtual ~WorldWatcher() = default;
+    // At the start of a frame, before the clock advances by `frameSeconds` and before the input
+    // fed since the last frame is delivered.
+    virtual void frameStarting(World& /*w*/, double /*frameSeconds*/) {}
+    // A scene is about to be replaced, its objects still alive (the first scene: none).
+    virtual void sceneLeaving(World& /*w*/) {}
+    // The old scene's objects are gone (those kept across loads stay) and the scene named
+    // `entering` is about to be built.
+    virtual void sceneEntering(World& /*w*/, const std::string& /*entering*/) {}
+};
+
 // Everything runs on the thread that calls step(). Two worlds share nothing but the scene
 // registry and, if given the same one, the store.
 class World {
@@ -139,6 +154,15 @@ public:
     }
 
     bool inFrame() const { return inFrame_; }
+
+    // One watcher at a time (null: none); the caller keeps it alive while it is set.
+    void setWatcher(WorldWatcher* watcher) { watcher_ = watcher; }
+    WorldWatcher* watcher() const { return watcher_; }
+    // Sets the game clock and the frame count (a replay restarting a level where it began).
+    void restoreClock(double gameSeconds, uint64_t frameCount) {
+        time_.time_ = gameSeconds;
+        time_.frame_ = frameCount;
+    }
 
     // Engine-private, for the physics service: the live objects whose position or rotation was
     // set (or whose parent changed) since the last call, each once, in the order they first
@@ -246,6 +270,8 @@ private:
     // For each dynamic class met, the lists it belongs to; cleared when a list is added.
     mutable std::unordered_map<std::type_index, std::vector<TypeList*>> listsOfClass_;
     bool componentsFreed_ = false;  // compaction must drop freed members from the lists
+
+    WorldWatcher* watcher_ = nullptr;
 
     std::unordered_map<std::type_index, Service*> serviceIndex_;
     std::vector<std::unique_ptr<Service>> services_;  // phase order

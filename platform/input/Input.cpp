@@ -63,6 +63,24 @@ void Input::releaseAll() {
     for (const std::string& b : buttons) pushButton(b, false);
 }
 
+Input::Fed Input::queued() const {
+    Fed f;
+    f.pointers.reserve(queued_.size());
+    for (const Queued& q : queued_) f.pointers.push_back({q.event, q.hover});
+    f.buttons.reserve(queuedButtons_.size());
+    for (const ButtonEvent& b : queuedButtons_) f.buttons.emplace_back(b.name, b.down);
+    f.look = queuedLook_;
+    return f;
+}
+
+void Input::feed(const Fed& f) {
+    for (const Fed::Pointer& p : f.pointers)
+        queued_.push_back({{pointerOf(p.event.pointerId), p.event.position, p.event.action},
+                           p.hover && p.event.action == PointerAction::Move});
+    for (const auto& [name, down] : f.buttons) queuedButtons_.push_back({name, down});
+    queuedLook_ = queuedLook_ + f.look;
+}
+
 Touch* Input::findTouch(int id) {
     for (Touch& t : touches_)
         if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)

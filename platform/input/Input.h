@@ -68,6 +68,28 @@ public:
     // Ends every held pointer and button (the window lost focus): ups are queued for them.
     void releaseAll();
 
+    // What has been fed since the last frame, in the order fed: what the next frame delivers.
+    // Feeding a copy of it again, before another frame, gives that frame the same input (the
+    // replay recorder keeps it frame by frame; the replay player feeds it back).
+    struct Fed {
+        struct Pointer {
+            PointerEvent event;
+            bool hover = false;  // a mouse move without a held button (pushMouseMove)
+        };
+        std::vector<Pointer> pointers;
+        std::vector<std::pair<std::string, bool>> buttons;  // name, down
+        Vec2 look;                                          // summed look motion, counts
+    };
+    Fed queued() const;
+    void feed(const Fed& fed);
+    // Drops what has been fed since the last frame (a replay shown in a window plays only its
+    // own input, not the window's).
+    void clearQueued() {
+        queued_.clear();
+        queuedButtons_.clear();
+        queuedLook_ = {};
+    }
+
     // --- reading (during a frame) ------------------------------------------------------
     // Touches held this frame in the order they began; one that ended this frame is still
     // listed with phase Ended and is gone next frame.

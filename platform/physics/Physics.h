@@ -129,6 +129,10 @@ public:
     // Brings moved objects into the physics world now (queries and steps do it themselves).
     void syncTransforms();
     uint64_t stepsTaken() const { return steps_; }
+    // Frame time not yet spent in fixed steps, carried into the next frame (and across scene
+    // loads); a replay that starts a level sets it back to what it was when the level began.
+    double stepRemainder() const { return accumulator_; }
+    void setStepRemainder(double seconds) { accumulator_ = seconds > 0 ? seconds : 0; }
     // Counts rigid bodies entering and leaving the physics world (enable, disable, removal), so
     // that a service keeping bodies in mind knows when to look again.
     uint64_t bodyChanges() const { return bodyChanges_; }

@@ -82,9 +82,10 @@ TEST_F(SimTest, FirstLevelWithTheStarterPistolIsWonAndBankedInTheSave) {
     const std::string& line = r.out;
     // Exactly the keys of a result line, in order.
     std::vector<std::string> names = keysOf(line);
-    EXPECT_EQ(names, (std::vector<std::string>{"level", "map", "won", "died", "kills", "target",
-                                               "damage", "score", "reward", "reward_shown", "coins",
-                                               "game_seconds", "wall_ms"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"level", "map", "won", "died", "kills", "target", "damage",
+                                        "score", "reward", "reward_shown", "coins", "game_seconds",
+                                        "wall_ms", "state_hash", "replay", "end_x", "end_z"}));
     EXPECT_EQ(field(line, "level"), "1");
     EXPECT_EQ(field(line, "map"), "\"Dust\"");
     EXPECT_EQ(field(line, "won"), "true");

@@ -7,7 +7,7 @@ endif()
 # The app suite's windowed script runs load the same drivers.
 if(horde_tests_app_TESTS)
   set(horde_app_window_tests ${horde_tests_app_TESTS})
-  list(FILTER horde_app_window_tests INCLUDE REGEX "^ScriptWindow\\.")
+  list(FILTER horde_app_window_tests INCLUDE REGEX "^(ScriptWindow|ReplayWindow)\\.")
   # Their exit-time leak check is off: GCC 12's LeakSanitizer crashes ("Tracer caught signal
   # 11") walking the main thread's dynamic TLS once the GL driver has been loaded and unloaded
   # in this binary, whatever the test did. AddressSanitizer stays on, and the frontend suite

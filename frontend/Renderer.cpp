@@ -410,6 +410,10 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                     ++stats.skinnedFigures;
                     break;
                 }
+                if (mr->boxStandIn) {
+                    add(kBox, mr->offset, s);
+                    break;
+                }
                 // The stand-in of boxes, posed by the clip that the scene names for the state.
                 FigureState st;
                 st.idleClock = static_cast<float>(world.time().time()) +
@@ -458,6 +462,7 @@ void Renderer::Impl::gatherParticles(World& world) {
         const bool blood = has("blood") || has("Blood");
         const bool flash = has("flash") || has("muzzle") || has("Flash") || has("Muzzle");
         const bool burst = has("xplo") || has("fire") || has("Fire") || has("flame");
+        const bool shell = has("shell");  // brass cases: out to the right and up, then falling
         const float life = std::max(0.05f, e->startLifetime);
         const double now = e->time();
         const float rate = std::max(1.0f, e->rate);
@@ -477,16 +482,22 @@ void Renderer::Impl::gatherParticles(World& world) {
             Vec3 d{unit(h) * 2 - 1, unit(hash32(h)) * 2 - 1, unit(hash32(h + 1)) * 2 - 1};
             d = d.normalized();
             Vec3 p = o.position() + d * speed * age;
+            if (shell)
+                p = o.position() + o.rotation() * (Vec3{1.4f, 1.2f, -0.3f} + d * 0.3f) * age +
+                    Vec3{0, -4.9f * age * age, 0};
             if (smoke) p += Vec3{0, 1.2f * age, 0};
             if (blood) p += Vec3{0, -4.9f * age * age, 0};
             float t = age / life;
-            float sz = e->size * (smoke || burst ? 1 + 2 * t : 1 - 0.5f * t);
+            float sz = e->size * (smoke || burst ? 1 + 2 * t : shell ? 1 : 1 - 0.5f * t);
             Color c = e->color;
             if (flash || burst) c = {c.r * 2.5f, c.g * 2.2f, c.b * 1.5f, c.a};
-            c.a *= 1 - t * t;
-            items.push_back({kBox, nullptr,
-                             Mat4::pose(p, Quat::euler(unit(h >> 3) * 90, unit(h >> 7) * 90, 0)) *
-                                 Mat4::scale({sz, sz, sz}),
+            if (!shell) c.a *= 1 - t * t;
+            // A case is a short cylinder that tumbles as it flies.
+            const Quat spin = shell ? o.rotation() * Quat::euler(age * 900, 0, 90)
+                                    : Quat::euler(unit(h >> 3) * 90, unit(h >> 7) * 90, 0);
+            items.push_back({shell ? kCylinder : kBox, nullptr,
+                             Mat4::pose(p, spin) *
+                                 Mat4::scale(shell ? Vec3{sz, sz * 2.2f, sz} : Vec3{sz, sz, sz}),
                              c, 1u << (o.layer & 31)});
         }
     }

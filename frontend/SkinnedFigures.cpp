@@ -149,10 +149,12 @@ struct Track {
     int clip = -1;
     uint64_t serial = ~0ull;
     float clipTime = 0;
-    int fromClip = -1;
-    float fromTime = 0;
     double switchedAt = -1e9;
+    float fade = 0;  // seconds the change blends over
     double seen = 0;
+    // The pose shown last frame, and the one a change of clip blends from: a change in the
+    // middle of a blend starts from what was on screen, not from the old clip.
+    std::vector<JointPose> last, from;
 };
 
 }  // namespace
@@ -179,7 +181,8 @@ struct SkinnedFigures::Impl {
     static constexpr int kMaxJoints = 40;
 
     explicit Impl(AssetLibrary& l) : assets(l) {}
-    GpuModel* modelFor(const std::string& name);
+    // The model `name`, or only its piece `part` when one is named.
+    GpuModel* modelFor(const std::string& name, const std::string& part);
 };
 
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
@@ -219,19 +222,28 @@ SkinnedFigures::~SkinnedFigures() {
     gl::DeleteProgram(r.program);
 }
 
-GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
-    auto it = models.find(name);
+GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::string& part) {
+    const std::string key = part.empty() ? name : name + "#" + part;
+    auto it = models.find(key);
     if (it != models.end()) return it->second.model ? &it->second : nullptr;
-    GpuModel& g = models[name];
+    GpuModel& g = models[key];
     g.model = assets.model(name);
     if (g.model && int(g.model->joints.size()) > kMaxJoints) {
         std::fprintf(stderr, "horde: asset '%s' has more than %d joints; drawing its stand-in\n",
                      name.c_str(), kMaxJoints);
         g.model.reset();
     }
+    if (g.model && !part.empty() && !g.model->part(part)) {
+        std::fprintf(stderr, "horde: asset '%s' has no part '%s'; drawing its stand-in\n",
+                     name.c_str(), part.c_str());
+        g.model.reset();
+    }
     if (!g.model) return nullptr;
     std::vector<const std::vector<ModelPrimitive>*> meshes{&g.model->primitives};
-    for (const auto& c : g.model->coarser) meshes.push_back(&c);
+    if (!part.empty())
+        meshes = {&g.model->part(part)->primitives};
+    else
+        for (const auto& c : g.model->coarser) meshes.push_back(&c);
     // Interleaved: position, normal, weights, material colour and tint (floats), joints (4 bytes).
     struct V {
         float p[3], n[3], w[4], c[4];
@@ -322,18 +334,23 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
                          uint32_t layerBit, uint64_t id) {
     Impl& r = *impl_;
     if (mr.model.empty() || mr.stateClips.empty()) return false;
-    GpuModel* g = r.modelFor(mr.model);
+    GpuModel* g = r.modelFor(mr.model, mr.part);
     if (!g) return false;
     const Model& m = *g->model;
 
     // The state's entry in the scene's table, and the clip's time within it.
     const MeshRenderer::StateClip* entry = &mr.stateClips.front();
+    for (const auto& sc : mr.stateClips)
+        if (sc.layer == 0) {
+            entry = &sc;
+            break;
+        }
     float normalized = 0;
     uint64_t serial = 0;
     if (an && an->layerCount() > 0) {
         const std::string& state = an->currentState(0);
         for (const auto& sc : mr.stateClips)
-            if (sc.state == state) entry = &sc;
+            if (sc.layer == 0 && sc.state == state) entry = &sc;
         normalized = an->normalizedTime(0);
         serial = an->stateSerial(0);
     } else {
@@ -349,9 +366,10 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     Track& t = r.tracks[id];
     if (t.clip != clipIndex || t.serial != serial) {
         if (t.clip >= 0 && t.clip != clipIndex) {
-            t.fromClip = t.clip;
-            t.fromTime = t.clipTime;
+            t.from = t.last;
             t.switchedAt = r.now;
+            t.fade = std::max(0.0f, entry->crossFadeSeconds >= 0 ? entry->crossFadeSeconds
+                                                                 : mr.crossFadeSeconds);
         }
         t.clip = clipIndex;
         t.serial = serial;
@@ -363,13 +381,24 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
         sampleClip(m, *clip, clipTime, r.a);
     else
         restPose(m, r.a);
-    const float fade = std::max(0.0f, mr.crossFadeSeconds);
-    const float w = fade > 0 ? float((r.now - t.switchedAt) / fade) : 1.0f;
-    const std::vector<JointPose>* final = &r.a;
-    if (w < 1 && t.fromClip >= 0 && t.fromClip < int(m.clips.size())) {
-        sampleClip(m, m.clips[size_t(t.fromClip)], t.fromTime, r.b);
-        blendPoses(r.b, r.a, w, r.mixed);
+    const float w = t.fade > 0 ? float((r.now - t.switchedAt) / t.fade) : 1.0f;
+    std::vector<JointPose>* final = &r.a;
+    if (w < 1 && t.from.size() == r.a.size()) {
+        blendPoses(t.from, r.a, w, r.mixed);
         final = &r.mixed;
+    }
+    t.last = *final;
+    // The later layers' entries over it, while their layer plays the state.
+    for (const auto& sc : mr.stateClips) {
+        if (sc.layer <= 0 || !an || sc.layer >= an->layerCount()) continue;
+        if (an->getLayerWeight(sc.layer) <= 0.5f || an->currentState(sc.layer) != sc.state)
+            continue;
+        const ModelClip* over = m.clip(sc.clip);
+        if (!over) continue;
+        const float n = an->normalizedTime(sc.layer);
+        float at = sc.loop ? n - std::floor(n) : std::min(n, 1.0f);
+        if (!std::isfinite(at)) at = 0;
+        overlayClip(m, *over, at * over->duration, *final);
     }
     r.mats.clear();
     skinMatrices(m, *final, r.mats);
@@ -384,7 +413,7 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
 
     // A figure of its own within its kind: a few per cent of size, its skin tone and clothes.
     const uint32_t h = hash32(id);
-    const float s = 0.96f + 0.08f * unit(h);
+    const float s = mr.varied ? 0.96f + 0.08f * unit(h) : 1.0f;
     const float tone = 0.85f + 0.3f * unit(hash32(h + 1));
     const float warm = 0.08f * (unit(hash32(h + 2)) - 0.5f);
     const float* cloth = kClothTints[hash32(h + 3) % 6];

@@ -34,10 +34,16 @@ public:
     };
 
     // What a figure plays in one state of its object's Animator: the clip of its model, and
-    // whether the clip repeats over the state's passes (otherwise it holds its last pose).
+    // whether the clip repeats over the state's passes (otherwise it holds its last pose). An
+    // entry of a later layer (1, 2, ...) lays its clip's joints over the base layer's pose while
+    // that layer plays the state at a weight above one half (a pistol's locked slide). A change
+    // into an entry blends over its own crossFadeSeconds when that is not negative, else over
+    // the figure's.
     struct StateClip {
         std::string state, clip;
         bool loop = true;
+        int layer = 0;
+        float crossFadeSeconds = -1;
     };
 
     Shape shape = Shape::Box;
@@ -55,6 +61,13 @@ public:
     std::string model;
     std::vector<StateClip> stateClips;
     float crossFadeSeconds = 0.15f;
+    // Figures: one piece of the model drawn on its own instead of its body (a gun's "RedDot"),
+    // posed by the same clips. Pieces that must fit together keep their model's size
+    // (`varied` false; otherwise each figure is a few per cent larger or smaller, from its
+    // object), and one whose model does not load can stand in as a plain box of `size`.
+    std::string part;
+    bool varied = true;
+    bool boxStandIn = false;
 };
 
 }  // namespace horde

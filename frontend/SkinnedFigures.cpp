@@ -368,8 +368,8 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
         if (t.clip >= 0 && t.clip != clipIndex) {
             t.from = t.last;
             t.switchedAt = r.now;
-            t.fade = std::max(0.0f, entry->crossFadeSeconds >= 0 ? entry->crossFadeSeconds
-                                                                 : mr.crossFadeSeconds);
+            t.fade = std::max(
+                0.0f, entry->crossFadeSeconds >= 0 ? entry->crossFadeSeconds : mr.crossFadeSeconds);
         }
         t.clip = clipIndex;
         t.serial = serial;

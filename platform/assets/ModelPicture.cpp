@@ -36,8 +36,8 @@ std::vector<uint8_t> paintModelSide(const Model& m, const ModelPictureRequest& q
                 return Vec3{p.positions[i * 3], p.positions[i * 3 + 1], p.positions[i * 3 + 2]};
             };
             for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
-                tris.push_back({at(p.indices[i]), at(p.indices[i + 1]), at(p.indices[i + 2]),
-                                mat.base});
+                tris.push_back(
+                    {at(p.indices[i]), at(p.indices[i + 1]), at(p.indices[i + 2]), mat.base});
         }
     };
     take(m.primitives);
@@ -98,8 +98,8 @@ std::vector<uint8_t> paintModelSide(const Model& m, const ModelPictureRequest& q
         for (int x = 0; x < w; ++x) {
             float r = 0, g = 0, b = 0, cover = 0;
             for (int k = 0; k < kSamples * kSamples; ++k) {
-                const size_t i = size_t(y * kSamples + k / kSamples) * sw +
-                                 size_t(x * kSamples + k % kSamples);
+                const size_t i =
+                    size_t(y * kSamples + k / kSamples) * sw + size_t(x * kSamples + k % kSamples);
                 if (depth[i] == -std::numeric_limits<float>::max()) continue;
                 r += rgb[i * 3], g += rgb[i * 3 + 1], b += rgb[i * 3 + 2];
                 cover += 1;

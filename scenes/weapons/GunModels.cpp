@@ -26,8 +26,8 @@ void dressGunFigure(MeshRenderer& figure, const tuning::GunTuning& t,
         for (const auto& state : layers[l].states) {
             const std::string_view n = state.name;
             const bool shot = n == "Fire" || n.starts_with("Aim Fire");
-            figure.stateClips.push_back({state.name, state.name, state.loop, int(l),
-                                         shot ? kShotCrossFadeSeconds : -1.0f});
+            figure.stateClips.push_back(
+                {state.name, state.name, state.loop, int(l), shot ? kShotCrossFadeSeconds : -1.0f});
         }
 }
 

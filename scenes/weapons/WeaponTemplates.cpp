@@ -114,16 +114,15 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
         c.redDot = t.redDot;
     }
     if constexpr (requires { c.threeXScopeOuter; }) {
-        c.threeXScopeOuter = piece(w, o.name + "Scope", o, t, looks, kScopePiece,
-                                   {0, 0.14f, 0.05f}, {0.06f, 0.06f, 0.25f},
-                                   {0.12f, 0.12f, 0.12f, 1}, false);
+        c.threeXScopeOuter = piece(w, o.name + "Scope", o, t, looks, kScopePiece, {0, 0.14f, 0.05f},
+                                   {0.06f, 0.06f, 0.25f}, {0.12f, 0.12f, 0.12f, 1}, false);
         c.threeXScopeInner = hud.scopeOverlay;
         c.threeXScope = t.threeXScope;
     }
     if constexpr (requires { c.supresser; }) {
-        c.supresser = piece(w, o.name + "Supresser", o, t, looks, kSuppressorPiece,
-                            {0, 0.05f, 0.75f}, {0.05f, 0.05f, 0.2f}, {0.05f, 0.05f, 0.05f, 1},
-                            false);
+        c.supresser =
+            piece(w, o.name + "Supresser", o, t, looks, kSuppressorPiece, {0, 0.05f, 0.75f},
+                  {0.05f, 0.05f, 0.2f}, {0.05f, 0.05f, 0.05f, 1}, false);
         c.supressedShootSound = gunClip("supressedShot", t, 0.3f);
         c.Supresser = t.supresser;
     }

@@ -6,9 +6,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -280,10 +280,10 @@ TEST(Assets, EveryGunLoadsWithItsSocketsAndPieces) {
             const char* name;
             const char* socket;
         };
-        for (const Piece& piece : {Piece{scenes::kIronSightPiece, "SightSocket"},
-                                   Piece{scenes::kRedDotPiece, "SightSocket"},
-                                   Piece{scenes::kScopePiece, "SightSocket"},
-                                   Piece{scenes::kSuppressorPiece, "MuzzleSocket"}}) {
+        for (const Piece& piece :
+             {Piece{scenes::kIronSightPiece, "SightSocket"},
+              Piece{scenes::kRedDotPiece, "SightSocket"}, Piece{scenes::kScopePiece, "SightSocket"},
+              Piece{scenes::kSuppressorPiece, "MuzzleSocket"}}) {
             const ModelPart* part = m->part(piece.name);
             ASSERT_TRUE(part) << piece.name;
             ASSERT_FALSE(part->primitives.empty());
@@ -293,8 +293,7 @@ TEST(Assets, EveryGunLoadsWithItsSocketsAndPieces) {
                     ASSERT_EQ(p.weights[v * 4], 1.0f) << piece.name;
                 }
         }
-        EXPECT_EQ(m->part(scenes::kRocketPiece) != nullptr,
-                  t.kind == tuning::GunKind::Launcher);
+        EXPECT_EQ(m->part(scenes::kRocketPiece) != nullptr, t.kind == tuning::GunKind::Launcher);
         // The suppressor starts at the muzzle, ahead of the rest of the gun.
         std::vector<JointPose> rest;
         restPose(*m, rest);
@@ -320,8 +319,8 @@ TEST(Assets, AimingBringsEachSightToTheMiddleOfTheView) {
     struct Sight {
         const char* piece;
         const char* clip;
-        const char* mark;  // the material of the aiming mark
-        bool top;          // the mark's top (a post) or its middle (a glass)
+        const char* mark;   // the material of the aiming mark
+        bool top;           // the mark's top (a post) or its middle (a glass)
         float fieldOfView;  // the weapon camera's, aimed
     };
     const Sight iron{scenes::kIronSightPiece, "Aim", "emitter", true, 23};
@@ -341,8 +340,8 @@ TEST(Assets, AimingBringsEachSightToTheMiddleOfTheView) {
             SCOPED_TRACE(std::string(t.name) + " " + s.piece);
             // Where the mark is on screen (-1 to 1 across and up) in `clip`'s first pose.
             auto onScreen = [&](const char* clip, float fov) {
-                const auto pts = skinned(*m, m->part(s.piece)->primitives, poseAt(*m, clip, 0),
-                                         s.mark);
+                const auto pts =
+                    skinned(*m, m->part(s.piece)->primitives, poseAt(*m, clip, 0), s.mark);
                 EXPECT_FALSE(pts.empty());
                 Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
                 for (Vec3 p : pts) {
@@ -350,7 +349,8 @@ TEST(Assets, AimingBringsEachSightToTheMiddleOfTheView) {
                     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
                     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
                 }
-                const Vec3 c{(lo.x + hi.x) / 2, s.top ? hi.y : (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+                const Vec3 c{(lo.x + hi.x) / 2, s.top ? hi.y : (lo.y + hi.y) / 2,
+                             (lo.z + hi.z) / 2};
                 EXPECT_GT(c.z, 0.1f);  // ahead of the eye, beyond the near plane
                 const float k = std::tan(fov * 0.5f * kDeg2Rad) * c.z;
                 return Vec2{c.x / (k * aspect), c.y / k};
@@ -402,7 +402,7 @@ TEST(Assets, TheGunClipsRecoilReloadAndInspect) {
         const char* reload = t.kind == tuning::GunKind::Launcher  ? "Reload"
                              : t.kind == tuning::GunKind::Shotgun ? "Reload Open"
                                                                   : "Reload Out Of Ammo";
-        const size_t moved = t.kind == tuning::GunKind::Launcher ? rocket
+        const size_t moved = t.kind == tuning::GunKind::Launcher  ? rocket
                              : t.kind == tuning::GunKind::Shotgun ? size_t(m->joint("HandL"))
                                                                   : mag;
         const auto during = poseAt(*m, reload, 0.4f), done = poseAt(*m, reload, 1);

@@ -31,18 +31,28 @@ enum Joint {
     ElbowL,
     kJoints
 };
-const char* const kJointNames[kJoints] = {"Root",         "Gun",          "Slide",
-                                          "Magazine",     "Rocket",       "SightSocket",
-                                          "MuzzleSocket", "EjectSocket",  "HandR",
-                                          "HandL",        "ElbowR",       "ElbowL"};
+const char* const kJointNames[kJoints] = {"Root",   "Gun",         "Slide",        "Magazine",
+                                          "Rocket", "SightSocket", "MuzzleSocket", "EjectSocket",
+                                          "HandR",  "HandL",       "ElbowR",       "ElbowL"};
 const int kParent[kJoints] = {-1, Root, Gun, Gun, Gun, Gun, Gun, Gun, Gun, Gun, Root, Root};
 
 // Materials: dark metal, bright steel, the gun's furniture, an accent, gloves, sleeves, glass,
 // the red dot's emitter, the rocket's body, its warhead.
-enum Mat { Metal, Steel, Furniture, Accent, Glove, Sleeve, Glass, Emitter, RocketBody, Warhead,
-           kMats };
-const char* const kMatNames[kMats] = {"metal",  "steel",  "furniture", "accent",      "gloves",
-                                      "sleeve", "glass",  "emitter",   "rocket_body", "warhead"};
+enum Mat {
+    Metal,
+    Steel,
+    Furniture,
+    Accent,
+    Glove,
+    Sleeve,
+    Glass,
+    Emitter,
+    RocketBody,
+    Warhead,
+    kMats
+};
+const char* const kMatNames[kMats] = {"metal",  "steel", "furniture", "accent",      "gloves",
+                                      "sleeve", "glass", "emitter",   "rocket_body", "warhead"};
 
 struct Rgb {
     float r, g, b;
@@ -74,7 +84,9 @@ struct Piece {
     // A triangle facing along `n` (outward): wound counter-clockwise about it.
     void tri(int mat, uint16_t a, uint16_t b, uint16_t c, Vec3 n) {
         Mesh& m = byMat[size_t(mat)];
-        auto at = [&](uint16_t i) { return Vec3{m.pos[i * 3], m.pos[i * 3 + 1], m.pos[i * 3 + 2]}; };
+        auto at = [&](uint16_t i) {
+            return Vec3{m.pos[i * 3], m.pos[i * 3 + 1], m.pos[i * 3 + 2]};
+        };
         if (dot(cross(at(b) - at(a), at(c) - at(a)), n) < 0) std::swap(b, c);
         m.idx.insert(m.idx.end(), {a, b, c});
     }
@@ -154,18 +166,18 @@ Quat rz(float deg) { return Quat::angleAxis(deg, Vec3::forward()); }
 // Where a gun's parts sit, in the gun's frame (the grip's top at the origin, the bore along +z,
 // metres), and the colours of its furniture and accent.
 struct Layout {
-    Vec3 root;                 // the Root joint's rest place: how near the hip pose holds it
+    Vec3 root;  // the Root joint's rest place: how near the hip pose holds it
     Vec3 grip{0, -0.05f, -0.01f};
-    float gripTilt = 18;       // degrees the grip leans back
-    Vec3 foregrip;             // the left hand's place (pistols: round the right hand)
-    Vec3 sight;                // the sight socket: the top of the rail
-    Vec3 muzzle;               // the muzzle socket: the bore's end
-    Vec3 eject;                // the ejection port
-    Vec3 mag;                  // the magazine's joint
-    float slideTravel = 0.03f; // how far the slide or bolt runs back
-    float ironLine = 0.012f;   // sight lines above the socket: iron, red dot, 3x scope
+    float gripTilt = 18;        // degrees the grip leans back
+    Vec3 foregrip;              // the left hand's place (pistols: round the right hand)
+    Vec3 sight;                 // the sight socket: the top of the rail
+    Vec3 muzzle;                // the muzzle socket: the bore's end
+    Vec3 eject;                 // the ejection port
+    Vec3 mag;                   // the magazine's joint
+    float slideTravel = 0.03f;  // how far the slide or bolt runs back
+    float ironLine = 0.012f;    // sight lines above the socket: iron, red dot, 3x scope
     float dotLine = 0.034f, scopeLine = 0.046f;
-    float eyeRelief = 0.22f;   // aimed: the sight socket's distance ahead of the eye
+    float eyeRelief = 0.22f;  // aimed: the sight socket's distance ahead of the eye
     bool pistol = false, launcher = false, shotgun = false;
     Rgb furniture{0.035f, 0.035f, 0.038f}, accent{0.05f, 0.05f, 0.05f};
 };
@@ -195,7 +207,7 @@ void pistolFrame(Piece& p, Layout& l, float length, float slideH, bool longSlide
     const float back = -0.05f, front = length * 0.75f;
     p.box(Metal, {0, 0.033f, (back + front) / 2}, {0.013f, slideH, (front - back) / 2}, Slide);
     p.box(Steel, {0, 0.03f, front - 0.004f}, {0.006f, 0.006f, 0.006f}, Slide);  // the bore
-    p.box(Metal, {0.0135f, 0.04f, 0.03f}, {0.001f, 0.008f, 0.018f}, Slide);       // the port
+    p.box(Metal, {0.0135f, 0.04f, 0.03f}, {0.001f, 0.008f, 0.018f}, Slide);     // the port
     for (int k = 0; k < 5; ++k)  // serrations at the back
         p.box(Steel, {0, 0.033f + slideH, back + 0.008f + 0.007f * float(k)},
               {0.0135f, 0.0015f, 0.002f}, Slide);
@@ -204,8 +216,7 @@ void pistolFrame(Piece& p, Layout& l, float length, float slideH, bool longSlide
     p.box(Furniture, {0, -0.012f, 0.02f}, {0.004f, 0.011f, 0.022f}, Gun);  // the guard
     p.box(Metal, {0, -0.004f, 0.018f}, {0.003f, 0.008f, 0.003f}, Gun);     // the trigger
     p.box(Furniture, l.grip, {0.015f, 0.055f, 0.022f}, Gun, rx(l.gripTilt));
-    p.box(Metal, l.grip + Vec3{0, -0.056f, -0.018f}, {0.014f, 0.005f, 0.02f}, Mag,
-          rx(l.gripTilt));
+    p.box(Metal, l.grip + Vec3{0, -0.056f, -0.018f}, {0.014f, 0.005f, 0.02f}, Mag, rx(l.gripTilt));
     if (longSlide) p.box(Metal, {0, 0.01f, front - 0.02f}, {0.012f, 0.008f, 0.02f}, Gun);
 }
 
@@ -265,7 +276,7 @@ const GunBuilder kBuilders[12] = {
         p.box(Metal, {0, -0.025f, 0.045f}, {0.004f, 0.004f, 0.03f}, Gun);
         p.tube(Steel, {0, 0.03f, 0.19f}, muzzleOf(l, 0.24f), 0.009f, 0.009f, 8, Gun);
         p.box(Metal, {0.022f, 0.05f, 0.03f}, {0.004f, 0.006f, 0.02f}, Slide);  // the cocking knob
-        p.box(Metal, {0, 0.0f, -0.13f}, {0.02f, 0.006f, 0.06f}, Gun);         // folded stock
+        p.box(Metal, {0, 0.0f, -0.13f}, {0.02f, 0.006f, 0.06f}, Gun);          // folded stock
         l.foregrip = {0, -0.005f, 0.13f};
         l.sight = {0, 0.062f, 0.06f};
     },
@@ -441,19 +452,19 @@ void addArms(Piece& p, const Layout& l, const std::array<Vec3, kJoints>& joints)
                   {0.006f, 0.02f, 0.0075f}, HandL, rz(-20));
         p.box(Glove, f + Vec3{-0.026f, 0.0f, 0.01f}, {0.006f, 0.016f, 0.02f}, HandL);
     }
-    const Vec3 wristL = f + (l.pistol ? Vec3{-0.03f, -0.03f, -0.03f} : Vec3{-0.012f, -0.03f, -0.04f});
+    const Vec3 wristL =
+        f + (l.pistol ? Vec3{-0.03f, -0.03f, -0.03f} : Vec3{-0.012f, -0.03f, -0.04f});
     // Wrist cuffs, then the forearms in sleeves, stretched between the elbow and the hand.
     p.tube(Glove, wristR + Vec3{0, 0.005f, 0.02f}, wristR, 0.023f, 0.025f, 10, HandR);
     p.tube(Glove, wristL + Vec3{0, 0.005f, 0.02f}, wristL, 0.022f, 0.024f, 10, HandL);
     p.tube(Sleeve, rest[ElbowR], wristR, 0.042f, 0.03f, 12, ElbowR, HandR, true, 4);
     p.tube(Sleeve, rest[ElbowL], wristL, 0.04f, 0.029f, 12, ElbowL, HandL, true, 4);
     // The upper arms run to the shoulders, beside and below the eye.
-    const Vec3 eye = -l.root - Vec3{tuning::kWeaponHipX, tuning::kWeaponHipY,
-                                        tuning::kWeaponHipZ};
-    p.tube(Sleeve, eye + Vec3{0.2f, -0.2f, -0.1f}, rest[ElbowR], 0.055f, 0.048f, 10, Root,
-           ElbowR, true, 3);
-    p.tube(Sleeve, eye + Vec3{-0.2f, -0.2f, -0.1f}, rest[ElbowL], 0.055f, 0.046f, 10, Root,
-           ElbowL, true, 3);
+    const Vec3 eye = -l.root - Vec3{tuning::kWeaponHipX, tuning::kWeaponHipY, tuning::kWeaponHipZ};
+    p.tube(Sleeve, eye + Vec3{0.2f, -0.2f, -0.1f}, rest[ElbowR], 0.055f, 0.048f, 10, Root, ElbowR,
+           true, 3);
+    p.tube(Sleeve, eye + Vec3{-0.2f, -0.2f, -0.1f}, rest[ElbowL], 0.055f, 0.046f, 10, Root, ElbowL,
+           true, 3);
 }
 
 // The attachments, each a piece of its own at its socket.
@@ -478,11 +489,10 @@ void addIronSight(Piece& p, const Layout& l) {
     p.box(Metal, s + Vec3{0, -0.002f, rear}, {0.01f, 0.003f, 0.006f}, SightSocket);
     if (!l.pistol) {  // a raised front post on the rifles
         const float lift = l.muzzle.y - s.y + 0.01f;
-        p.box(Metal, s + Vec3{0, lift * 0.5f - 0.004f, front}, {0.004f, -lift * 0.5f + 0.004f,
-              0.004f}, SightSocket);
+        p.box(Metal, s + Vec3{0, lift * 0.5f - 0.004f, front},
+              {0.004f, -lift * 0.5f + 0.004f, 0.004f}, SightSocket);
     }
-    p.box(Emitter, s + Vec3{0, h * 0.5f, front}, {0.0015f, h * 0.5f + 0.002f, 0.002f},
-          SightSocket);
+    p.box(Emitter, s + Vec3{0, h * 0.5f, front}, {0.0015f, h * 0.5f + 0.002f, 0.002f}, SightSocket);
 }
 
 void addRedDot(Piece& p, const Layout& l) {
@@ -497,8 +507,7 @@ void addRedDot(Piece& p, const Layout& l) {
     p.box(Metal, s + Vec3{0, c - half - t * 0.5f, 0.004f}, {half + 2 * t, t * 1.5f, 0.016f},
           SightSocket);
     p.box(Glass, s + Vec3{0, c, 0.016f}, {half, half, 0.0008f}, SightSocket);
-    p.box(Emitter, s + Vec3{0, c - half + 0.002f, -0.008f}, {0.002f, 0.002f, 0.003f},
-          SightSocket);
+    p.box(Emitter, s + Vec3{0, c - half + 0.002f, -0.008f}, {0.002f, 0.002f, 0.003f}, SightSocket);
 }
 
 void addScope(Piece& p, const Layout& l) {
@@ -515,8 +524,7 @@ void addScope(Piece& p, const Layout& l) {
     p.tube(Glass, s + Vec3{0, c, 0.13f}, s + Vec3{0, c, 0.131f}, 0.021f, 0.021f, 14, SightSocket);
     p.tube(Steel, s + Vec3{0, c + 0.014f, 0}, s + Vec3{0, c + 0.028f, 0}, 0.008f, 0.008f, 8,
            SightSocket);
-    p.tube(Steel, s + Vec3{0.014f, c, 0}, s + Vec3{0.028f, c, 0}, 0.008f, 0.008f, 8,
-           SightSocket);
+    p.tube(Steel, s + Vec3{0.014f, c, 0}, s + Vec3{0.028f, c, 0}, 0.008f, 0.008f, 8, SightSocket);
 }
 
 void addSuppressor(Piece& p, const Layout& l) {
@@ -578,13 +586,20 @@ enum Clip {
     kClips
 };
 const ClipDef kClipDefs[kClips] = {
-    {"Idle", 2.0f, 16, true},           {"Fire", 0.12f, 8, false},
-    {"Aim", 2.0f, 16, true},            {"Aim Fire", 0.12f, 8, false},
-    {"Aim Scope 1", 2.0f, 16, true},    {"Aim Scope 2", 2.0f, 16, true},
-    {"Aim Fire Scope 1", 0.12f, 8, false}, {"Aim Fire Scope 2", 0.12f, 8, false},
-    {"Reload", 2.7f, 54, false},        {"Reload Open", 2.7f, 54, false},
-    {"Reload Out Of Ammo", 2.7f, 54, false}, {"Inspect", 2.5f, 50, false},
-    {"Out Of Ammo Slider", 1.0f, 2, true},  {"Slide Forward", 1.0f, 2, true},
+    {"Idle", 2.0f, 16, true},
+    {"Fire", 0.12f, 8, false},
+    {"Aim", 2.0f, 16, true},
+    {"Aim Fire", 0.12f, 8, false},
+    {"Aim Scope 1", 2.0f, 16, true},
+    {"Aim Scope 2", 2.0f, 16, true},
+    {"Aim Fire Scope 1", 0.12f, 8, false},
+    {"Aim Fire Scope 2", 0.12f, 8, false},
+    {"Reload", 2.7f, 54, false},
+    {"Reload Open", 2.7f, 54, false},
+    {"Reload Out Of Ammo", 2.7f, 54, false},
+    {"Inspect", 2.5f, 50, false},
+    {"Out Of Ammo Slider", 1.0f, 2, true},
+    {"Slide Forward", 1.0f, 2, true},
 };
 
 float smooth(float a, float b, float t) {
@@ -592,7 +607,9 @@ float smooth(float a, float b, float t) {
     return x * x * (3 - 2 * x);
 }
 // 0 before a, rising to 1 by b, held, falling back to 0 from c to d.
-float hold(float a, float b, float c, float d, float t) { return smooth(a, b, t) - smooth(c, d, t); }
+float hold(float a, float b, float c, float d, float t) {
+    return smooth(a, b, t) - smooth(c, d, t);
+}
 
 struct Pose {
     std::array<Vec3, kJoints> t{};
@@ -699,16 +716,26 @@ void mirror(Mesh& m) {
 
 Rgb colourOf(int mat, const Layout& l) {
     switch (mat) {
-        case Metal: return {0.06f, 0.06f, 0.065f};
-        case Steel: return {0.3f, 0.31f, 0.33f};
-        case Furniture: return l.furniture;
-        case Accent: return l.accent;
-        case Glove: return {0.045f, 0.042f, 0.04f};
-        case Sleeve: return {0.14f, 0.15f, 0.09f};
-        case Glass: return {0.05f, 0.09f, 0.12f};
-        case Emitter: return {0.9f, 0.05f, 0.03f};
-        case RocketBody: return {0.2f, 0.24f, 0.13f};
-        default: return {0.32f, 0.3f, 0.24f};
+        case Metal:
+            return {0.06f, 0.06f, 0.065f};
+        case Steel:
+            return {0.3f, 0.31f, 0.33f};
+        case Furniture:
+            return l.furniture;
+        case Accent:
+            return l.accent;
+        case Glove:
+            return {0.045f, 0.042f, 0.04f};
+        case Sleeve:
+            return {0.14f, 0.15f, 0.09f};
+        case Glass:
+            return {0.05f, 0.09f, 0.12f};
+        case Emitter:
+            return {0.9f, 0.05f, 0.03f};
+        case RocketBody:
+            return {0.2f, 0.24f, 0.13f};
+        default:
+            return {0.32f, 0.3f, 0.24f};
     }
 }
 
@@ -751,12 +778,11 @@ std::vector<uint8_t> gunGlb(int gunNumber) {
         if (!used) continue;
         const Rgb c = colourOf(m, l);
         const bool metal = m == Metal || m == Steel;
-        materials.push_back(
-            {{"name", kMatNames[m]},
-             {"pbrMetallicRoughness",
-              {{"baseColorFactor", {c.r, c.g, c.b, 1.0f}},
-               {"metallicFactor", metal ? 0.7f : 0.0f},
-               {"roughnessFactor", metal ? 0.4f : 0.8f}}}});
+        materials.push_back({{"name", kMatNames[m]},
+                             {"pbrMetallicRoughness",
+                              {{"baseColorFactor", {c.r, c.g, c.b, 1.0f}},
+                               {"metallicFactor", metal ? 0.7f : 0.0f},
+                               {"roughnessFactor", metal ? 0.4f : 0.8f}}}});
     }
     doc["materials"] = materials;
     nlohmann::json meshes = nlohmann::json::array();

@@ -135,6 +135,10 @@ struct GpuModel {
         std::vector<Instance> visible;  // scratch for one camera
     };
     std::vector<Level> levels;
+    // The finest mesh's bounding box in the model's frame: its middle and half its diagonal,
+    // for leaving out figures outside the view.
+    Vec3 middle;
+    float radius = 1;
     std::vector<Instance> queued;  // this frame
     std::vector<uint32_t> layers;  // per queued instance
 };
@@ -249,6 +253,19 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::str
         float p[3], n[3], w[4], c[4];
         uint8_t j[4];
     };
+    {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (const ModelPrimitive& p : *meshes.front())
+            for (size_t i = 0; i + 2 < p.positions.size(); i += 3) {
+                const Vec3 v{p.positions[i], p.positions[i + 1], p.positions[i + 2]};
+                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+            }
+        if (lo.x <= hi.x) {
+            g.middle = (lo + hi) * 0.5f;
+            g.radius = std::max(0.05f, (hi - lo).magnitude() * 0.5f);
+        }
+    }
     for (const auto* mesh : meshes) {
         GpuModel::Level& level = g.levels.emplace_back();
         std::vector<V> verts;
@@ -456,13 +473,19 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
         for (size_t i = 0; i < g.queued.size(); ++i) {
             if (!(g.layers[i] & mask)) continue;
             const float* m = g.queued[i].m;
-            // Figures outside the view (their middle, with a margin of a body) are not sent.
+            // Figures outside the view (the middle of their model, with a margin of about its
+            // size: half its diagonal and half as much again) are not sent.
             const float* v = viewProj.m;
-            const float px = m[12], py = m[13] + 1.0f, pz = m[14];
+            const Vec3 c = g.middle;
+            const float px = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
+            const float py = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
+            const float pz = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+            const float margin = 1.5f * g.radius * Vec3{m[0], m[1], m[2]}.magnitude();
             const float cx = v[0] * px + v[4] * py + v[8] * pz + v[12];
             const float cy = v[1] * px + v[5] * py + v[9] * pz + v[13];
             const float cw = v[3] * px + v[7] * py + v[11] * pz + v[15];
-            if (cw < -1.5f || std::fabs(cx) > 1.2f * cw + 1.5f || std::fabs(cy) > 1.2f * cw + 1.5f)
+            if (cw < -margin || std::fabs(cx) > 1.2f * cw + margin ||
+                std::fabs(cy) > 1.2f * cw + margin)
                 continue;
             seen.push_back({(Vec3{m[12], m[13], m[14]} - eye).magnitude(), &g, i});
         }

@@ -176,23 +176,23 @@ struct Layout {
     Vec3 mag;                   // the magazine's joint
     float slideTravel = 0.03f;  // how far the slide or bolt runs back
     float ironLine = 0.012f;    // sight lines above the socket: iron, red dot, 3x scope
-    float dotLine = 0.034f, scopeLine = 0.046f;
+    float dotLine = 0.034f, scopeLine = 0.036f;
     float eyeRelief = 0.22f;  // aimed: the sight socket's distance ahead of the eye
     bool pistol = false, launcher = false, shotgun = false;
-    Rgb furniture{0.035f, 0.035f, 0.038f}, accent{0.05f, 0.05f, 0.05f};
+    Rgb furniture{0.22f, 0.22f, 0.23f}, accent{0.26f, 0.26f, 0.26f};
 };
 
 // Builds the gun's body (without hands) into `p` and says where it sits.
 using GunBuilder = std::function<void(Piece& p, Layout& l)>;
 
-constexpr Rgb kPolymer{0.035f, 0.035f, 0.038f};
-constexpr Rgb kWood{0.32f, 0.13f, 0.05f};
-constexpr Rgb kTan{0.42f, 0.33f, 0.2f};
-constexpr Rgb kOlive{0.16f, 0.19f, 0.1f};
+constexpr Rgb kPolymer{0.22f, 0.22f, 0.23f};
+constexpr Rgb kWood{0.48f, 0.26f, 0.12f};
+constexpr Rgb kTan{0.62f, 0.52f, 0.36f};
+constexpr Rgb kOlive{0.33f, 0.38f, 0.22f};
 
 void pistolFrame(Piece& p, Layout& l, float length, float slideH, bool longSlide) {
     l.pistol = true;
-    l.root = {-0.07f, 0.04f, -0.14f};
+    l.root = {-0.15f, 0.16f, 0.0f};
     l.grip = {0, -0.045f, -0.015f};
     l.foregrip = {-0.012f, -0.055f, -0.005f};
     l.sight = {0, 0.036f + slideH, -0.02f + length * 0.2f};
@@ -200,7 +200,7 @@ void pistolFrame(Piece& p, Layout& l, float length, float slideH, bool longSlide
     l.eject = {0.012f, 0.04f, 0.04f};
     l.mag = {0, -0.05f, -0.02f};
     l.slideTravel = 0.028f;
-    l.eyeRelief = 0.34f;
+    l.eyeRelief = 0.45f;
     l.ironLine = 0.008f;
     l.dotLine = 0.026f;
     // Slide on top (its own joint), frame and trigger guard below, the grip leaning back.
@@ -231,7 +231,7 @@ void receiver(Piece& p, Layout& l, float back, float front, float height, int ma
 }
 
 void rifleDefaults(Layout& l) {
-    l.root = {0.0f, 0.0f, 0.0f};
+    l.root = {-0.1f, 0.12f, 0.05f};
     l.grip = {0, -0.05f, -0.005f};
     l.eject = {0.021f, 0.035f, 0.06f};
     l.eyeRelief = 0.2f;
@@ -283,8 +283,8 @@ const GunBuilder kBuilders[12] = {
     // 5 vector: an angular lower that drops in front of the guard, a magazine ahead of it.
     [](Piece& p, Layout& l) {
         rifleDefaults(l);
-        l.furniture = {0.09f, 0.09f, 0.1f};
-        l.accent = {0.5f, 0.46f, 0.4f};
+        l.furniture = {0.2f, 0.2f, 0.21f};
+        l.accent = {0.6f, 0.55f, 0.48f};
         p.box(Metal, {0, 0.035f, 0.08f}, {0.02f, 0.025f, 0.16f}, Gun);
         p.box(Furniture, {0, -0.02f, 0.12f}, {0.022f, 0.04f, 0.07f}, Gun, rx(25));
         p.box(Furniture, l.grip, {0.014f, 0.05f, 0.02f}, Gun, rx(l.gripTilt));
@@ -315,7 +315,7 @@ const GunBuilder kBuilders[12] = {
     // 7 p90: a bullpup: the grip ahead of the magazine, the magazine along the top, a thumbhole.
     [](Piece& p, Layout& l) {
         rifleDefaults(l);
-        l.furniture = {0.12f, 0.12f, 0.1f};
+        l.furniture = {0.26f, 0.26f, 0.22f};
         l.accent = kPolymer;
         p.box(Furniture, {0, 0.02f, 0.0f}, {0.024f, 0.045f, 0.22f}, Gun);
         p.box(Accent, {0, -0.035f, 0.08f}, {0.022f, 0.035f, 0.06f}, Gun, rx(20));
@@ -367,7 +367,7 @@ const GunBuilder kBuilders[12] = {
     [](Piece& p, Layout& l) {
         rifleDefaults(l);
         l.furniture = kPolymer;
-        l.accent = {0.2f, 0.2f, 0.2f};
+        l.accent = {0.3f, 0.3f, 0.3f};
         receiver(p, l, -0.08f, 0.16f, 0.06f);
         p.box(Metal, {0, 0.03f, 0.27f}, {0.021f, 0.024f, 0.11f}, Gun);
         for (int k = 0; k < 6; ++k)
@@ -386,7 +386,7 @@ const GunBuilder kBuilders[12] = {
     [](Piece& p, Layout& l) {
         rifleDefaults(l);
         l.furniture = kWood;
-        l.accent = {0.3f, 0.12f, 0.04f};
+        l.accent = {0.4f, 0.17f, 0.06f};
         receiver(p, l, -0.06f, 0.16f, 0.055f);
         p.box(Furniture, {0, 0.02f, 0.25f}, {0.021f, 0.022f, 0.09f}, Gun);
         p.tube(Metal, {0, 0.055f, 0.16f}, {0, 0.055f, 0.36f}, 0.009f, 0.009f, 8, Gun);
@@ -403,7 +403,7 @@ const GunBuilder kBuilders[12] = {
     // 12 rocket: the launcher tube on the shoulder, two grips, the rocket in its mouth.
     [](Piece& p, Layout& l) {
         l.launcher = true;
-        l.root = {0.02f, 0.03f, -0.05f};
+        l.root = {-0.06f, 0.1f, 0.0f};
         l.furniture = kOlive;
         l.accent = kWood;
         p.tube(Furniture, {0, 0.06f, -0.45f}, {0, 0.06f, 0.35f}, 0.04f, 0.04f, 14, Gun, -1, true,
@@ -500,7 +500,7 @@ void addRedDot(Piece& p, const Layout& l) {
     const float c = l.dotLine;
     p.box(Metal, s + Vec3{0, 0.004f, 0}, {0.011f, 0.004f, 0.022f}, SightSocket);
     // An open window: four sides of a frame round the glass.
-    const float half = l.pistol ? 0.012f : 0.016f, t = 0.003f;
+    const float half = l.pistol ? 0.009f : 0.016f, t = 0.003f;
     for (float x : {-1.0f, 1.0f})
         p.box(Metal, s + Vec3{x * (half + t), c, 0.004f}, {t, half + t, 0.014f}, SightSocket);
     p.box(Metal, s + Vec3{0, c + half + t, 0.004f}, {half + 2 * t, t, 0.014f}, SightSocket);
@@ -514,17 +514,17 @@ void addScope(Piece& p, const Layout& l) {
     const Vec3 s = l.sight;
     const float c = l.scopeLine;
     for (float z : {-0.035f, 0.035f}) {  // the rings on their bases
-        p.box(Metal, s + Vec3{0, 0.008f, z}, {0.012f, 0.008f, 0.008f}, SightSocket);
-        p.tube(Metal, s + Vec3{0, c, z - 0.006f}, s + Vec3{0, c, z + 0.006f}, 0.02f, 0.02f, 12,
+        p.box(Metal, s + Vec3{0, c * 0.5f, z}, {0.008f, c * 0.5f, 0.007f}, SightSocket);
+        p.tube(Metal, s + Vec3{0, c, z - 0.006f}, s + Vec3{0, c, z + 0.006f}, 0.016f, 0.016f, 12,
                SightSocket);
     }
-    p.tube(Metal, s + Vec3{0, c, -0.07f}, s + Vec3{0, c, 0.07f}, 0.016f, 0.016f, 14, SightSocket);
-    p.tube(Metal, s + Vec3{0, c, -0.11f}, s + Vec3{0, c, -0.07f}, 0.02f, 0.016f, 14, SightSocket);
-    p.tube(Metal, s + Vec3{0, c, 0.07f}, s + Vec3{0, c, 0.13f}, 0.016f, 0.024f, 14, SightSocket);
-    p.tube(Glass, s + Vec3{0, c, 0.13f}, s + Vec3{0, c, 0.131f}, 0.021f, 0.021f, 14, SightSocket);
-    p.tube(Steel, s + Vec3{0, c + 0.014f, 0}, s + Vec3{0, c + 0.028f, 0}, 0.008f, 0.008f, 8,
+    p.tube(Metal, s + Vec3{0, c, -0.07f}, s + Vec3{0, c, 0.07f}, 0.013f, 0.013f, 14, SightSocket);
+    p.tube(Metal, s + Vec3{0, c, -0.11f}, s + Vec3{0, c, -0.07f}, 0.017f, 0.013f, 14, SightSocket);
+    p.tube(Metal, s + Vec3{0, c, 0.07f}, s + Vec3{0, c, 0.13f}, 0.013f, 0.02f, 14, SightSocket);
+    p.tube(Glass, s + Vec3{0, c, 0.13f}, s + Vec3{0, c, 0.131f}, 0.018f, 0.018f, 14, SightSocket);
+    p.tube(Steel, s + Vec3{0, c + 0.011f, 0}, s + Vec3{0, c + 0.022f, 0}, 0.006f, 0.006f, 8,
            SightSocket);
-    p.tube(Steel, s + Vec3{0.014f, c, 0}, s + Vec3{0.028f, c, 0}, 0.008f, 0.008f, 8, SightSocket);
+    p.tube(Steel, s + Vec3{0.011f, c, 0}, s + Vec3{0.022f, c, 0}, 0.006f, 0.006f, 8, SightSocket);
 }
 
 void addSuppressor(Piece& p, const Layout& l) {
@@ -717,25 +717,25 @@ void mirror(Mesh& m) {
 Rgb colourOf(int mat, const Layout& l) {
     switch (mat) {
         case Metal:
-            return {0.06f, 0.06f, 0.065f};
+            return {0.3f, 0.3f, 0.31f};
         case Steel:
-            return {0.3f, 0.31f, 0.33f};
+            return {0.55f, 0.56f, 0.58f};
         case Furniture:
             return l.furniture;
         case Accent:
             return l.accent;
         case Glove:
-            return {0.045f, 0.042f, 0.04f};
+            return {0.4f, 0.33f, 0.23f};
         case Sleeve:
-            return {0.14f, 0.15f, 0.09f};
+            return {0.36f, 0.38f, 0.24f};
         case Glass:
-            return {0.05f, 0.09f, 0.12f};
+            return {0.1f, 0.18f, 0.24f};
         case Emitter:
-            return {0.9f, 0.05f, 0.03f};
+            return {1.0f, 0.1f, 0.05f};
         case RocketBody:
-            return {0.2f, 0.24f, 0.13f};
+            return {0.36f, 0.42f, 0.26f};
         default:
-            return {0.32f, 0.3f, 0.24f};
+            return {0.5f, 0.47f, 0.38f};
     }
 }
 

@@ -430,16 +430,27 @@ TEST(Assets, EveryClipTheWeaponAnimatorsNameExistsOnTheirModel) {
     AssetLibrary lib(kAssets);
     std::set<std::string> bodies;
     int pieces = 0;
-    for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
+    // The guns are built hidden: every object under the holder, shown or not.
+    std::vector<MeshRenderer*> renderers;
+    auto walk = [&](auto& self, GameObject& o) -> void {
+        if (auto* mr = o.getComponent<MeshRenderer>()) renderers.push_back(mr);
+        for (GameObject* c : o.children()) self(self, *c);
+    };
+    GameObject* holder = world.find("Weapons");
+    ASSERT_TRUE(holder);
+    walk(walk, *holder);
+    for (MeshRenderer* mr : renderers) {
         if (mr->shape != MeshRenderer::Shape::Figure) continue;
         SCOPED_TRACE(mr->gameObject().name);
         auto model = lib.model(mr->model);
         ASSERT_TRUE(model) << mr->model;
         EXPECT_FALSE(mr->varied);
-        if (mr->part.empty())
+        if (mr->part.empty()) {
             bodies.insert(mr->model);
-        else
-            ++pieces, EXPECT_TRUE(model->part(mr->part)) << mr->part;
+        } else {
+            ++pieces;
+            EXPECT_TRUE(model->part(mr->part)) << mr->part;
+        }
         const Animator* an = mr->gameObject().getComponentInParent<Animator>();
         ASSERT_TRUE(an && an->controller());
         const auto& layers = an->controller()->layers();

@@ -327,6 +327,7 @@ const GunBuilder kBuilders[12] = {
         l.sight = {0, 0.088f, 0.1f};
         l.eject = {0, -0.03f, -0.12f};
         l.dotLine = 0.03f;
+        l.root.y = 0.09f;  // carried lower: its sight rides high on the magazine
     },
     // 8 shotgun: a long barrel over the tube magazine, the wooden pump and stock.
     [](Piece& p, Layout& l) {
@@ -478,6 +479,7 @@ void addIronSight(Piece& p, const Layout& l) {
         p.box(Metal, s + Vec3{0, -0.02f, 0}, {0.004f, 0.03f, 0.004f}, SightSocket);
         p.box(Metal, s + Vec3{0, l.ironLine, 0}, {0.012f, 0.003f, 0.002f}, SightSocket);
         p.box(Metal, s + Vec3{0, l.ironLine - 0.01f, 0}, {0.002f, 0.01f, 0.002f}, SightSocket);
+        p.box(Emitter, s + Vec3{0, l.ironLine, 0}, {0.0015f, 0.0015f, 0.0015f}, SightSocket);
         return;
     }
     const float rear = l.pistol ? -0.04f : -0.04f, front = l.muzzle.z - s.z - 0.02f;

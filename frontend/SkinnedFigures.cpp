@@ -140,6 +140,7 @@ struct GpuModel {
     Vec3 middle;
     float radius = 1;
     std::vector<Instance> queued;  // this frame
+    std::vector<Vec3> middles;     // per queued instance: its posed middle, in its frame
     std::vector<uint32_t> layers;  // per queued instance
 };
 
@@ -340,6 +341,7 @@ void SkinnedFigures::begin(double now) {
     r.boneRows.clear();
     for (auto& [name, g] : r.models) {
         g.queued.clear();
+        g.middles.clear();
         g.layers.clear();
     }
     // Figures not seen for a few seconds are forgotten.
@@ -443,6 +445,17 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     for (int k = 0; k < 3; ++k) in.cloth[k] = cloth[k] * shade;
     in.cloth[3] = 1;
     g->queued.push_back(in);
+    // The middle moved as the first joint of the pose moves it (a clip that carries the whole
+    // figure, as a gun's aim does, carries its middle too).
+    {
+        const float* k = r.mats.data();
+        const Vec3 c = g->middle;
+        g->middles.push_back(r.mats.size() >= 16
+                                 ? Vec3{k[0] * c.x + k[4] * c.y + k[8] * c.z + k[12],
+                                        k[1] * c.x + k[5] * c.y + k[9] * c.z + k[13],
+                                        k[2] * c.x + k[6] * c.y + k[10] * c.z + k[14]}
+                                 : c);
+    }
     g->layers.push_back(layerBit);
     ++r.rows;
     return true;
@@ -476,7 +489,7 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
             // Figures outside the view (the middle of their model, with a margin of about its
             // size: half its diagonal and half as much again) are not sent.
             const float* v = viewProj.m;
-            const Vec3 c = g.middle;
+            const Vec3 c = g.middles[i];
             const float px = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
             const float py = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
             const float pz = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
@@ -484,8 +497,10 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, ui
             const float cx = v[0] * px + v[4] * py + v[8] * pz + v[12];
             const float cy = v[1] * px + v[5] * py + v[9] * pz + v[13];
             const float cw = v[3] * px + v[7] * py + v[11] * pz + v[15];
-            if (cw < -margin || std::fabs(cx) > 1.2f * cw + margin ||
-                std::fabs(cy) > 1.2f * cw + margin)
+            // A figure round the eye (a gun in hand) is always in view.
+            const bool around = (Vec3{px, py, pz} - eye).magnitude() < margin;
+            if (!around && (cw < -margin || std::fabs(cx) > 1.2f * cw + margin ||
+                            std::fabs(cy) > 1.2f * cw + margin))
                 continue;
             seen.push_back({(Vec3{m[12], m[13], m[14]} - eye).magnitude(), &g, i});
         }

@@ -178,6 +178,10 @@ struct Layout {
     float ironLine = 0.012f;    // sight lines above the socket: iron, red dot, 3x scope
     float dotLine = 0.034f, scopeLine = 0.036f;
     float eyeRelief = 0.22f;  // aimed: the sight socket's distance ahead of the eye
+    float dotRelief = 0.36f;  // the same through the red dot, held further out to see round it
+    // Through the 3x scope the eye is inside the open tube (its inside is not drawn) while the
+    // scope's own view is on the screen, so nothing of the gun stands in that view.
+    float scopeRelief = 0.0f;
     bool pistol = false, launcher = false, shotgun = false;
     Rgb furniture{0.22f, 0.22f, 0.23f}, accent{0.26f, 0.26f, 0.26f};
 };
@@ -201,6 +205,7 @@ void pistolFrame(Piece& p, Layout& l, float length, float slideH, bool longSlide
     l.mag = {0, -0.05f, -0.02f};
     l.slideTravel = 0.028f;
     l.eyeRelief = 0.45f;
+    l.dotRelief = 0.45f;
     l.ironLine = 0.008f;
     l.dotLine = 0.026f;
     // Slide on top (its own joint), frame and trigger guard below, the grip leaning back.
@@ -218,6 +223,18 @@ void pistolFrame(Piece& p, Layout& l, float length, float slideH, bool longSlide
     p.box(Furniture, l.grip, {0.015f, 0.055f, 0.022f}, Gun, rx(l.gripTilt));
     p.box(Metal, l.grip + Vec3{0, -0.056f, -0.018f}, {0.014f, 0.005f, 0.02f}, Mag, rx(l.gripTilt));
     if (longSlide) p.box(Metal, {0, 0.01f, front - 0.02f}, {0.012f, 0.008f, 0.02f}, Gun);
+}
+
+// A curved magazine from `top` down: `segments` boxes, each turned `bend` degrees further
+// forward than the one above and hung from its lower end.
+void curvedMag(Piece& p, int mat, Vec3 top, int segments, float half, Vec3 size, float bend) {
+    Vec3 at = top;
+    for (int k = 0; k < segments; ++k) {
+        const Quat r = rx(-bend * float(k));
+        const Vec3 c = at + r * Vec3{0, -half, 0};
+        p.box(mat, c, {size.x, half, size.z}, Mag, r);
+        at = c + r * Vec3{0, -half, 0};
+    }
 }
 
 // A rifle-sized receiver: the upper along the bore, a lower with the pistol grip and guard.
@@ -304,9 +321,7 @@ const GunBuilder kBuilders[12] = {
         p.tube(Furniture, {0, 0.025f, 0.2f}, {0, 0.025f, 0.33f}, 0.022f, 0.02f, 10, Gun);
         p.tube(Steel, {0, 0.03f, 0.33f}, muzzleOf(l, 0.37f), 0.009f, 0.009f, 8, Gun);
         l.mag = {0, -0.02f, 0.09f};
-        for (int k = 0; k < 3; ++k)
-            p.box(Metal, l.mag + Vec3{0, -0.025f - 0.04f * float(k), 0.012f * float(k * k)},
-                  {0.01f, 0.022f, 0.014f}, Mag, rx(-12.0f * float(k)));
+        curvedMag(p, Metal, l.mag + Vec3{0, -0.003f, 0}, 3, 0.021f, {0.01f, 0, 0.014f}, 12);
         p.box(Furniture, {0, 0.02f, -0.18f}, {0.018f, 0.035f, 0.12f}, Gun);
         p.box(Metal, {-0.022f, 0.05f, 0.18f}, {0.004f, 0.005f, 0.015f}, Slide);
         l.foregrip = {0, 0.0f, 0.27f};
@@ -393,9 +408,7 @@ const GunBuilder kBuilders[12] = {
         p.tube(Metal, {0, 0.055f, 0.16f}, {0, 0.055f, 0.36f}, 0.009f, 0.009f, 8, Gun);
         p.tube(Steel, {0, 0.03f, 0.34f}, muzzleOf(l, 0.52f), 0.009f, 0.008f, 8, Gun);
         l.mag = {0, -0.02f, 0.09f};
-        for (int k = 0; k < 4; ++k)
-            p.box(Accent, l.mag + Vec3{0, -0.022f - 0.035f * float(k), 0.014f * float(k * k)},
-                  {0.011f, 0.02f, 0.018f}, Mag, rx(-10.0f * float(k)));
+        curvedMag(p, Accent, l.mag + Vec3{0, -0.002f, 0}, 4, 0.018f, {0.011f, 0, 0.018f}, 10);
         p.box(Furniture, {0, 0.0f, -0.2f}, {0.019f, 0.035f, 0.13f}, Gun, rx(-8));
         p.box(Metal, {0.022f, 0.035f, 0.08f}, {0.004f, 0.006f, 0.02f}, Slide);
         l.foregrip = {0, -0.005f, 0.25f};
@@ -500,30 +513,42 @@ void addIronSight(Piece& p, const Layout& l) {
 void addRedDot(Piece& p, const Layout& l) {
     const Vec3 s = l.sight;
     const float c = l.dotLine;
-    p.box(Metal, s + Vec3{0, 0.004f, 0}, {0.011f, 0.004f, 0.022f}, SightSocket);
-    // An open window: four sides of a frame round the glass.
-    const float half = l.pistol ? 0.009f : 0.016f, t = 0.003f;
+    // An open window: four sides of a frame round the glass, on a mount down to the rail.
+    const float half = l.pistol ? 0.009f : 0.016f, t = 0.001f, deep = 0.003f;
+    const float riser = (c - half - 4 * t) * 0.5f;
+    p.box(Metal, s + Vec3{0, riser, 0}, {0.011f, riser, 0.012f}, SightSocket);
     for (float x : {-1.0f, 1.0f})
-        p.box(Metal, s + Vec3{x * (half + t), c, 0.004f}, {t, half + t, 0.014f}, SightSocket);
-    p.box(Metal, s + Vec3{0, c + half + t, 0.004f}, {half + 2 * t, t, 0.014f}, SightSocket);
-    p.box(Metal, s + Vec3{0, c - half - t * 0.5f, 0.004f}, {half + 2 * t, t * 1.5f, 0.016f},
-          SightSocket);
-    p.box(Glass, s + Vec3{0, c, 0.016f}, {half, half, 0.0008f}, SightSocket);
-    p.box(Emitter, s + Vec3{0, c - half + 0.002f, -0.008f}, {0.002f, 0.002f, 0.003f}, SightSocket);
+        p.box(Metal, s + Vec3{x * (half + t), c, 0.004f}, {t, half + t, deep}, SightSocket);
+    p.box(Metal, s + Vec3{0, c + half + t, 0.004f}, {half + 2 * t, t, deep}, SightSocket);
+    p.box(Metal, s + Vec3{0, c - half - t * 2, 0.004f}, {half + 2 * t, t * 2, deep}, SightSocket);
+    // The glass's sealed edge inside the frame; the window itself is open to the view.
+    const float seal = 0.0006f;
+    for (float x : {-1.0f, 1.0f}) {
+        p.box(Glass, s + Vec3{x * (half - seal), c, 0.004f}, {seal, half, 0.001f}, SightSocket);
+        p.box(Glass, s + Vec3{0, c + x * (half - seal), 0.004f}, {half, seal, 0.001f}, SightSocket);
+    }
+    p.box(Emitter, s + Vec3{0, c - half + 0.002f, -0.001f}, {0.002f, 0.002f, 0.003f}, SightSocket);
 }
 
 void addScope(Piece& p, const Layout& l) {
     const Vec3 s = l.sight;
     const float c = l.scopeLine;
-    for (float z : {-0.035f, 0.035f}) {  // the rings on their bases
-        p.box(Metal, s + Vec3{0, c * 0.5f, z}, {0.008f, c * 0.5f, 0.007f}, SightSocket);
+    for (float z : {-0.035f, 0.035f}) {          // the rings on their bases
+        const float base = (c - 0.016f) * 0.5f;  // up to the ring's underside
+        p.box(Metal, s + Vec3{0, base, z}, {0.008f, base, 0.007f}, SightSocket);
         p.tube(Metal, s + Vec3{0, c, z - 0.006f}, s + Vec3{0, c, z + 0.006f}, 0.016f, 0.016f, 12,
-               SightSocket);
+               SightSocket, -1, false);
     }
-    p.tube(Metal, s + Vec3{0, c, -0.07f}, s + Vec3{0, c, 0.07f}, 0.013f, 0.013f, 14, SightSocket);
-    p.tube(Metal, s + Vec3{0, c, -0.11f}, s + Vec3{0, c, -0.07f}, 0.017f, 0.013f, 14, SightSocket);
-    p.tube(Metal, s + Vec3{0, c, 0.07f}, s + Vec3{0, c, 0.13f}, 0.013f, 0.02f, 14, SightSocket);
-    p.tube(Glass, s + Vec3{0, c, 0.13f}, s + Vec3{0, c, 0.131f}, 0.018f, 0.018f, 14, SightSocket);
+    // The tube is open at both ends (its inside faces away and is not drawn), so that aimed
+    // the eye looks through it; the objective's glass shows as its rim.
+    p.tube(Metal, s + Vec3{0, c, -0.07f}, s + Vec3{0, c, 0.07f}, 0.013f, 0.013f, 14, SightSocket,
+           -1, false);
+    p.tube(Metal, s + Vec3{0, c, -0.11f}, s + Vec3{0, c, -0.07f}, 0.017f, 0.013f, 14, SightSocket,
+           -1, false);
+    p.tube(Metal, s + Vec3{0, c, 0.07f}, s + Vec3{0, c, 0.13f}, 0.013f, 0.02f, 14, SightSocket, -1,
+           false);
+    p.tube(Glass, s + Vec3{0, c, 0.128f}, s + Vec3{0, c, 0.131f}, 0.0205f, 0.0205f, 14, SightSocket,
+           -1, false);
     p.tube(Steel, s + Vec3{0, c + 0.011f, 0}, s + Vec3{0, c + 0.022f, 0}, 0.006f, 0.006f, 8,
            SightSocket);
     p.tube(Steel, s + Vec3{0.011f, c, 0}, s + Vec3{0.022f, c, 0}, 0.006f, 0.006f, 8, SightSocket);
@@ -619,9 +644,9 @@ struct Pose {
 };
 
 // The Root's place and turn with the sight line `line` above the socket on the eye's axis.
-void aimed(const Layout& l, float line, Pose& p) {
+void aimed(const Layout& l, float line, float relief, Pose& p) {
     const Vec3 hip{tuning::kWeaponHipX, tuning::kWeaponHipY, tuning::kWeaponHipZ};
-    p.t[Root] = Vec3{-l.sight.x, -l.sight.y - line, l.eyeRelief - l.sight.z} - hip;
+    p.t[Root] = Vec3{-l.sight.x, -l.sight.y - line, relief - l.sight.z} - hip;
 }
 
 Pose poseOf(const Layout& l, const std::array<Vec3, kJoints>& rest, int clip, float t) {
@@ -630,21 +655,18 @@ Pose poseOf(const Layout& l, const std::array<Vec3, kJoints>& rest, int clip, fl
         p.t[j] = kParent[j] < 0 ? rest[j] : rest[j] - rest[kParent[j]];
         p.r[j] = Quat::identity();
     }
-    const float ph = t * 2 * 3.14159265f;
-    const bool looped = kClipDefs[clip].loop;
-    // Breathing on the idles: the loops return to their first key.
-    if (looped && clip != OutOfAmmoSlider && clip != SlideForward) {
-        const float calm = clip == Idle ? 1.0f : 0.25f;
-        p.t[Root] += Vec3{0.002f * std::sin(ph) * calm, 0.003f * std::sin(ph * 2) * calm, 0};
-        p.r[Root] = rx(0.4f * std::sin(ph * 2) * calm);
-    }
+    // The idles hold still: the walk's sway comes from the holder, and a gun that drifts on its
+    // own reads as a shaky hand.
     // The hip pose turns the muzzle in a little towards the middle of the view.
     if (clip == Idle || clip == Fire || clip >= Reload)
         p.r[Root] = p.r[Root] * ry(-3) * rz(l.launcher ? 0.0f : -2.0f);
     float line = l.ironLine;
     if (clip == AimScope1 || clip == AimFireScope1) line = l.scopeLine;
     if (clip == AimScope2 || clip == AimFireScope2) line = l.dotLine;
-    if (clip >= Aim && clip <= AimFireScope2) aimed(l, line, p);
+    const bool dot = clip == AimScope2 || clip == AimFireScope2;
+    const bool scope = clip == AimScope1 || clip == AimFireScope1;
+    if (clip >= Aim && clip <= AimFireScope2)
+        aimed(l, line, dot ? l.dotRelief : scope ? l.scopeRelief : l.eyeRelief, p);
     // A shot: the gun kicks back and up and settles; the slide or bolt runs back and home.
     if (clip == Fire || clip == AimFire || clip == AimFireScope1 || clip == AimFireScope2) {
         const float k = smooth(0, 0.2f, t) * (1 - smooth(0.2f, 1, t));

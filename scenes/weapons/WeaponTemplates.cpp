@@ -72,7 +72,13 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     auto& src = o.addComponent<AudioSource>();
     ParticleEffect& flash = effect(w, o.name + "MuzzleFlash", &o, "muzzle", {1, 0.8f, 0.3f, 1},
                                    tuning::kMuzzleFlashSeconds, false);
-    flash.gameObject().setLocalPosition({0, 0.05f, 0.7f});
+    // The muzzle and the ejection port of the gun models as carried (the flash and the cases
+    // stay there while a clip moves the gun).
+    const bool pistol = t.kind == tuning::GunKind::Pistol;
+    const bool launcher = t.kind == tuning::GunKind::Launcher;
+    flash.gameObject().setLocalPosition(pistol     ? Vec3{-0.15f, 0.19f, 0.22f}
+                                        : launcher ? Vec3{-0.06f, 0.16f, 0.45f}
+                                                   : Vec3{-0.1f, 0.15f, 0.58f});
     W& c = o.addComponent<W>();
     if constexpr (requires { c.shellEject; }) {
         // One brass case a shot, thrown out of the port to the right.
@@ -81,7 +87,8 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
         shells.rate = 0.9f / tuning::kShellEjectSeconds;
         shells.size = 0.012f;
         shells.startLifetime = tuning::kShellEjectSeconds;
-        shells.gameObject().setLocalPosition({0.03f, 0.04f, 0.06f});
+        shells.gameObject().setLocalPosition(pistol ? Vec3{-0.14f, 0.2f, 0.04f}
+                                                    : Vec3{-0.08f, 0.155f, 0.11f});
         c.shellEject = shells;
     }
     c.anim = anim;

@@ -74,6 +74,7 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
                                    tuning::kMuzzleFlashSeconds, false);
     // The muzzle and the ejection port of the gun models as carried (the flash and the cases
     // stay there while a clip moves the gun).
+    flash.size = 0.035f;  // half a metre from the eye, not at the old slab's 1.2 m
     const bool pistol = t.kind == tuning::GunKind::Pistol;
     const bool launcher = t.kind == tuning::GunKind::Launcher;
     flash.gameObject().setLocalPosition(pistol     ? Vec3{-0.15f, 0.19f, 0.22f}

@@ -111,3 +111,64 @@ tap CityButton
 tap CityLevel1
 wait 4
 screenshot city_play
+
+# Each class of gun in hand at the start of Dust level 1: the pistol (at the hip, then aimed
+# through its red dot), a sub-machine gun, the shotgun, a rifle with the 3x scope and the
+# launcher with its rocket.
+set key MoneySave 30000
+set key pistel2 2
+set key mp5 6
+set key shotgun 8
+set key m416 10
+set key rocket 12
+scene MainMenu
+tap PlayButton
+tap GunSlot2
+tap DustButton
+tap DustLevel1
+wait 1.5
+expect shown pistel2
+screenshot gun_pistol
+tap AimButton
+wait 0.6
+screenshot gun_pistol_aimed
+
+scene MainMenu
+tap PlayButton
+tap GunSlot6
+tap IronSightButton
+tap AttachmentNextButton
+tap DustButton
+tap DustLevel1
+wait 1.5
+expect shown mp5
+screenshot gun_smg
+
+scene MainMenu
+tap PlayButton
+tap GunSlot8
+tap DustButton
+tap DustLevel1
+wait 1.5
+expect shown shotgun
+screenshot gun_shotgun
+
+scene MainMenu
+tap PlayButton
+tap GunSlot10
+tap ThreeXButton
+tap AttachmentNextButton
+tap DustButton
+tap DustLevel1
+wait 1.5
+expect shown m416
+screenshot gun_rifle_scope
+
+scene MainMenu
+tap PlayButton
+tap GunSlot12
+tap DustButton
+tap DustLevel1
+wait 1.5
+expect shown rocket
+screenshot gun_launcher

@@ -526,6 +526,10 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                     stats.bloodSpots += figures->bloodSpots(o.creationOrder());
                     break;
                 }
+                if (mr->boxStandIn) {
+                    add(kBox, mr->offset, s);
+                    break;
+                }
                 // The stand-in of boxes, posed by the clip that the scene names for the state.
                 FigureState st;
                 st.idleClock = static_cast<float>(world.time().time()) +

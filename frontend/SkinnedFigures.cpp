@@ -191,7 +191,12 @@ struct GpuModel {
     };
     std::vector<Level> levels;
     std::vector<Vec3> restJoints;  // each joint's place in the rest pose (model frame)
+    // The finest mesh's bounding box in the model's frame: its middle and half its diagonal,
+    // for leaving out figures outside the view.
+    Vec3 middle;
+    float radius = 1;
     std::vector<Instance> queued;  // this frame
+    std::vector<Vec3> middles;     // per queued instance: its posed middle, in its frame
     std::vector<uint32_t> layers;  // per queued instance
 };
 
@@ -212,10 +217,12 @@ struct Track {
     float spots[16] = {};   // blood: four (x, y, z, radius) in its rest pose, oldest replaced
     int spotCount = 0, nextSpot = 0;
     float clipTime = 0;
-    int fromClip = -1;
-    float fromTime = 0;
     double switchedAt = -1e9;
+    float fade = 0;  // seconds the change blends over
     double seen = 0;
+    // The pose shown last frame, and the one a change of clip blends from: a change in the
+    // middle of a blend starts from what was on screen, not from the old clip.
+    std::vector<JointPose> last, from;
 };
 
 }  // namespace
@@ -255,7 +262,8 @@ struct SkinnedFigures::Impl {
     static_assert(kMaxJoints * 3 == 120);
 
     explicit Impl(AssetLibrary& l) : assets(l) {}
-    GpuModel* modelFor(const std::string& name);
+    // The model `name`, or only its piece `part` when one is named.
+    GpuModel* modelFor(const std::string& name, const std::string& part);
 };
 
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
@@ -293,26 +301,48 @@ SkinnedFigures::~SkinnedFigures() {
     gl::DeleteProgram(r.program);
 }
 
-GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name) {
-    auto it = models.find(name);
+GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::string& part) {
+    const std::string key = part.empty() ? name : name + "#" + part;
+    auto it = models.find(key);
     if (it != models.end()) return it->second.model ? &it->second : nullptr;
-    GpuModel& g = models[name];
+    GpuModel& g = models[key];
     g.model = assets.model(name);
     if (g.model && int(g.model->joints.size()) > kMaxJoints) {
         std::fprintf(stderr, "horde: asset '%s' has more than %d joints; drawing its stand-in\n",
                      name.c_str(), kMaxJoints);
         g.model.reset();
     }
+    if (g.model && !part.empty() && !g.model->part(part)) {
+        std::fprintf(stderr, "horde: asset '%s' has no part '%s'; drawing its stand-in\n",
+                     name.c_str(), part.c_str());
+        g.model.reset();
+    }
     if (!g.model) return nullptr;
     for (const ModelJoint& j : g.model->joints)
         g.restJoints.push_back(affineInverse(j.inverseBind).transformPoint({}));
     std::vector<const std::vector<ModelPrimitive>*> meshes{&g.model->primitives};
-    for (const auto& c : g.model->coarser) meshes.push_back(&c);
+    if (!part.empty())
+        meshes = {&g.model->part(part)->primitives};
+    else
+        for (const auto& c : g.model->coarser) meshes.push_back(&c);
     // Interleaved: position, normal, weights, material colour and tint (floats), joints (4 bytes).
     struct V {
         float p[3], n[3], w[4], c[4];
         uint8_t j[4];
     };
+    {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (const ModelPrimitive& p : *meshes.front())
+            for (size_t i = 0; i + 2 < p.positions.size(); i += 3) {
+                const Vec3 v{p.positions[i], p.positions[i + 1], p.positions[i + 2]};
+                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+            }
+        if (lo.x <= hi.x) {
+            g.middle = (lo + hi) * 0.5f;
+            g.radius = std::max(0.05f, (hi - lo).magnitude() * 0.5f);
+        }
+    }
     for (const auto* mesh : meshes) {
         GpuModel::Level& level = g.levels.emplace_back();
         std::vector<V> verts;
@@ -388,6 +418,7 @@ void SkinnedFigures::begin(double now) {
     r.boneRows.clear();
     for (auto& [name, g] : r.models) {
         g.queued.clear();
+        g.middles.clear();
         g.layers.clear();
     }
     // Figures not seen for a few seconds are forgotten.
@@ -399,18 +430,23 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
                          uint32_t layerBit, uint64_t id) {
     Impl& r = *impl_;
     if (mr.model.empty() || mr.stateClips.empty()) return false;
-    GpuModel* g = r.modelFor(mr.model);
+    GpuModel* g = r.modelFor(mr.model, mr.part);
     if (!g) return false;
     const Model& m = *g->model;
 
     // The state's entry in the scene's table, and the clip's time within it.
     const MeshRenderer::StateClip* entry = &mr.stateClips.front();
+    for (const auto& sc : mr.stateClips)
+        if (sc.layer == 0) {
+            entry = &sc;
+            break;
+        }
     float normalized = 0;
     uint64_t serial = 0;
     if (an && an->layerCount() > 0) {
         const std::string& state = an->currentState(0);
         for (const auto& sc : mr.stateClips)
-            if (sc.state == state) entry = &sc;
+            if (sc.layer == 0 && sc.state == state) entry = &sc;
         normalized = an->normalizedTime(0);
         serial = an->stateSerial(0);
     } else {
@@ -426,9 +462,10 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     Track& t = r.tracks[id];
     if (t.clip != clipIndex || t.serial != serial) {
         if (t.clip >= 0 && t.clip != clipIndex) {
-            t.fromClip = t.clip;
-            t.fromTime = t.clipTime;
+            t.from = t.last;
             t.switchedAt = r.now;
+            t.fade = std::max(
+                0.0f, entry->crossFadeSeconds >= 0 ? entry->crossFadeSeconds : mr.crossFadeSeconds);
         }
         if (t.serial != serial) t.stateSince = r.now;
         t.clip = clipIndex;
@@ -441,13 +478,24 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
         sampleClip(m, *clip, clipTime, r.a);
     else
         restPose(m, r.a);
-    const float fade = std::max(0.0f, mr.crossFadeSeconds);
-    const float w = fade > 0 ? float((r.now - t.switchedAt) / fade) : 1.0f;
-    const std::vector<JointPose>* final = &r.a;
-    if (w < 1 && t.fromClip >= 0 && t.fromClip < int(m.clips.size())) {
-        sampleClip(m, m.clips[size_t(t.fromClip)], t.fromTime, r.b);
-        blendPoses(r.b, r.a, w, r.mixed);
+    const float w = t.fade > 0 ? float((r.now - t.switchedAt) / t.fade) : 1.0f;
+    std::vector<JointPose>* final = &r.a;
+    if (w < 1 && t.from.size() == r.a.size()) {
+        blendPoses(t.from, r.a, w, r.mixed);
         final = &r.mixed;
+    }
+    t.last = *final;
+    // The later layers' entries over it, while their layer plays the state.
+    for (const auto& sc : mr.stateClips) {
+        if (sc.layer <= 0 || !an || sc.layer >= an->layerCount()) continue;
+        if (an->getLayerWeight(sc.layer) <= 0.5f || an->currentState(sc.layer) != sc.state)
+            continue;
+        const ModelClip* over = m.clip(sc.clip);
+        if (!over) continue;
+        const float n = an->normalizedTime(sc.layer);
+        float at = sc.loop ? n - std::floor(n) : std::min(n, 1.0f);
+        if (!std::isfinite(at)) at = 0;
+        overlayClip(m, *over, at * over->duration, *final);
     }
     r.mats.clear();
     skinMatrices(m, *final, r.mats);
@@ -462,7 +510,7 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
 
     // A figure of its own within its kind: a few per cent of size, its skin tone and clothes.
     const uint32_t h = hash32(id);
-    const float s = 0.96f + 0.08f * unit(h);
+    const float s = mr.varied ? 0.96f + 0.08f * unit(h) : 1.0f;
     const float tone = 0.85f + 0.3f * unit(hash32(h + 1));
     const float warm = 0.08f * (unit(hash32(h + 2)) - 0.5f);
     const float* cloth = kClothTints[hash32(h + 3) % 6];
@@ -529,6 +577,17 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     for (int k = 0; k < 3; ++k) in.cloth[k] = linearOf(cloth[k] * shade);
     in.cloth[3] = float(t.spotCount);
     g->queued.push_back(in);
+    // The middle moved as the first joint of the pose moves it (a clip that carries the whole
+    // figure, as a gun's aim does, carries its middle too).
+    {
+        const float* k = r.mats.data();
+        const Vec3 c = g->middle;
+        g->middles.push_back(r.mats.size() >= 16
+                                 ? Vec3{k[0] * c.x + k[4] * c.y + k[8] * c.z + k[12],
+                                        k[1] * c.x + k[5] * c.y + k[9] * c.z + k[13],
+                                        k[2] * c.x + k[6] * c.y + k[10] * c.z + k[14]}
+                                 : c);
+    }
     g->layers.push_back(layerBit);
     ++r.rows;
     return true;
@@ -593,13 +652,21 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
         for (size_t i = 0; i < g.queued.size(); ++i) {
             if (!(g.layers[i] & mask)) continue;
             const float* m = g.queued[i].m;
-            // Figures outside the view (their middle, with a margin of a body) are not sent.
+            // Figures outside the view (the middle of their model, with a margin of about its
+            // size: half its diagonal and half as much again) are not sent.
             const float* v = viewProj.m;
-            const float px = m[12], py = m[13] + 1.0f, pz = m[14];
+            const Vec3 c = g.middles[i];
+            const float px = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
+            const float py = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
+            const float pz = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+            const float margin = 1.5f * g.radius * Vec3{m[0], m[1], m[2]}.magnitude();
             const float cx = v[0] * px + v[4] * py + v[8] * pz + v[12];
             const float cy = v[1] * px + v[5] * py + v[9] * pz + v[13];
             const float cw = v[3] * px + v[7] * py + v[11] * pz + v[15];
-            if (cw < -1.5f || std::fabs(cx) > 1.2f * cw + 1.5f || std::fabs(cy) > 1.2f * cw + 1.5f)
+            // A figure round the eye (a gun in hand) is always in view.
+            const bool around = (Vec3{px, py, pz} - eye).magnitude() < margin;
+            if (!around && (cw < -margin || std::fabs(cx) > 1.2f * cw + margin ||
+                            std::fabs(cy) > 1.2f * cw + margin))
                 continue;
             seen.push_back({(Vec3{m[12], m[13], m[14]} - eye).magnitude(), &g, i});
         }

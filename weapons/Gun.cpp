@@ -62,6 +62,7 @@ void Gun::Shoot() {
     weapons::playFireState(*anim, isAiming, {ironSight, redDot, threeXScope});
     weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);
     if (!Supresser) muzzleFlash->play();
+    if (shellEject) shellEject->play();
     GameObject& cam = fpsCam->gameObject();
     weapons::resolveShot(world(), Ray{cam.position(), cam.forward()}, range, damage, impectForce,
                          impectEffect, bloodImpectEffect);

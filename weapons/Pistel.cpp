@@ -44,6 +44,7 @@ void Pistel::Shoot() {
     weapons::playFireState(*anim, isAiming, {ironSight, redDot, false});
     weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);
     if (!Supresser) muzzleFlash->play();
+    if (shellEject) shellEject->play();
     GameObject& cam = fpsCam->gameObject();
     weapons::resolveShot(world(), Ray{cam.position(), cam.forward()}, range, damage, impectForce,
                          impectEffect, bloodImpectEffect);

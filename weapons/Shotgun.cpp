@@ -30,6 +30,7 @@ void Shotgun::Shoot() {
     weapons::playClip(*mainAudioSource, shootSound);
     startRoutine(shotgunfiredelaysound(), "shotgunfiredelaysound");
     muzzleFlash->play();
+    if (shellEject) shellEject->play();
     float x = world().random().range(kSpreadMin, kSpreadMax);
     float y = world().random().range(kSpreadMin, kSpreadMax);
     Ray ray = fpsCam->viewportPointToRay({x, y});

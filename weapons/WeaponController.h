@@ -37,6 +37,8 @@ public:
     int maxAmmo = 0;         // magazine size, set per weapon
     Ref<GameObject> crossHair{"crossHair"};
     Ref<ParticleEffect> muzzleFlash{"muzzleFlash"};
+    // The brass case a shot throws out (the firearms; none on the launcher); may stay empty.
+    Ref<ParticleEffect> shellEject{"shellEject"};
     Ref<Camera> gunCam{"gunCam"};                         // draws the weapon model
     Ref<Camera> fpsCam{"fpsCam"};                         // draws the world; shots start here
     Ref<AudioSource> mainAudioSource{"mainAudioSource"};  // every sound replaces the one playing

@@ -18,6 +18,18 @@ const ModelClip* Model::clip(std::string_view name) const {
     return nullptr;
 }
 
+const ModelPart* Model::part(std::string_view name) const {
+    for (const ModelPart& p : parts)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+int Model::joint(std::string_view name) const {
+    for (size_t j = 0; j < joints.size(); ++j)
+        if (joints[j].name == name) return int(j);
+    return -1;
+}
+
 int Model::triangles() const {
     size_t n = 0;
     for (const ModelPrimitive& p : primitives) n += p.indices.size() / 3;
@@ -262,7 +274,12 @@ std::shared_ptr<const Model> loadModel(const std::string& path, std::string& err
             n.mesh < int(g.meshes.size())) {
             std::vector<ModelPrimitive> lod;
             if (!readMesh(n.mesh, lod)) return nullptr;
-            if (!lod.empty()) model->coarser.push_back(std::move(lod));
+            if (lod.empty()) continue;
+            // A node whose extras name a part is a piece shown on its own, not a coarser level.
+            if (n.extras.IsObject() && n.extras.Has("part") && n.extras.Get("part").IsString())
+                model->parts.push_back({n.extras.Get("part").Get<std::string>(), std::move(lod)});
+            else
+                model->coarser.push_back(std::move(lod));
         }
     if (model->primitives.empty()) return fail(error, path, "no triangles");
 
@@ -314,6 +331,10 @@ void restPose(const Model& m, std::vector<JointPose>& out) {
 
 void sampleClip(const Model& m, const ModelClip& clip, float seconds, std::vector<JointPose>& out) {
     restPose(m, out);
+    overlayClip(m, clip, seconds, out);
+}
+
+void overlayClip(const Model&, const ModelClip& clip, float seconds, std::vector<JointPose>& out) {
     for (const ModelChannel& c : clip.channels) {
         if (c.joint < 0 || c.joint >= int(out.size()) || c.times.empty()) continue;
         const auto it = std::upper_bound(c.times.begin(), c.times.end(), seconds);

@@ -57,6 +57,13 @@ struct ModelClip {
     std::vector<ModelChannel> channels;
 };
 
+// A piece of the model drawn on its own, on the same skeleton (a gun's sight, its suppressor):
+// a skinned mesh whose node's extras name it ("part").
+struct ModelPart {
+    std::string name;
+    std::vector<ModelPrimitive> primitives;
+};
+
 struct Model {
     std::vector<ModelPrimitive> primitives;
     // Coarser meshes on the same skeleton, finest first (the file's further skinned meshes on
@@ -65,8 +72,11 @@ struct Model {
     std::vector<ModelMaterial> materials;
     std::vector<ModelJoint> joints;
     std::vector<ModelClip> clips;
+    std::vector<ModelPart> parts;
 
     const ModelClip* clip(std::string_view name) const;  // nullptr when it has none by the name
+    const ModelPart* part(std::string_view name) const;  // nullptr when it has none by the name
+    int joint(std::string_view name) const;              // its index, or -1
     int triangles() const;                               // of the full mesh
 };
 
@@ -80,6 +90,9 @@ struct JointPose {
 // The rest pose, then `clip` at `seconds` (clamped to the clip) over it.
 void restPose(const Model& m, std::vector<JointPose>& out);
 void sampleClip(const Model& m, const ModelClip& clip, float seconds, std::vector<JointPose>& out);
+// Only the joints `clip` animates, set to it at `seconds`, over the pose `out` already holds
+// (a layer that moves a few joints over the base layer's clip).
+void overlayClip(const Model& m, const ModelClip& clip, float seconds, std::vector<JointPose>& out);
 // out = a blended towards b by w in [0, 1].
 void blendPoses(const std::vector<JointPose>& a, const std::vector<JointPose>& b, float w,
                 std::vector<JointPose>& out);

@@ -39,12 +39,18 @@ public:
     };
 
     // What a figure plays in one state of its object's Animator: the clip of its model, and
-    // whether the clip repeats over the state's passes (otherwise it holds its last pose).
-    // A state may sink the figure into the ground (a body before it is removed): from
-    // `sinkAfter` seconds into the state it goes down by `sinkDepth` metres over `sinkSeconds`.
+    // whether the clip repeats over the state's passes (otherwise it holds its last pose). An
+    // entry of a later layer (1, 2, ...) lays its clip's joints over the base layer's pose while
+    // that layer plays the state at a weight above one half (a pistol's locked slide). A change
+    // into an entry blends over its own crossFadeSeconds when that is not negative, else over
+    // the figure's. A state may sink the figure into the ground (a body before it is removed):
+    // from `sinkAfter` seconds into the state it goes down by `sinkDepth` metres over
+    // `sinkSeconds`.
     struct StateClip {
         std::string state, clip;
         bool loop = true;
+        int layer = 0;
+        float crossFadeSeconds = -1;
         float sinkAfter = -1;  // negative: never sinks
         float sinkDepth = 0, sinkSeconds = 1;
     };
@@ -66,6 +72,13 @@ public:
     float crossFadeSeconds = 0.15f;
     // Figures: how far a hit throws the body back for a moment (degrees; 0: no flinch).
     float flinchDegrees = 0;
+    // Figures: one piece of the model drawn on its own instead of its body (a gun's "RedDot"),
+    // posed by the same clips. Pieces that must fit together keep their model's size
+    // (`varied` false; otherwise each figure is a few per cent larger or smaller, from its
+    // object), and one whose model does not load can stand in as a plain box of `size`.
+    std::string part;
+    bool varied = true;
+    bool boxStandIn = false;
 };
 
 }  // namespace horde

@@ -9,6 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/assets/ModelPicture.h"
+#include "scenes/weapons/GunModels.h"
+#include "scenes/weapons/GunTuning.h"
+
 namespace horde::scenes::menu {
 
 namespace {
@@ -213,13 +217,46 @@ std::vector<Part> attachmentParts(AttachmentPicture which) {
 
 }  // namespace
 
-PictureRef gunPicture(int gunNumber) {
+PictureRef drawnGunPicture(int gunNumber) {
     if (gunNumber < 1 || gunNumber > 12) return nullptr;
     static std::array<PictureRef, 12> made;
     static std::mutex guard;
     std::lock_guard lock(guard);
     PictureRef& p = made[gunNumber - 1];
     if (!p) p = paint(256, 96, gunParts(gunNumber));
+    return p;
+}
+
+PictureRef gunPicture(int gunNumber, AssetLibrary& assets) {
+    const tuning::GunTuning* t = tuning::gunTuning(gunNumber);
+    if (!t) return nullptr;
+    return std::make_shared<const Picture>(
+        Picture::deferredPaint(256, 96, [t, gunNumber, &assets]() -> std::vector<uint8_t> {
+            if (auto model = assets.model(gunModelName(*t))) {
+                ModelPictureRequest q;
+                q.leaveOut = {"gloves", "sleeve"};
+                const bool rifle = t->kind == tuning::GunKind::Rifle;
+                if (t->ironSight || rifle) q.parts.push_back(kIronSightPiece);
+                if (t->redDot) q.parts.push_back(kRedDotPiece);
+                if (t->threeXScope) q.parts.push_back(kScopePiece);
+                if (t->supresser) q.parts.push_back(kSuppressorPiece);
+                if (t->kind == tuning::GunKind::Launcher) q.parts.push_back(kRocketPiece);
+                auto pixels = paintModelSide(*model, q);
+                for (size_t i = 3; i < pixels.size(); i += 4)
+                    if (pixels[i]) return pixels;
+            }
+            return drawnGunPicture(gunNumber)->pixels();
+        }));
+}
+
+PictureRef gunPicture(int gunNumber) {
+    if (gunNumber < 1 || gunNumber > 12) return nullptr;
+    static AssetLibrary assets(AssetLibrary::defaultFolder());
+    static std::array<PictureRef, 12> made;
+    static std::mutex guard;
+    std::lock_guard lock(guard);
+    PictureRef& p = made[gunNumber - 1];
+    if (!p) p = gunPicture(gunNumber, assets);
     return p;
 }
 

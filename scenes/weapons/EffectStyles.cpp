@@ -70,6 +70,16 @@ ParticleLayer pop(Color c, float size) {
 
 }  // namespace
 
+ParticleStyle shellCaseStyle() {
+    ParticleStyle s;
+    ParticleLayer brass = chips({0.78f, 0.58f, 0.2f, 1}, 1, 0.014f, 2.2f);
+    brass.lifeMin = brass.lifeMax = 0.45f;
+    brass.spread = 0.25f;
+    brass.startSize = brass.endSize = 0.014f;
+    s.layers.push_back(brass);
+    return s;
+}
+
 ParticleStyle muzzleFlashStyle(tuning::GunKind kind) {
     const bool launcher = kind == tuning::GunKind::Launcher;
     const bool shotgun = kind == tuning::GunKind::Shotgun;

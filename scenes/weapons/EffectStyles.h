@@ -14,6 +14,8 @@ namespace horde::scenes {
 // A shot's flash at the muzzle with its short light and, for every gun but the launcher, a
 // tracer (the shotgun's a few, spread); the launcher's a backblast of smoke instead.
 ParticleStyle muzzleFlashStyle(tuning::GunKind kind);
+// A spent case thrown out of the ejection port (along the effect's forward), falling away.
+ParticleStyle shellCaseStyle();
 // A bullet's impact: dust for sand and earth, stone chips and dust, wood splinters, metal
 // sparks, a splash on water; `impactStyle()` is the default (grey dust and a few chips).
 ParticleStyle impactStyle();

@@ -84,6 +84,14 @@ inline constexpr float kMissilePush = 40;         // HomingMissle::constantForce
 inline constexpr float kExplosionForce = 700;     // N at the centre, as the default
 inline constexpr float kExplosionSeconds = 1.2f;  // the burst's own length (the object lives 2 s)
 inline constexpr float kMuzzleFlashSeconds = 0.05f;
+// A shot's brass case in flight: its effect plays this long and sends out one case (a shot while
+// one flies sends none).
+inline constexpr float kShellEjectSeconds = 0.45f;
+
+// Where a gun in hand sits from the view camera (m: right, up, ahead): its weapon object's place.
+// The gun models' aim clips move the gun from here so that its sight line lies on the view's
+// axis, so the asset generator reads the same numbers.
+inline constexpr float kWeaponHipX = 0.25f, kWeaponHipY = -0.25f, kWeaponHipZ = 0.5f;
 
 // Weapon-camera and view-camera fields of view when not aiming (the aim table narrows them).
 inline constexpr float kViewFieldOfView = 55, kWeaponFieldOfView = 40;

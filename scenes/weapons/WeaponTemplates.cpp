@@ -13,6 +13,7 @@
 #include "scenes/SoundClips.h"
 #include "scenes/player/PlayerTuning.h"
 #include "scenes/weapons/EffectStyles.h"
+#include "scenes/weapons/GunModels.h"
 #include "scenes/weapons/GunTuning.h"
 #include "scenes/weapons/WeaponAnimators.h"
 #include "weapons/DestroyExplosionParticle.h"
@@ -21,6 +22,7 @@
 #include "weapons/Pistel.h"
 #include "weapons/Rocket.h"
 #include "weapons/Shotgun.h"
+#include "weapons/WeaponSway.h"
 
 namespace horde::scenes {
 
@@ -38,14 +40,13 @@ ParticleEffect& effect(World& w, std::string name, GameObject* parent, const cha
     return p;
 }
 
-GameObject& model(World& w, std::string name, GameObject& parent, Vec3 at, Vec3 size, Color c,
+// A piece of the gun model (its sight, suppressor, rocket) at the weapon's origin, posed with the
+// gun by the weapon's Animator; without the asset, a box of `size` at `at`.
+GameObject& piece(World& w, std::string name, GameObject& parent, const tuning::GunTuning& t,
+                  const AnimatorController& sm, const char* part, Vec3 at, Vec3 size, Color c,
                   bool shown = true) {
     GameObject& o = w.createObject(std::move(name), &parent);
-    o.setLocalPosition(at);
-    auto& r = o.addComponent<MeshRenderer>();
-    r.size = size;
-    r.color = c;
-    r.castShadows = false;
+    dressGunFigure(o.addComponent<MeshRenderer>(), t, sm, part, size, at, c);
     o.setActive(shown);
     return o;
 }
@@ -58,9 +59,30 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     auto& src = o.addComponent<AudioSource>();
     ParticleEffect& flash = effect(w, o.name + "MuzzleFlash", &o, "muzzle", {1, 0.8f, 0.3f, 1},
                                    tuning::kMuzzleFlashSeconds, false);
-    flash.gameObject().setLocalPosition({0, 0.05f, 0.7f});
+    // The muzzle and the ejection port of the gun models as carried (the flash and the cases
+    // stay there while a clip moves the gun).
+    flash.size = 0.035f;  // half a metre from the eye, not at the old slab's 1.2 m
+    const bool pistol = t.kind == tuning::GunKind::Pistol;
+    const bool launcher = t.kind == tuning::GunKind::Launcher;
+    flash.gameObject().setLocalPosition(pistol     ? Vec3{-0.15f, 0.19f, 0.22f}
+                                        : launcher ? Vec3{-0.06f, 0.16f, 0.45f}
+                                                   : Vec3{-0.1f, 0.15f, 0.58f});
     flash.style = muzzleFlashStyle(t.kind);
     W& c = o.addComponent<W>();
+    if constexpr (requires { c.shellEject; }) {
+        // One brass case a shot, thrown out of the port to the right.
+        ParticleEffect& shells = effect(w, o.name + "Shells", &o, "shells", {0.78f, 0.58f, 0.2f, 1},
+                                        tuning::kShellEjectSeconds, false);
+        shells.rate = 0.9f / tuning::kShellEjectSeconds;
+        shells.size = 0.012f;
+        shells.startLifetime = tuning::kShellEjectSeconds;
+        shells.gameObject().setLocalPosition(pistol ? Vec3{-0.14f, 0.2f, 0.04f}
+                                                    : Vec3{-0.08f, 0.155f, 0.11f});
+        // Out to the right and a little up.
+        shells.gameObject().setLocalRotation(Quat::euler(-30, 80, 0));
+        shells.style = shellCaseStyle();
+        c.shellEject = shells;
+    }
     c.anim = anim;
     c.fireRate = t.fireRate;
     c.maxAmmo = t.maxAmmo;
@@ -72,8 +94,9 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
     c.shootSound = t.kind == tuning::GunKind::Launcher ? sounds::rocketLaunch() : sounds::shot(t);
     c.reloadSoundOutOfAmmo = sounds::reload();
     c.aimInSound = sounds::aimIn();
-    c.ironSoghtOuter = model(w, o.name + "IronSight", o, {0, 0.12f, 0.1f}, {0.02f, 0.04f, 0.02f},
-                             {0.1f, 0.1f, 0.1f, 1}, false);
+    const AnimatorController& looks = *anim.controller();
+    c.ironSoghtOuter = piece(w, o.name + "IronSight", o, t, looks, kIronSightPiece,
+                             {0, 0.12f, 0.1f}, {0.02f, 0.04f, 0.02f}, {0.1f, 0.1f, 0.1f, 1}, false);
     c.ironSight = t.ironSight;
     if constexpr (requires { c.impectEffect; }) {
         c.damage = t.damage;
@@ -83,20 +106,21 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
         c.bloodImpectEffect = bloodEffectTemplate();
     }
     if constexpr (requires { c.redDotOuter; }) {
-        c.redDotOuter = model(w, o.name + "RedDot", o, {0, 0.13f, 0.05f}, {0.05f, 0.05f, 0.08f},
-                              {0.15f, 0.15f, 0.15f, 1}, false);
+        c.redDotOuter = piece(w, o.name + "RedDot", o, t, looks, kRedDotPiece, {0, 0.13f, 0.05f},
+                              {0.05f, 0.05f, 0.08f}, {0.15f, 0.15f, 0.15f, 1}, false);
         c.redDotInner = hud.redDotReticle;
         c.redDot = t.redDot;
     }
     if constexpr (requires { c.threeXScopeOuter; }) {
-        c.threeXScopeOuter = model(w, o.name + "Scope", o, {0, 0.14f, 0.05f}, {0.06f, 0.06f, 0.25f},
-                                   {0.12f, 0.12f, 0.12f, 1}, false);
+        c.threeXScopeOuter = piece(w, o.name + "Scope", o, t, looks, kScopePiece, {0, 0.14f, 0.05f},
+                                   {0.06f, 0.06f, 0.25f}, {0.12f, 0.12f, 0.12f, 1}, false);
         c.threeXScopeInner = hud.scopeOverlay;
         c.threeXScope = t.threeXScope;
     }
     if constexpr (requires { c.supresser; }) {
-        c.supresser = model(w, o.name + "Supresser", o, {0, 0.05f, 0.75f}, {0.05f, 0.05f, 0.2f},
-                            {0.05f, 0.05f, 0.05f, 1}, false);
+        c.supresser =
+            piece(w, o.name + "Supresser", o, t, looks, kSuppressorPiece, {0, 0.05f, 0.75f},
+                  {0.05f, 0.05f, 0.2f}, {0.05f, 0.05f, 0.05f, 1}, false);
         c.supressedShootSound = sounds::suppressedShot(t);
         c.Supresser = t.supresser;
     }
@@ -192,29 +216,34 @@ Weapons buildWeapons(World& w, Camera& viewCamera, const WeaponHud& hud) {
     out.holder = holder;
     for (const tuning::GunTuning& t : tuning::kGuns) {
         GameObject& o = w.createObject(t.name, &holder);
-        o.setLocalPosition({0.25f, -0.25f, 0.5f});
+        o.setLocalPosition({tuning::kWeaponHipX, tuning::kWeaponHipY, tuning::kWeaponHipZ});
         o.setActive(false);
-        model(w, std::string(t.name) + "Model", o, {0, 0, 0.2f},
+        const AnimatorControllerRef looks = t.kind == GunKind::Pistol    ? pistolAnimator()
+                                            : t.kind == GunKind::Rifle   ? rifleAnimator()
+                                            : t.kind == GunKind::Shotgun ? shotgunAnimator()
+                                                                         : rocketAnimator();
+        // The gun with the arms holding it.
+        piece(w, std::string(t.name) + "Model", o, t, *looks, nullptr, {0, 0, 0.2f},
               t.kind == GunKind::Launcher ? Vec3{0.14f, 0.14f, 1.1f} : Vec3{0.06f, 0.12f, 0.6f},
               {0.2f, 0.2f, 0.22f, 1});
         switch (t.kind) {
             case GunKind::Pistol:
-                controller<Pistel>(w, o, t, pistolAnimator(), viewCamera, gunCam, hud);
+                controller<Pistel>(w, o, t, looks, viewCamera, gunCam, hud);
                 break;
             case GunKind::Rifle:
-                controller<Gun>(w, o, t, rifleAnimator(), viewCamera, gunCam, hud);
+                controller<Gun>(w, o, t, looks, viewCamera, gunCam, hud);
                 break;
             case GunKind::Shotgun:
-                controller<Shotgun>(w, o, t, shotgunAnimator(), viewCamera, gunCam, hud);
+                controller<Shotgun>(w, o, t, looks, viewCamera, gunCam, hud);
                 break;
             case GunKind::Launcher: {
-                Rocket& r = controller<Rocket>(w, o, t, rocketAnimator(), viewCamera, gunCam, hud);
+                Rocket& r = controller<Rocket>(w, o, t, looks, viewCamera, gunCam, hud);
                 r.HomingMissile = missileTemplate();
                 GameObject& point = w.createObject("LaunchPoint", &o);
                 point.setLocalPosition({0, 0, 1.2f});  // beyond the player's capsule
                 r.transform = point;
-                r.meshRenderer = model(w, "LoadedRocket", o, {0, 0, 0.8f}, {0.1f, 0.1f, 0.4f},
-                                       {0.3f, 0.35f, 0.3f, 1});
+                r.meshRenderer = piece(w, "LoadedRocket", o, t, *looks, kRocketPiece, {0, 0, 0.8f},
+                                       {0.1f, 0.1f, 0.4f}, {0.3f, 0.35f, 0.3f, 1});
                 break;
             }
         }
@@ -229,6 +258,8 @@ Weapons buildWeapons(World& w, Camera& viewCamera, const WeaponHud& hud) {
     toWeaponLayer(toWeaponLayer, holder);
     gunCam.cullingMask = 1u << tuning::kWeaponLayer;
     viewCamera.cullingMask &= ~(1u << tuning::kWeaponLayer);
+    // The guns bob and sway with the walk of the view that carries them.
+    holder.addComponent<WeaponSway>();
     auto& sel = holder.addComponent<WeaponSelector>();
     Ref<GameObject>* slots[12] = {&sel.pistel1, &sel.pistel2, &sel.agram, &sel.uzi,
                                   &sel.vector,  &sel.mp5,     &sel.p90,   &sel.shotgun,

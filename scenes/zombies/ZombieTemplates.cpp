@@ -151,8 +151,12 @@ void dressZombieFigure(MeshRenderer& figure, const tuning::ZombieKind& k) {
     figure.stateClips = {{"Idle", "Idle", true},
                          {"ChaseRun", chase, true},
                          {"AttackPlayer", "AttackPlayer", true},
-                         {"Z_FallingBack", "Z_FallingBack", false, tuning::kSinkAfterSeconds,
-                          tuning::kSinkDepth, tuning::kSinkSeconds}};
+                         {.state = "Z_FallingBack",
+                          .clip = "Z_FallingBack",
+                          .loop = false,
+                          .sinkAfter = tuning::kSinkAfterSeconds,
+                          .sinkDepth = tuning::kSinkDepth,
+                          .sinkSeconds = tuning::kSinkSeconds}};
     figure.crossFadeSeconds = tuning::kClipCrossFadeSeconds;
     figure.flinchDegrees = tuning::kFlinchDegrees;
 }

@@ -143,7 +143,7 @@ TEST_F(ShopCards, EachCardShowsTheTableFiguresAndItsStateBeforeAnyTap) {
         // A picture of its own: no two guns share the same pixels.
         const Image& pic = need(named("GunPicture" + n).getComponent<Image>());
         ASSERT_NE(pic.sprite, nullptr);
-        for (const Picture* other : pictures) EXPECT_NE(other->rgba, pic.sprite->rgba);
+        for (const Picture* other : pictures) EXPECT_NE(other->pixels(), pic.sprite->pixels());
         pictures.insert(pic.sprite.get());
 
         // The figures, as numbers and as bars cut to their share of the bar's full value.

@@ -1,23 +1,31 @@
 // The generated assets: the same bytes on every run, within the figure budgets, loaded by the
-// platform's asset service (bad files refused with a reason), and every clip the zombie
-// templates name present on its figure.
+// platform's asset service (bad files refused with a reason), every clip the zombie templates
+// and the weapons name present on its figure, the guns' sockets, pieces and clips, and the
+// shop's pictures painted from the gun models.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
+#include "scenes/menu/GunPictures.h"
+#include "scenes/weapons/GunModels.h"
+#include "scenes/weapons/GunTuning.h"
+#include "scenes/weapons/WeaponTemplates.h"
 #include "scenes/zombies/ZombieTemplates.h"
 #include "tools/assetgen/Glb.h"
+#include "tools/assetgen/Guns.h"
 #include "tools/assetgen/Zombies.h"
 
 namespace horde {
@@ -67,6 +75,15 @@ TEST(Assets, GenerationIsByteIdenticalAndTheBuildHoldsItsOutput) {
     }
     EXPECT_TRUE(assetgen::zombieGlb(0).empty());
     EXPECT_TRUE(assetgen::zombieGlb(6).empty());
+    for (int gun = 1; gun <= 12; ++gun) {
+        const auto a = assetgen::gunGlb(gun), b = assetgen::gunGlb(gun);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(a, b) << "gun " << gun;
+        EXPECT_EQ(readFile(kAssets + "/" + assetgen::gunFileName(gun)), a) << "gun " << gun;
+    }
+    EXPECT_TRUE(assetgen::gunGlb(0).empty());
+    EXPECT_TRUE(assetgen::gunGlb(13).empty());
+    EXPECT_EQ(assetgen::gunFileName(11), "gun_akm.glb");
 }
 
 // Each kind loads within the budgets: 2,000 to 4,000 triangles, 20 to 40 bones, at most four
@@ -196,6 +213,288 @@ TEST(Assets, EveryClipTheZombieTemplatesNameExistsOnTheirFigure) {
         }
     }
     EXPECT_EQ(figures, 5);
+}
+
+// Every vertex of `prims` skinned by `pose`, in the model's frame.
+std::vector<Vec3> skinned(const Model& m, const std::vector<ModelPrimitive>& prims,
+                          const std::vector<JointPose>& pose, const char* material = nullptr) {
+    std::vector<float> mats;
+    skinMatrices(m, pose, mats);
+    std::vector<Vec3> out;
+    for (const ModelPrimitive& p : prims) {
+        if (material && m.materials[size_t(p.material)].name != material) continue;
+        for (size_t v = 0; v < p.positions.size() / 3; ++v) {
+            Vec3 r;
+            const float* q = &p.positions[v * 3];
+            for (int k = 0; k < 4; ++k) {
+                const float* s = &mats[size_t(p.joints[v * 4 + k]) * 16];
+                const float w = p.weights[v * 4 + k];
+                r += Vec3{s[0] * q[0] + s[4] * q[1] + s[8] * q[2] + s[12],
+                          s[1] * q[0] + s[5] * q[1] + s[9] * q[2] + s[13],
+                          s[2] * q[0] + s[6] * q[1] + s[10] * q[2] + s[14]} *
+                     w;
+            }
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<const Model> gunModel(int gun) {
+    std::string error;
+    auto m = loadModel(kAssets + "/" + assetgen::gunFileName(gun), error);
+    EXPECT_TRUE(m) << error;
+    return m;
+}
+
+// The clip's pose at a share of its length.
+std::vector<JointPose> poseAt(const Model& m, const char* clip, float share) {
+    std::vector<JointPose> pose;
+    const ModelClip* c = m.clip(clip);
+    EXPECT_TRUE(c) << clip;
+    if (c)
+        sampleClip(m, *c, c->duration * share, pose);
+    else
+        restPose(m, pose);
+    return pose;
+}
+
+// Each gun loads as a figure of its own with the hands: its sockets, its sight and suppressor
+// pieces rigid at their sockets, the rocket only on the launcher, and no two guns alike.
+TEST(Assets, EveryGunLoadsWithItsSocketsAndPieces) {
+    std::set<std::pair<int, int>> shapes;
+    for (int gun = 1; gun <= 12; ++gun) {
+        const tuning::GunTuning& t = *tuning::gunTuning(gun);
+        SCOPED_TRACE(t.name);
+        auto m = gunModel(gun);
+        ASSERT_TRUE(m);
+        EXPECT_GE(m->triangles(), 300);
+        EXPECT_LE(m->triangles(), 4000);
+        bool hands = false;
+        for (const ModelPrimitive& p : m->primitives)
+            hands = hands || m->materials[size_t(p.material)].name == "gloves";
+        EXPECT_TRUE(hands);
+        for (const char* socket : {"SightSocket", "MuzzleSocket", "EjectSocket"})
+            EXPECT_GE(m->joint(socket), 0) << socket;
+        struct Piece {
+            const char* name;
+            const char* socket;
+        };
+        for (const Piece& piece :
+             {Piece{scenes::kIronSightPiece, "SightSocket"},
+              Piece{scenes::kRedDotPiece, "SightSocket"}, Piece{scenes::kScopePiece, "SightSocket"},
+              Piece{scenes::kSuppressorPiece, "MuzzleSocket"}}) {
+            const ModelPart* part = m->part(piece.name);
+            ASSERT_TRUE(part) << piece.name;
+            ASSERT_FALSE(part->primitives.empty());
+            for (const ModelPrimitive& p : part->primitives)
+                for (size_t v = 0; v < p.weights.size() / 4; ++v) {
+                    ASSERT_EQ(int(p.joints[v * 4]), m->joint(piece.socket)) << piece.name;
+                    ASSERT_EQ(p.weights[v * 4], 1.0f) << piece.name;
+                }
+        }
+        EXPECT_EQ(m->part(scenes::kRocketPiece) != nullptr, t.kind == tuning::GunKind::Launcher);
+        // The suppressor starts at the muzzle, ahead of the rest of the gun.
+        std::vector<JointPose> rest;
+        restPose(*m, rest);
+        float gunFront = -1e9f, canBack = 1e9f;
+        for (Vec3 v : skinned(*m, m->primitives, rest)) gunFront = std::max(gunFront, v.z);
+        for (Vec3 v : skinned(*m, m->part(scenes::kSuppressorPiece)->primitives, rest))
+            canBack = std::min(canBack, v.z);
+        EXPECT_NEAR(canBack, gunFront, 0.02f);
+        float length = 0;
+        for (const ModelPrimitive& p : m->primitives)
+            if (m->materials[size_t(p.material)].name != "gloves" &&
+                m->materials[size_t(p.material)].name != "sleeve")
+                for (size_t v = 0; v < p.positions.size() / 3; ++v)
+                    length = std::max(length, p.positions[v * 3 + 2]);
+        EXPECT_TRUE(shapes.insert({m->triangles(), int(std::lround(length * 1000))}).second);
+    }
+}
+
+// Aimed, each sight's mark (the front post's tip, the middle of the red dot's or the scope's
+// glass) lies in the middle of the weapon camera's aimed view; at the hip it sits off to the
+// lower right, where the gun is carried.
+TEST(Assets, AimingBringsEachSightToTheMiddleOfTheView) {
+    struct Sight {
+        const char* piece;
+        const char* clip;
+        const char* mark;   // the material of the aiming mark
+        bool top;           // the mark's top (a post) or its middle (a glass)
+        float fieldOfView;  // the weapon camera's, aimed
+    };
+    const Sight iron{scenes::kIronSightPiece, "Aim", "emitter", true, 23};
+    const Sight dot{scenes::kRedDotPiece, "Aim Scope 2", "glass", false, 23};
+    const Sight scope{scenes::kScopePiece, "Aim Scope 1", "glass", false, 10};
+    const Vec3 hip{tuning::kWeaponHipX, tuning::kWeaponHipY, tuning::kWeaponHipZ};
+    const float aspect = 16.0f / 9.0f;
+    for (int gun = 1; gun <= 12; ++gun) {
+        const tuning::GunTuning& t = *tuning::gunTuning(gun);
+        auto m = gunModel(gun);
+        ASSERT_TRUE(m);
+        std::vector<Sight> sights = {iron};
+        if (t.kind == tuning::GunKind::Rifle || t.kind == tuning::GunKind::Shotgun)
+            sights = {iron, dot, scope};
+        if (t.redDot) sights = {dot};
+        for (const Sight& s : sights) {
+            SCOPED_TRACE(std::string(t.name) + " " + s.piece);
+            // Where the mark is on screen (-1 to 1 across and up) in `clip`'s first pose.
+            auto onScreen = [&](const char* clip, float fov) {
+                const auto pts =
+                    skinned(*m, m->part(s.piece)->primitives, poseAt(*m, clip, 0), s.mark);
+                EXPECT_FALSE(pts.empty());
+                Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+                for (Vec3 p : pts) {
+                    p += hip;
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                }
+                const Vec3 c{(lo.x + hi.x) / 2, s.top ? hi.y : (lo.y + hi.y) / 2,
+                             (lo.z + hi.z) / 2};
+                EXPECT_GT(c.z, 0.1f);  // ahead of the eye, beyond the near plane
+                const float k = std::tan(fov * 0.5f * kDeg2Rad) * c.z;
+                return Vec2{c.x / (k * aspect), c.y / k};
+            };
+            const Vec2 aimed = onScreen(s.clip, s.fieldOfView);
+            EXPECT_LT(std::fabs(aimed.x), 0.03f);
+            EXPECT_LT(std::fabs(aimed.y), 0.03f);
+            const Vec2 carried = onScreen("Idle", 40);
+            EXPECT_GT(carried.x, 0.15f);
+            EXPECT_LT(carried.y, -0.05f);
+        }
+    }
+}
+
+// The clips move what they should: a shot kicks the gun back and its muzzle up and settles;
+// a pistol's slide runs back on a shot and stays back on the locked-slide clip; the reload
+// takes the magazine (the launcher: the rocket) away and puts it back; the inspection turns
+// the gun.
+TEST(Assets, TheGunClipsRecoilReloadAndInspect) {
+    for (int gun = 1; gun <= 12; ++gun) {
+        const tuning::GunTuning& t = *tuning::gunTuning(gun);
+        SCOPED_TRACE(t.name);
+        auto m = gunModel(gun);
+        ASSERT_TRUE(m);
+        const size_t g = size_t(m->joint("Gun")), slide = size_t(m->joint("Slide"));
+        const size_t mag = size_t(m->joint("Magazine")), rocket = size_t(m->joint("Rocket"));
+        const size_t root = size_t(m->joint("Root"));
+        std::vector<JointPose> rest;
+        restPose(*m, rest);
+        for (const char* fire : {"Fire", "Aim Fire", "Aim Fire Scope 1", "Aim Fire Scope 2"}) {
+            SCOPED_TRACE(fire);
+            const auto kick = poseAt(*m, fire, 0.25f), after = poseAt(*m, fire, 1);
+            EXPECT_LT(kick[g].translation.z, rest[g].translation.z - 0.008f);
+            EXPECT_GT((kick[g].rotation * Vec3::forward()).y, 0.03f);  // the muzzle climbs
+            EXPECT_NEAR(after[g].translation.z, rest[g].translation.z, 1e-3f);
+            EXPECT_LT(Quat::angle(after[g].rotation, rest[g].rotation), 0.5f);
+        }
+        if (t.kind == tuning::GunKind::Pistol) {
+            EXPECT_LT(poseAt(*m, "Fire", 0.25f)[slide].translation.z,
+                      rest[slide].translation.z - 0.015f);
+            const ModelClip& locked = *m->clip("Out Of Ammo Slider");
+            ASSERT_FALSE(locked.channels.empty());
+            for (const ModelChannel& c : locked.channels) EXPECT_EQ(size_t(c.joint), slide);
+            auto base = poseAt(*m, "Aim", 0);
+            overlayClip(*m, locked, 0.5f, base);
+            EXPECT_LT(base[slide].translation.z, rest[slide].translation.z - 0.02f);
+            EXPECT_NEAR(base[root].translation.y, poseAt(*m, "Aim", 0)[root].translation.y, 1e-6f);
+        }
+        const char* reload = t.kind == tuning::GunKind::Launcher  ? "Reload"
+                             : t.kind == tuning::GunKind::Shotgun ? "Reload Open"
+                                                                  : "Reload Out Of Ammo";
+        const size_t moved = t.kind == tuning::GunKind::Launcher  ? rocket
+                             : t.kind == tuning::GunKind::Shotgun ? size_t(m->joint("HandL"))
+                                                                  : mag;
+        const auto during = poseAt(*m, reload, 0.4f), done = poseAt(*m, reload, 1);
+        EXPECT_GT((during[moved].translation - rest[moved].translation).magnitude(), 0.08f)
+            << reload;
+        EXPECT_LT((done[moved].translation - rest[moved].translation).magnitude(), 1e-3f);
+        EXPECT_GT(Quat::angle(poseAt(*m, "Inspect", 0.35f)[root].rotation, rest[root].rotation),
+                  20.0f);
+    }
+}
+
+// The weapons of the rig: every body and piece names its gun's model, each piece exists on
+// it, and every state of every layer of the weapon's Animator has its clip there, repeating
+// exactly when the state does.
+TEST(Assets, EveryClipTheWeaponAnimatorsNameExistsOnTheirModel) {
+    resetGameStatics();
+    SceneRegistry scenes;
+    scenes.add("Rig", [](World& w) {
+        auto& cam = w.createObject("View").addComponent<Camera>();
+        scenes::buildWeapons(w, cam, {});
+    });
+    auto store = Store::inMemory();
+    World world(scenes, *store);
+    ASSERT_TRUE(world.openScene("Rig"));
+    AssetLibrary lib(kAssets);
+    std::set<std::string> bodies;
+    int pieces = 0;
+    // The guns are built hidden: every object under the holder, shown or not.
+    std::vector<MeshRenderer*> renderers;
+    auto walk = [&](auto& self, GameObject& o) -> void {
+        if (auto* mr = o.getComponent<MeshRenderer>()) renderers.push_back(mr);
+        for (GameObject* c : o.children()) self(self, *c);
+    };
+    GameObject* holder = world.find("Weapons");
+    ASSERT_TRUE(holder);
+    walk(walk, *holder);
+    for (MeshRenderer* mr : renderers) {
+        if (mr->shape != MeshRenderer::Shape::Figure) continue;
+        SCOPED_TRACE(mr->gameObject().name);
+        auto model = lib.model(mr->model);
+        ASSERT_TRUE(model) << mr->model;
+        EXPECT_FALSE(mr->varied);
+        if (mr->part.empty()) {
+            bodies.insert(mr->model);
+        } else {
+            ++pieces;
+            EXPECT_TRUE(model->part(mr->part)) << mr->part;
+        }
+        const Animator* an = mr->gameObject().getComponentInParent<Animator>();
+        ASSERT_TRUE(an && an->controller());
+        const auto& layers = an->controller()->layers();
+        for (size_t l = 0; l < layers.size(); ++l)
+            for (const auto& state : layers[l].states) {
+                const MeshRenderer::StateClip* entry = nullptr;
+                for (const auto& sc : mr->stateClips)
+                    if (sc.state == state.name && sc.layer == int(l)) entry = &sc;
+                ASSERT_TRUE(entry) << "no clip for state " << state.name;
+                EXPECT_TRUE(model->clip(entry->clip)) << entry->clip;
+                EXPECT_EQ(entry->loop, state.loop) << state.name;
+            }
+    }
+    EXPECT_EQ(bodies.size(), 12u);
+    // Every weapon's iron sight; the red dot on the pistols, rifles and shotgun; the scope on
+    // the rifles and shotgun; the suppressor on the pistols and rifles; the loaded rocket.
+    EXPECT_EQ(pieces, 12 + 11 + 9 + 10 + 1);
+}
+
+// The shop's pictures come from the gun models: each its own, the gun filling the middle, the
+// corners clear; without the models the drawn side views stand in.
+TEST(Assets, TheShopPicturesArePaintedFromTheGunModels) {
+    AssetLibrary lib(kAssets), none(kAssets + "/no_such_folder");
+    std::set<std::vector<uint8_t>> seen;
+    for (int gun = 1; gun <= 12; ++gun) {
+        SCOPED_TRACE(gun);
+        const PictureRef drawn = scenes::menu::drawnGunPicture(gun);
+        const PictureRef painted = scenes::menu::gunPicture(gun, lib);
+        ASSERT_TRUE(painted && drawn);
+        ASSERT_EQ(painted->width, 256);
+        ASSERT_EQ(painted->height, 96);
+        const auto& px = painted->pixels();
+        ASSERT_EQ(px.size(), size_t(256 * 96 * 4));
+        EXPECT_NE(px, drawn->pixels());
+        EXPECT_TRUE(seen.insert(px).second);
+        int covered = 0;
+        for (size_t i = 3; i < px.size(); i += 4) covered += px[i] > 128;
+        EXPECT_GT(covered, 256 * 96 / 12);
+        EXPECT_LT(covered, 256 * 96 * 3 / 4);
+        for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 95}, {255, 95}})
+            EXPECT_EQ(painted->pixel(x, y)[3], 0);
+        EXPECT_EQ(scenes::menu::gunPicture(gun, none)->pixels(), drawn->pixels());
+    }
+    EXPECT_EQ(scenes::menu::gunPicture(0, lib), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tools/assetgen/Guns.h"
 #include "tools/assetgen/Zombies.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +19,12 @@ int main(int argc, char** argv) {
                      ec.message().c_str());
         return 1;
     }
-    for (int kind = 1; kind <= 5; ++kind) {
-        const auto bytes = horde::assetgen::zombieGlb(kind);
-        const auto path = dir / horde::assetgen::zombieFileName(kind);
+    // The five zombie kinds, then the twelve guns.
+    for (int k = 1; k <= 17; ++k) {
+        const bool zombie = k <= 5;
+        const auto bytes = zombie ? horde::assetgen::zombieGlb(k) : horde::assetgen::gunGlb(k - 5);
+        const auto path = dir / (zombie ? horde::assetgen::zombieFileName(k)
+                                        : horde::assetgen::gunFileName(k - 5));
         // Written beside and renamed, so that a reader never sees half a file.
         const auto part = std::filesystem::path(path.string() + ".part");
         std::ofstream out(part, std::ios::binary | std::ios::trunc);

@@ -8,7 +8,6 @@
 #include "app/ReplayFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -19,6 +18,16 @@
 namespace horde::app {
 
 namespace {
+
+// The bits of one value read as another type of the same size (the browser build's libc++ has
+// no std::bit_cast).
+template <class To, class From>
+To bitsAs(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr char kMagic[16] = {'H', 'O', 'R', 'D', 'E',  '-', 'R', 'E',
                              'P', 'L', 'A', 'Y', '\n', 0,   0,   0};
@@ -54,8 +63,8 @@ public:
         for (int i = 0; i < 8; ++i) u8(uint8_t(v >> (8 * i)));
     }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
+    void f32(float v) { u32(bitsAs<uint32_t>(v)); }
+    void f64(double v) { u64(bitsAs<uint64_t>(v)); }
     void str(const std::string& v) {
         u32(static_cast<uint32_t>(v.size()));
         s_ += v;
@@ -97,8 +106,8 @@ public:
         return v;
     }
     int32_t i32() { return static_cast<int32_t>(u32()); }
-    float f32() { return std::bit_cast<float>(u32()); }
-    double f64() { return std::bit_cast<double>(u64()); }
+    float f32() { return bitsAs<float>(u32()); }
+    double f64() { return bitsAs<double>(u64()); }
     Vec2 vec2() {
         float x = f32();
         return {x, f32()};

@@ -313,6 +313,9 @@ describe("the game installed on a phone", () => {
     await page.goto(base);
     await started(page);
     await frames(page, 60);
+    // The page's own notices (storage not kept, a new version) come and go by the wall clock
+    // over the canvas; only the game's picture is looked at here.
+    await page.addStyleTag({ content: "#notice { display: none !important; }" });
     // The menu's backdrop moves with the game's clock: two pictures apart differ while it runs.
     const moving = async () => {
       const a = await page.screenshot();

@@ -74,7 +74,8 @@ TEST(Particles, EffectsStayInCreationOrderWithGoneOnesLeftOut) {
     GameObject& d = make("D");
     world.destroy(c);
     world.step();  // C goes at the end of this frame, after the sweep
-    GameObject& e = make("E");  // added behind gone entries (C) that no advance swept yet
+    // E is added behind gone entries (C) that no advance swept yet.
+    GameObject& e = make("E");
     EXPECT_EQ(names(), "B D E");
     world.destroy(e);
     world.step();  // E gone at the end of the list, not swept yet

@@ -45,10 +45,22 @@ std::vector<ParticleEffect*> Particles::effects() const {
 }
 
 void Particles::add(ParticleEffect& e) {
+    // Gone effects stay in the list until the next advance() sweeps them out (effects() skips
+    // them), so that an effect made during a shot costs no walk over the others. A new effect
+    // is almost always the newest one: it goes at the end. One woken later than others made
+    // after it (an object that was inactive at first) still goes in its place by creation
+    // order, found among the live entries.
+    const uint64_t order = e.creationOrder();
+    const ParticleEffect* newest = nullptr;
+    for (auto it = effects_.rbegin(); it != effects_.rend() && !newest; ++it) newest = it->get();
+    if (!newest || newest->creationOrder() < order) {
+        effects_.emplace_back(e);
+        return;
+    }
     std::erase_if(effects_, [](const Ref<ParticleEffect>& r) { return !r; });
     auto at = std::upper_bound(
-        effects_.begin(), effects_.end(), e.creationOrder(),
-        [](uint64_t order, const Ref<ParticleEffect>& r) { return order < r->creationOrder(); });
+        effects_.begin(), effects_.end(), order,
+        [](uint64_t o, const Ref<ParticleEffect>& r) { return o < r->creationOrder(); });
     effects_.insert(at, Ref<ParticleEffect>(e));
 }
 

@@ -121,14 +121,14 @@ ParticleStyle muzzleFlashStyle(tuning::GunKind kind) {
     return s;
 }
 
-ParticleStyle impactStyle() {
+static ParticleStyle makeImpactStyle() {
     ParticleStyle s;
     s.layers = {pop({1.2f, 1.1f, 0.9f, 1}, 0.1f), dust({0.62f, 0.6f, 0.56f, 0.8f}, 4, 0.45f),
                 chips({0.45f, 0.43f, 0.4f, 1}, 5, 0.03f, 4)};
     return s;
 }
 
-std::vector<std::pair<Surface, ParticleStyle>> impactStylesBySurface() {
+static std::vector<std::pair<Surface, ParticleStyle>> makeImpactStylesBySurface() {
     std::vector<std::pair<Surface, ParticleStyle>> out;
     ParticleStyle sand;
     sand.layers = {dust({0.8f, 0.68f, 0.48f, 0.85f}, 6, 0.6f),
@@ -158,7 +158,7 @@ std::vector<std::pair<Surface, ParticleStyle>> impactStylesBySurface() {
     return out;
 }
 
-ParticleStyle bloodStyle() {
+static ParticleStyle makeBloodStyle() {
     ParticleStyle s;
     // A mist back toward the shooter and a spray of drops.
     ParticleLayer mist =
@@ -289,6 +289,20 @@ ParticleStyle rocketSmokeStyle() {
     trail.radius = 0.05f;
     trail.startSize = 0.2f, trail.endSize = 1.3f;
     s.layers = {trail};
+    return s;
+}
+
+// A shot makes one of these effects each time, so their looks are built once and copied.
+const ParticleStyle& impactStyle() {
+    static const ParticleStyle s = makeImpactStyle();
+    return s;
+}
+const std::vector<std::pair<Surface, ParticleStyle>>& impactStylesBySurface() {
+    static const std::vector<std::pair<Surface, ParticleStyle>> s = makeImpactStylesBySurface();
+    return s;
+}
+const ParticleStyle& bloodStyle() {
+    static const ParticleStyle s = makeBloodStyle();
     return s;
 }
 

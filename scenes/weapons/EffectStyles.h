@@ -18,10 +18,11 @@ ParticleStyle muzzleFlashStyle(tuning::GunKind kind);
 ParticleStyle shellCaseStyle();
 // A bullet's impact: dust for sand and earth, stone chips and dust, wood splinters, metal
 // sparks, a splash on water; `impactStyle()` is the default (grey dust and a few chips).
-ParticleStyle impactStyle();
-std::vector<std::pair<Surface, ParticleStyle>> impactStylesBySurface();
+// Built once, kept for the process.
+const ParticleStyle& impactStyle();
+const std::vector<std::pair<Surface, ParticleStyle>>& impactStylesBySurface();
 // A hit on a zombie: a spray of blood, drops that fall and a pool on the ground below.
-ParticleStyle bloodStyle();
+const ParticleStyle& bloodStyle();
 // The blast: a fireball, smoke, debris, sparks, a flash of light and a ring on the ground.
 ParticleStyle explosionStyle();
 // The rocket in flight: its flame, and the smoke it leaves hanging behind it.

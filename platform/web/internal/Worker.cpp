@@ -355,20 +355,7 @@ std::optional<Outcome> Worker::Impl::hopDone(Job& j, CURLcode code) {
         out.message = "HTTP status " + std::to_string(status);
         return out;
     }
-    if (j.order.kind == WebRequest::Kind::Text) {
-        out.body = std::move(j.body);
-        return out;
-    }
-    PictureLimits limits;
-    limits.maxInputBytes = j.limit;
-    DecodedPicture d = decodePicture(
-        std::span(reinterpret_cast<const uint8_t*>(j.body.data()), j.body.size()), limits);
-    if (!d) {
-        out.error = WebError::NotAPicture;
-        out.message = d.message.empty() ? pictureErrorName(d.error) : d.message;
-        return out;
-    }
-    out.picture = std::move(d.picture);
+    takeBody(out, j.order.kind, std::move(j.body), j.limit);
     return out;
 }
 

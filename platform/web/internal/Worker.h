@@ -1,6 +1,7 @@
 // The web service's worker thread: every transfer runs here, on one libcurl multi handle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,13 @@ struct Order {
     std::string url;  // already passed fetchAllowed()
     WebConfig config;
 };
+
+struct Outcome;
+
+// A fetch that came back whole: a text request's body as it came, a picture request's body
+// decoded within `limit` bytes (one that is not a picture sets NotAPicture and says why).
+// The end of every transfer, in libcurl's worker and in the browser's alike.
+void takeBody(Outcome& out, WebRequest::Kind kind, std::string&& body, size_t limit);
 
 struct Outcome {
     explicit Outcome(uint64_t id_, WebError e = WebError::None, std::string why = {})

@@ -707,29 +707,11 @@ std::vector<float> song(size_t total, int rate, Noise& n, const Song& s) {
 
 // --- names ---------------------------------------------------------------------------------
 
-enum class Sound {
-    Unknown,
-    Shot,
-    SuppressedShot,
-    Rocket,
-    Pump,
-    Reload,
-    AimIn,
-    HitTick,
-    KillTick,
-    DryFire,
-    Cry,
-    Run,
-    Footsteps,
-    Gate,
-    Siren,
-    MenuSong,
-    March,
-    NationalDay
-};
+// A clip's sound is its recipe's kind (None: no recipe, a blip).
+using Sound = SoundRecipe::Kind;
 
 struct Parsed {
-    Sound sound = Sound::Unknown;
+    Sound sound = Sound::None;
     bool known = false;  // the gun or the zombie kind is in the tuning tables too
     GunSound gun{};
     Voice voice{};
@@ -737,11 +719,10 @@ struct Parsed {
 
 // What a clip's recipe asks for, with its gun's or zombie kind's row of the tuning tables.
 Parsed parse(const SoundRecipe& r) {
-    using K = SoundRecipe::Kind;
+    Parsed p{r.kind};
     switch (r.kind) {
-        case K::Shot:
-        case K::SuppressedShot: {
-            Parsed p{r.kind == K::Shot ? Sound::Shot : Sound::SuppressedShot};
+        case Sound::Shot:
+        case Sound::SuppressedShot:
             for (const tuning::GunTuning& g : tuning::kGuns)
                 if (g.number == r.of) {
                     p.known = true;
@@ -749,47 +730,20 @@ Parsed parse(const SoundRecipe& r) {
                              characterOf(g.name)};
                 }
             return p;
-        }
-        case K::Cry:
-        case K::Run: {
-            Parsed p{r.kind == K::Cry ? Sound::Cry : Sound::Run};
+        case Sound::Cry:
+        case Sound::Run:
             for (const tuning::ZombieKind& k : tuning::kZombieKinds)
                 if (k.kind == r.of) {
                     p.known = true;
                     p.voice = zombieVoice(&k);
                 }
             return p;
-        }
-        case K::RocketLaunch:
-            return {Sound::Rocket, true};
-        case K::Pump:
-            return {Sound::Pump, true};
-        case K::Reload:
-            return {Sound::Reload, true};
-        case K::AimIn:
-            return {Sound::AimIn, true};
-        case K::HitTick:
-            return {Sound::HitTick, true};
-        case K::KillTick:
-            return {Sound::KillTick, true};
-        case K::DryFire:
-            return {Sound::DryFire, true};
-        case K::Footsteps:
-            return {Sound::Footsteps, true};
-        case K::Gate:
-            return {Sound::Gate, true};
-        case K::Siren:
-            return {Sound::Siren, true};
-        case K::MenuSong:
-            return {Sound::MenuSong, true};
-        case K::March:
-            return {Sound::March, true};
-        case K::NationalDay:
-            return {Sound::NationalDay, true};
-        case K::None:
-            break;
+        case Sound::None:
+            return p;
+        default:
+            p.known = true;  // needs no row of the tables
+            return p;
     }
-    return {};
 }
 
 // A quiet neutral blip for a name without a sound of its own.
@@ -807,7 +761,7 @@ float levelOf(const Parsed& p) {
             return -11.5f + 3 * p.gun.weight;
         case Sound::SuppressedShot:
             return -18 + 2 * p.gun.weight;
-        case Sound::Rocket:
+        case Sound::RocketLaunch:
             return -9;
         case Sound::Pump:
             return -16;
@@ -835,7 +789,7 @@ float levelOf(const Parsed& p) {
         case Sound::March:
         case Sound::NationalDay:
             return -14;
-        case Sound::Unknown:
+        case Sound::None:
             break;
     }
     return -26;
@@ -887,7 +841,7 @@ ClipRole clipRole(const SoundRecipe& recipe) {
     switch (parse(recipe).sound) {
         case Sound::Shot:
         case Sound::SuppressedShot:
-        case Sound::Rocket:
+        case Sound::RocketLaunch:
         case Sound::Pump:
         case Sound::Reload:
         case Sound::AimIn:
@@ -907,7 +861,7 @@ ClipRole clipRole(const SoundRecipe& recipe) {
             return {Bus::Music, false};
         case Sound::HitTick:
         case Sound::KillTick:
-        case Sound::Unknown:
+        case Sound::None:
             break;
     }
     return {Bus::Ui, false};
@@ -948,7 +902,7 @@ std::vector<float> synthesize(const SoundRecipe& recipe, std::string_view name, 
         case Sound::SuppressedShot:
             shot(b, n, p.gun, true);
             break;
-        case Sound::Rocket:
+        case Sound::RocketLaunch:
             rocketLaunch(b, n);
             break;
         case Sound::Pump:

@@ -86,4 +86,34 @@ std::vector<uint8_t> Glb::finish() {
     return out;
 }
 
+int writeSkeleton(Glb& glb, nlohmann::json nodes, std::span<const char* const> names,
+                  std::span<const int> parent, std::span<const Vec3> rest) {
+    const int joints = int(names.size());
+    const int first = int(nodes.size());
+    std::vector<float> ibm;
+    for (int j = 0; j < joints; ++j) {
+        const Vec3 at = parent[size_t(j)] < 0 ? rest[size_t(j)]
+                                              : rest[size_t(j)] - rest[size_t(parent[size_t(j)])];
+        const Vec3 local = mirror(at);
+        nlohmann::json n = {{"name", names[size_t(j)]}};
+        if (local != Vec3{}) n["translation"] = {local.x, local.y, local.z};
+        nlohmann::json kids = nlohmann::json::array();
+        for (int c = 0; c < joints; ++c)
+            if (parent[size_t(c)] == j) kids.push_back(c + first);
+        if (!kids.empty()) n["children"] = kids;
+        nodes.push_back(n);
+        const Vec3 r = rest[size_t(j)];
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, r.x, -r.y, -r.z, 1};
+        ibm.insert(ibm.end(), m, m + 16);
+    }
+    nlohmann::json& doc = glb.json();
+    doc["nodes"] = std::move(nodes);
+    nlohmann::json list = nlohmann::json::array();
+    for (int j = 0; j < joints; ++j) list.push_back(j + first);
+    doc["skins"] = {{{"joints", list},
+                     {"skeleton", first},
+                     {"inverseBindMatrices", glb.floats(ibm, 16, "MAT4", 0, false)}}};
+    return first;
+}
+
 }  // namespace horde::assetgen

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/core/Math.h"
 
 namespace horde::assetgen {
 
@@ -28,5 +31,18 @@ private:
     nlohmann::json doc_;
     std::vector<uint8_t> bin_;
 };
+
+// glTF is right-handed, the game's frame left-handed: files hold x mirrored (and triangles
+// wound the other way).
+inline Vec3 mirror(Vec3 v) { return {-v.x, v.y, v.z}; }
+inline Quat mirror(Quat q) { return {q.x, -q.y, -q.z, q.w}; }
+
+// A skeleton whose rest rotations are identity, written after the nodes already in `nodes`:
+// one node a joint (named, placed relative to its parent, with its children), then the whole
+// node list as the document's "nodes" and one skin over the joints (the first joint its
+// skeleton, each inverse bind matrix undoing the joint's rest place). `rest` is in the game's
+// frame (x mirrored into glTF's); `parent` is -1 for the root. Returns the first joint's node.
+int writeSkeleton(Glb& glb, nlohmann::json nodes, std::span<const char* const> names,
+                  std::span<const int> parent, std::span<const Vec3> rest);
 
 }  // namespace horde::assetgen

@@ -729,11 +729,9 @@ Pose poseOf(const Layout& l, const std::array<Vec3, kJoints>& rest, int clip, fl
     return p;
 }
 
-// glTF is right-handed, the game's frame left-handed: files hold x mirrored and triangles
-// wound the other way.
-Vec3 mirror(Vec3 v) { return {-v.x, v.y, v.z}; }
-Quat mirror(Quat q) { return {q.x, -q.y, -q.z, q.w}; }
-void mirror(Mesh& m) {
+// A mesh into glTF's right-handed frame (see mirror in Glb.h): x negated, triangles wound
+// the other way.
+void mirrorMesh(Mesh& m) {
     for (size_t i = 0; i < m.pos.size(); i += 3) m.pos[i] = -m.pos[i], m.nrm[i] = -m.nrm[i];
     for (size_t i = 0; i + 2 < m.idx.size(); i += 3) std::swap(m.idx[i + 1], m.idx[i + 2]);
 }
@@ -787,7 +785,7 @@ std::vector<uint8_t> gunGlb(int gunNumber) {
         for (Mesh& m : piece.byMat) {
             for (size_t i = 0; i < m.pos.size(); i += 3)
                 m.pos[i] += l.root.x, m.pos[i + 1] += l.root.y, m.pos[i + 2] += l.root.z;
-            mirror(m);
+            mirrorMesh(m);
         }
 
     Glb glb;
@@ -836,27 +834,7 @@ std::vector<uint8_t> gunGlb(int gunNumber) {
         nodes.push_back(node);
     }
     doc["meshes"] = meshes;
-    const int firstJoint = int(nodes.size());
-    std::vector<float> ibm;
-    for (int j = 0; j < kJoints; ++j) {
-        const Vec3 local = mirror(kParent[j] < 0 ? rest[j] : rest[j] - rest[kParent[j]]);
-        nlohmann::json n = {{"name", kJointNames[j]}};
-        if (local != Vec3{}) n["translation"] = {local.x, local.y, local.z};
-        nlohmann::json kids = nlohmann::json::array();
-        for (int c = 0; c < kJoints; ++c)
-            if (kParent[c] == j) kids.push_back(c + firstJoint);
-        if (!kids.empty()) n["children"] = kids;
-        nodes.push_back(n);
-        const float m[16] = {1, 0, 0, 0, 0,         1,          0,          0,
-                             0, 0, 1, 0, rest[j].x, -rest[j].y, -rest[j].z, 1};
-        ibm.insert(ibm.end(), m, m + 16);
-    }
-    doc["nodes"] = nodes;
-    nlohmann::json joints = nlohmann::json::array();
-    for (int j = 0; j < kJoints; ++j) joints.push_back(j + firstJoint);
-    doc["skins"] = {{{"joints", joints},
-                     {"skeleton", firstJoint},
-                     {"inverseBindMatrices", glb.floats(ibm, 16, "MAT4", 0, false)}}};
+    const int firstJoint = writeSkeleton(glb, nodes, kJointNames, kParent, rest);
     roots.push_back(firstJoint);
     doc["scenes"] = {{{"nodes", roots}}};
     doc["scene"] = 0;

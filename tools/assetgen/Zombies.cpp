@@ -504,11 +504,9 @@ void poseOf(const Angles& a, const std::array<Vec3, kJoints>& rest, float backDe
     }
 }
 
-// glTF is right-handed (a figure facing +z has its left at +x); the game's frame is
-// left-handed. Files hold x mirrored and triangles wound the other way.
-Vec3 mirror(Vec3 v) { return {-v.x, v.y, v.z}; }
-Quat mirror(Quat q) { return {q.x, -q.y, -q.z, q.w}; }
-void mirror(Mesh& m) {
+// A mesh into glTF's right-handed frame (see mirror in Glb.h): x negated, triangles wound
+// the other way.
+void mirrorMesh(Mesh& m) {
     for (size_t i = 0; i < m.pos.size(); i += 3) m.pos[i] = -m.pos[i], m.nrm[i] = -m.nrm[i];
     for (size_t i = 0; i + 2 < m.idx.size(); i += 3) std::swap(m.idx[i + 1], m.idx[i + 2]);
 }
@@ -534,7 +532,7 @@ std::vector<uint8_t> zombieGlb(int kind) {
         if (p.r0 >= 0.04f) addPart(lods[3][p.mat], p, 4, 0, 2);
     }
     for (auto& meshes : lods)
-        for (Mesh& m : meshes) mirror(m);
+        for (Mesh& m : meshes) mirrorMesh(m);
     Glb glb;
     nlohmann::json& doc = glb.json();
     nlohmann::json materials = nlohmann::json::array();
@@ -581,27 +579,7 @@ std::vector<uint8_t> zombieGlb(int kind) {
         nodes.push_back({{"name", l ? "Body_LOD" + std::to_string(l) : std::string("Body")},
                          {"mesh", l},
                          {"skin", 0}});
-    std::vector<float> ibm;
-    for (int j = 0; j < kJoints; ++j) {
-        Vec3 local = mirror(kParent[j] < 0 ? rest[j] : rest[j] - rest[kParent[j]]);
-        nlohmann::json n = {{"name", kJointNames[j]}};
-        if (local != Vec3{}) n["translation"] = {local.x, local.y, local.z};
-        nlohmann::json kids = nlohmann::json::array();
-        for (int c = 0; c < kJoints; ++c)
-            if (kParent[c] == j) kids.push_back(c + kLods);
-        if (!kids.empty()) n["children"] = kids;
-        nodes.push_back(n);
-        // Rest rotations are identity: the inverse bind matrix is a translation.
-        const float m[16] = {1, 0, 0, 0, 0,         1,          0,          0,
-                             0, 0, 1, 0, rest[j].x, -rest[j].y, -rest[j].z, 1};
-        ibm.insert(ibm.end(), m, m + 16);
-    }
-    doc["nodes"] = nodes;
-    nlohmann::json joints = nlohmann::json::array();
-    for (int j = 0; j < kJoints; ++j) joints.push_back(j + kLods);
-    doc["skins"] = {{{"joints", joints},
-                     {"skeleton", kLods},
-                     {"inverseBindMatrices", glb.floats(ibm, 16, "MAT4", 0, false)}}};
+    writeSkeleton(glb, nodes, kJointNames, kParent, rest);
     doc["scenes"] = {{{"nodes", {0, 1, 2, 3, kLods}}}};
     doc["scene"] = 0;
 

@@ -17,6 +17,9 @@ struct ModelPictureRequest {
     // (the hands of a gun in hand).
     std::vector<std::string> parts;
     std::vector<std::string> leaveOut;
+    bool body = true;  // false: the parts alone (an attachment's picture)
+    // The model turned by this before it is seen (a sight seen a little from behind).
+    Quat turn = Quat::identity();
 };
 
 // The rest pose seen from +x (the model's right), +z to the right of the picture and +y up,

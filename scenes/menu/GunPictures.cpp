@@ -249,9 +249,19 @@ PictureRef gunPicture(int gunNumber, AssetLibrary& assets) {
         }));
 }
 
+namespace {
+
+// The models the shop's pictures are painted from, read once for the guns and the attachments.
+AssetLibrary& shopAssets() {
+    static AssetLibrary assets(AssetLibrary::defaultFolder());
+    return assets;
+}
+
+}  // namespace
+
 PictureRef gunPicture(int gunNumber) {
     if (gunNumber < 1 || gunNumber > 12) return nullptr;
-    static AssetLibrary assets(AssetLibrary::defaultFolder());
+    AssetLibrary& assets = shopAssets();
     static std::array<PictureRef, 12> made;
     static std::mutex guard;
     std::lock_guard lock(guard);
@@ -302,7 +312,7 @@ PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets) {
 }
 
 PictureRef attachmentPicture(AttachmentPicture which) {
-    static AssetLibrary assets(AssetLibrary::defaultFolder());
+    AssetLibrary& assets = shopAssets();
     static std::array<PictureRef, 4> made;
     static std::mutex guard;
     std::lock_guard lock(guard);

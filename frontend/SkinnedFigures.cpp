@@ -638,11 +638,10 @@ void SkinnedFigures::addStandIn(const MeshRenderer& mr, const Animator* an, cons
     if (sinking.sinkAfter >= 0) {
         float top = 0;
         for (const FigureBox& b : boxes)
-            for (int c = 0; c < 8; ++c)
-                top = std::max(top, b.model
-                                        .transformPoint({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f,
-                                                         c & 4 ? 0.5f : -0.5f})
-                                        .y);
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
+                top = std::max(top, b.model.transformPoint(corner).y);
+            }
         sinking.sinkDepth = std::max(sinking.sinkDepth, top + 0.1f);
     }
     const Mat4 motion = bodyMotion(t, mr, sinking, r.now);

@@ -65,6 +65,7 @@ tap CloseCongratulationButton
 tap GunSlot3
 tap ThreeXButton
 expect shown ThreeXSelected
+screenshot attachment_panel
 tap AttachmentNextButton
 tap DustButton
 wait 0.5

@@ -543,6 +543,8 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                 }
                 figure.clear();
                 poseFigure(st, s, mr->offset, col, figure);
+                figures->addStandIn(*mr, an, pose, o.creationOrder(), figure);
+                stats.bloodSpots += figures->bloodSpots(o.creationOrder());
                 for (const FigureBox& fb : figure)
                     items.push_back({kBox, nullptr, pose * fb.model, fb.color, bit});
                 break;

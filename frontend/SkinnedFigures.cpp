@@ -216,6 +216,7 @@ struct Track {
     Vec3 hitFrom;           // where that hit came from, in the figure's frame (horizontal)
     float spots[16] = {};   // blood: four (x, y, z, radius) in its rest pose, oldest replaced
     int spotCount = 0, nextSpot = 0;
+    int spotBox[4] = {-1, -1, -1, -1};  // a stand-in's: the box each spot is on (unit-cube xyz)
     float clipTime = 0;
     double switchedAt = -1e9;
     float fade = 0;  // seconds the change blends over
@@ -224,6 +225,32 @@ struct Track {
     // middle of a blend starts from what was on screen, not from the old clip.
     std::vector<JointPose> last, from;
 };
+
+// A body sinks into the ground where its state says so; a hit throws it back a moment. The
+// figure's frame before its object's pose (about its feet).
+Mat4 bodyMotion(const Track& t, const MeshRenderer& mr, const MeshRenderer::StateClip& entry,
+                double now) {
+    const double inState = now - t.stateSince;
+    float down = 0;
+    if (entry.sinkAfter >= 0 && inState > entry.sinkAfter)
+        down = entry.sinkDepth *
+               std::clamp(float(inState - entry.sinkAfter) / std::max(0.01f, entry.sinkSeconds),
+                          0.0f, 1.0f);
+    Mat4 flinch;
+    const double sinceHit = now - t.hitAt;
+    if (mr.flinchDegrees > 0 && sinceHit >= 0 && sinceHit < kFlinchSeconds) {
+        const float x = float(sinceHit / kFlinchSeconds);
+        // A quick throw back and a slower recovery.
+        const float amount = x < 0.25f ? x / 0.25f : 1 - (x - 0.25f) / 0.75f;
+        const Vec3 from =
+            t.hitFrom.sqrMagnitude() > 1e-6f ? t.hitFrom.normalized() : Vec3::forward();
+        Vec3 axis = cross(from, Vec3::up()).normalized();
+        Quat q = Quat::angleAxis(mr.flinchDegrees * amount, axis);
+        if (dot(q * Vec3::up(), from) > 0) q = Quat::angleAxis(-mr.flinchDegrees * amount, axis);
+        flinch = Mat4::rotation(q);
+    }
+    return Mat4::translation({0, -down, 0}) * flinch;
+}
 
 }  // namespace
 
@@ -245,6 +272,7 @@ struct SkinnedFigures::Impl {
         float score = 1e30f;
         uint64_t id = 0;
         Vec3 rest, from;
+        int box = -1;  // on a stand-in: the box struck
     };
     std::vector<FigureMark> marks;
     std::vector<Claim> claims;
@@ -515,28 +543,8 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     const float warm = 0.08f * (unit(hash32(h + 2)) - 0.5f);
     const float* cloth = kClothTints[hash32(h + 3) % 6];
     const float shade = 0.8f + 0.35f * unit(hash32(h + 4));
-    // A body sinks into the ground where its state says so; a hit throws it back a moment.
-    const double inState = r.now - t.stateSince;
-    float down = 0;
-    if (entry->sinkAfter >= 0 && inState > entry->sinkAfter)
-        down = entry->sinkDepth *
-               std::clamp(float(inState - entry->sinkAfter) / std::max(0.01f, entry->sinkSeconds),
-                          0.0f, 1.0f);
-    Mat4 flinch;
-    const double sinceHit = r.now - t.hitAt;
-    if (mr.flinchDegrees > 0 && sinceHit >= 0 && sinceHit < kFlinchSeconds) {
-        const float x = float(sinceHit / kFlinchSeconds);
-        // A quick throw back and a slower recovery.
-        const float amount = x < 0.25f ? x / 0.25f : 1 - (x - 0.25f) / 0.75f;
-        const Vec3 from =
-            t.hitFrom.sqrMagnitude() > 1e-6f ? t.hitFrom.normalized() : Vec3::forward();
-        Vec3 axis = cross(from, Vec3::up()).normalized();
-        Quat q = Quat::angleAxis(mr.flinchDegrees * amount, axis);
-        if (dot(q * Vec3::up(), from) > 0) q = Quat::angleAxis(-mr.flinchDegrees * amount, axis);
-        flinch = Mat4::rotation(q);
-    }
     Instance in;
-    const Mat4 model = pose * Mat4::translation({0, -down, 0}) * flinch * Mat4::scale({s, s, s});
+    const Mat4 model = pose * bodyMotion(t, mr, *entry, r.now) * Mat4::scale({s, s, s});
 
     // This frame's hits near the figure: each goes to the figure whose middle is nearest it,
     // as a spot on the joint nearest the hit, in the rest pose.
@@ -609,6 +617,109 @@ int SkinnedFigures::bloodSpots(uint64_t id) const {
     return it == impl_->tracks.end() ? 0 : it->second.spotCount;
 }
 
+void SkinnedFigures::addStandIn(const MeshRenderer& mr, const Animator* an, const Mat4& pose,
+                                uint64_t id, std::vector<FigureBox>& boxes) {
+    Impl& r = *impl_;
+    const MeshRenderer::StateClip* entry = nullptr;
+    uint64_t serial = 0;
+    if (an && an->layerCount() > 0) {
+        const std::string& state = an->currentState(0);
+        for (const auto& sc : mr.stateClips)
+            if (sc.layer == 0 && sc.state == state) entry = &sc;
+        serial = an->stateSerial(0);
+    }
+    Track& t = r.tracks[id];
+    if (t.serial != serial) t.stateSince = r.now;
+    t.serial = serial;
+    t.seen = r.now;
+    // The boxes' fall may leave limbs raised higher than a modelled body lies: a stand-in
+    // sinks at least until its highest box is under the ground, on the same timing.
+    MeshRenderer::StateClip sinking = entry ? *entry : MeshRenderer::StateClip{};
+    if (sinking.sinkAfter >= 0) {
+        float top = 0;
+        for (const FigureBox& b : boxes)
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
+                top = std::max(top, b.model.transformPoint(corner).y);
+            }
+        sinking.sinkDepth = std::max(sinking.sinkDepth, top + 0.1f);
+    }
+    const Mat4 motion = bodyMotion(t, mr, sinking, r.now);
+    const size_t parts = boxes.size();
+    for (FigureBox& b : boxes) b.model = motion * b.model;
+
+    // This frame's hits near the figure claim it as they claim a skinned one (the nearest
+    // figure's middle wins), each on the box nearest the hit, on that box's face towards the
+    // shot (in the box's unit cube, so that it moves with the limb).
+    if (!r.marks.empty() && parts > 0) {
+        const Mat4 toObject = affineInverse(pose.m);
+        const Mat4 toFigure = affineInverse((pose * motion).m);
+        for (size_t i = 0; i < r.marks.size(); ++i) {
+            const Vec3 hit = toObject.transformPoint(r.marks[i].point);
+            const Vec3 toShot = toObject.transformPoint(r.marks[i].point + r.marks[i].facing) - hit;
+            const Vec3 local = toFigure.transformPoint(r.marks[i].point);
+            const float height = std::max(1.0f, mr.size.y) * 1.3f;
+            if (std::fabs(local.x) > 1.2f || std::fabs(local.z) > 1.2f || local.y < -0.3f ||
+                local.y > height)
+                continue;
+            const float score = local.x * local.x + local.z * local.z;
+            Impl::Claim& c = r.claims[i];
+            if (score >= c.score) continue;
+            float bestD = 1e30f;
+            for (size_t k = 0; k < parts; ++k) {
+                const Mat4& m = boxes[k].model;
+                Vec3 q = affineInverse(m.m).transformPoint(hit);
+                q = {std::clamp(q.x, -0.5f, 0.5f), std::clamp(q.y, -0.5f, 0.5f),
+                     std::clamp(q.z, -0.5f, 0.5f)};
+                const float d = (m.transformPoint(q) - hit).sqrMagnitude();
+                if (d >= bestD) continue;
+                // The face whose outward side looks most towards the shot, clear of its edges.
+                int axis = 0;
+                float sign = 1, best = -1;
+                for (int a = 0; a < 3; ++a) {
+                    const float along = dot(m.column(a).normalized(), toShot.normalized());
+                    if (std::fabs(along) > best)
+                        best = std::fabs(along), axis = a, sign = along < 0 ? -1.0f : 1.0f;
+                }
+                float onFace[3] = {std::clamp(q.x, -0.45f, 0.45f), std::clamp(q.y, -0.45f, 0.45f),
+                                   std::clamp(q.z, -0.45f, 0.45f)};
+                onFace[axis] = 0.5f * sign;
+                bestD = d;
+                c.box = int(k);
+                c.rest = {onFace[0], onFace[1], onFace[2]};
+            }
+            c.score = score;
+            c.id = id;
+            Vec3 facing = toFigure.transformPoint(r.marks[i].point + r.marks[i].facing) - local;
+            facing.y = 0;
+            c.from = facing;
+        }
+    }
+
+    // The blood: a dark patch on the face of the box struck, a little proud of it.
+    constexpr Color kBlood{0.42f, 0.02f, 0.015f, 1};
+    for (int k = 0; k < t.spotCount; ++k) {
+        const int box = t.spotBox[k];
+        if (box < 0 || size_t(box) >= parts) continue;
+        const Mat4 m = boxes[size_t(box)].model;
+        const float* sp = &t.spots[k * 4];
+        const Vec3 at{sp[0], sp[1], sp[2]};
+        Mat4 patch = Mat4::translation(m.transformPoint(at));
+        Vec3 size;
+        float* sz[3] = {&size.x, &size.y, &size.z};
+        for (int a = 0; a < 3; ++a) {
+            const Vec3 axis = m.column(a);
+            const float len = axis.magnitude();
+            const Vec3 dir = len > 1e-6f ? axis * (1 / len) : Vec3{};
+            patch.at(0, a) = dir.x, patch.at(1, a) = dir.y, patch.at(2, a) = dir.z;
+            const float onAxis = a == 0 ? at.x : a == 1 ? at.y : at.z;
+            // Across the face: about the spot's size, within the box; through it: a skin.
+            *sz[a] = std::fabs(onAxis) >= 0.5f ? 0.03f : std::min(sp[3] * 0.65f, len * 0.9f);
+        }
+        boxes.push_back({patch * Mat4::scale(size), kBlood});
+    }
+}
+
 void SkinnedFigures::upload() {
     Impl& r = *impl_;
     // The hits claimed this frame: the flinch starts, the spot shows from the next frame.
@@ -623,6 +734,7 @@ void SkinnedFigures::upload() {
         float* spot = &t.spots[t.nextSpot * 4];
         spot[0] = c.rest.x, spot[1] = c.rest.y, spot[2] = c.rest.z;
         spot[3] = 0.16f + 0.07f * unit(hash32(c.id * 31 + uint64_t(t.nextSpot)));
+        t.spotBox[t.nextSpot] = c.box;
         t.nextSpot = (t.nextSpot + 1) % 4;
         t.spotCount = std::min(4, t.spotCount + 1);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/FigurePose.h"
 #include "frontend/Mat4.h"
 #include "frontend/ParticleSim.h"
 
@@ -44,6 +45,12 @@ public:
     // The effects' lights for draw(): four positions with radius (x, y, z, r; r 0 unused) and
     // four colours (r, g, b).
     void setLights(const float* at16, const float* color12);
+    // A figure drawn as its stand-in of boxes (add() said no): the boxes of its pose (`boxes`,
+    // in its object's frame) sink, flinch and take this frame's hits as a skinned figure does,
+    // from the same state (the state's sinking entry, flinchDegrees, the marks). Its blood shows
+    // as dark patches on the boxes struck, appended to `boxes`. Call where add() is called.
+    void addStandIn(const MeshRenderer& mr, const Animator* animator, const Mat4& pose, uint64_t id,
+                    std::vector<FigureBox>& boxes);
     // Blood spots on the figure `id` now (for tests).
     int bloodSpots(uint64_t id) const;
     // Sends this frame's bone matrices; call once after the last add().

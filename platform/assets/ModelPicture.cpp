@@ -33,14 +33,15 @@ std::vector<uint8_t> paintModelSide(const Model& m, const ModelPictureRequest& q
             if (std::find(q.leaveOut.begin(), q.leaveOut.end(), mat.name) != q.leaveOut.end())
                 continue;
             auto at = [&](uint32_t i) {
-                return Vec3{p.positions[i * 3], p.positions[i * 3 + 1], p.positions[i * 3 + 2]};
+                return q.turn *
+                       Vec3{p.positions[i * 3], p.positions[i * 3 + 1], p.positions[i * 3 + 2]};
             };
             for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
                 tris.push_back(
                     {at(p.indices[i]), at(p.indices[i + 1]), at(p.indices[i + 2]), mat.base});
         }
     };
-    take(m.primitives);
+    if (q.body) take(m.primitives);
     for (const std::string& name : q.parts)
         if (const ModelPart* part = m.part(name)) take(part->primitives);
     if (tris.empty()) return out;

@@ -17,11 +17,14 @@ struct ModelPictureRequest {
     // (the hands of a gun in hand).
     std::vector<std::string> parts;
     std::vector<std::string> leaveOut;
+    bool body = true;  // false: the parts alone (an attachment's picture)
+    // The model turned by this before it is seen (a sight seen a little from behind).
+    Quat turn = Quat::identity();
 };
 
-// The rest pose seen from +x (the model's right), +z to the right of the picture and +y up,
-// fitted and centred; lit from above and in front, its linear colours written as sRGB, four
-// samples a pixel, transparent around it. RGBA rows from the top, width * height * 4 bytes;
+// The rest pose (turned by `turn`) seen from +x (the model's right), +z to the right of the
+// picture and +y up, fitted and centred; lit from above and in front, its linear colours written
+// as sRGB, four samples a pixel, transparent around it. RGBA rows from the top, 4 bytes a pixel;
 // all transparent when nothing is left to draw.
 std::vector<uint8_t> paintModelSide(const Model& model, const ModelPictureRequest& request);
 

@@ -249,9 +249,19 @@ PictureRef gunPicture(int gunNumber, AssetLibrary& assets) {
         }));
 }
 
+namespace {
+
+// The models the shop's pictures are painted from, read once for the guns and the attachments.
+AssetLibrary& shopAssets() {
+    static AssetLibrary assets(AssetLibrary::defaultFolder());
+    return assets;
+}
+
+}  // namespace
+
 PictureRef gunPicture(int gunNumber) {
     if (gunNumber < 1 || gunNumber > 12) return nullptr;
-    static AssetLibrary assets(AssetLibrary::defaultFolder());
+    AssetLibrary& assets = shopAssets();
     static std::array<PictureRef, 12> made;
     static std::mutex guard;
     std::lock_guard lock(guard);
@@ -260,12 +270,54 @@ PictureRef gunPicture(int gunNumber) {
     return p;
 }
 
-PictureRef attachmentPicture(AttachmentPicture which) {
+PictureRef drawnAttachmentPicture(AttachmentPicture which) {
     static std::array<PictureRef, 4> made;
     static std::mutex guard;
     std::lock_guard lock(guard);
     PictureRef& p = made[static_cast<int>(which)];
     if (!p) p = paint(160, 96, attachmentParts(which));
+    return p;
+}
+
+PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets) {
+    struct View {
+        const char* piece;
+        float yaw, pitch;  // degrees the piece is turned before it is seen from its right
+    };
+    // The iron sight's notch and post read from nearly behind, the red dot's window from behind
+    // and above; the scope and the can best from the side, as the guns do.
+    static constexpr View kViews[4] = {{kIronSightPiece, -80, 5},
+                                       {kRedDotPiece, -50, 14},
+                                       {kScopePiece, -12, 6},
+                                       {kSuppressorPiece, -8, 4}};
+    const View& v = kViews[static_cast<int>(which)];
+    return std::make_shared<const Picture>(
+        Picture::deferredPaint(160, 96, [v, which, &assets]() -> std::vector<uint8_t> {
+            const tuning::GunTuning* t = tuning::gunTuning(kAttachmentModelGun);
+            if (auto model = t ? assets.model(gunModelName(*t)) : nullptr) {
+                ModelPictureRequest q;
+                q.width = 160;
+                q.height = 96;
+                q.body = false;
+                q.parts = {v.piece};
+                // Turned about the upright, then its top tipped towards the viewer (+x).
+                q.turn =
+                    Quat::angleAxis(-v.pitch, Vec3::forward()) * Quat::angleAxis(v.yaw, Vec3::up());
+                auto pixels = paintModelSide(*model, q);
+                for (size_t i = 3; i < pixels.size(); i += 4)
+                    if (pixels[i]) return pixels;
+            }
+            return drawnAttachmentPicture(which)->pixels();
+        }));
+}
+
+PictureRef attachmentPicture(AttachmentPicture which) {
+    AssetLibrary& assets = shopAssets();
+    static std::array<PictureRef, 4> made;
+    static std::mutex guard;
+    std::lock_guard lock(guard);
+    PictureRef& p = made[static_cast<int>(which)];
+    if (!p) p = attachmentPicture(which, assets);
     return p;
 }
 

@@ -19,8 +19,17 @@ PictureRef gunPicture(int gunNumber, AssetLibrary& assets);
 // furniture colours), so that two slots never show the same picture.
 PictureRef drawnGunPicture(int gunNumber);
 
-// The attachments, 160 x 96, transparent around them.
+// The attachments, 160 x 96, transparent around them: each the piece of its own in the model of
+// gun kAttachmentModelGun (the uzi, whose file carries all four and whose short iron sight
+// reads in a small picture), alone, lit as the guns are and seen from the right (the sights
+// from behind and above), painted the first time its pixels are read. When the model or the piece
+// is missing, the drawn picture stands in. Made once per attachment and process.
 enum class AttachmentPicture { IronSight, RedDot, ThreeX, Suppressor };
+inline constexpr int kAttachmentModelGun = 4;
 PictureRef attachmentPicture(AttachmentPicture which);
+// The same from the models of `assets`, which must outlive the picture (made afresh a call).
+PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets);
+// The drawn picture: a rail with its sights, the red dot's housing, the scope's tube, the can.
+PictureRef drawnAttachmentPicture(AttachmentPicture which);
 
 }  // namespace horde::scenes::menu

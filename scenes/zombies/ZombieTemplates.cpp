@@ -144,6 +144,9 @@ GameObject& buildZombie(World& w, const ZombieKind& k) {
 void dressZombieFigure(MeshRenderer& figure, const tuning::ZombieKind& k) {
     figure.shape = MeshRenderer::Shape::Figure;
     figure.size = {k.bodyRadius * 2, k.bodyHeight, k.bodyRadius * 2};
+    // The model stands on the object's origin; the stand-in of boxes is centred on this, so
+    // that it stands on the ground too.
+    figure.offset = {0, k.bodyHeight / 2, 0};
     figure.material = k.material;
     figure.model = "zombie" + std::to_string(k.kind);
     // Kinds slower than a brisk walk shamble when they chase; the rest run.

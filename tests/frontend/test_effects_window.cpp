@@ -1,9 +1,14 @@
 // The effects in a window: blood where a zombie was hit and a body that sinks before it is
-// removed, the blast's fire and light, a shot's flash. The pictures
+// removed (on the skinned figure and on its stand-in of boxes when the assets are missing), the
+// blast's fire and light, a shot's flash. The pictures
 // (horde_frontend_<name>.png in the test temp folder) are the README's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "FrameProbe.h"
 #include "XvfbDisplay.h"
@@ -74,6 +79,47 @@ struct EffectsWindow : ::testing::Test {
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) gw->frame(1.0 / 60);
     }
+    // The near zombie's figure shown (into `shown`), and which of its pixels change when that
+    // figure alone is hidden: what it covers. Game time stands still meanwhile.
+    std::vector<bool> nearFigure(horde::testing::Frame& shown) {
+        const Enemy* near = zombie->getComponent<Enemy>();
+        auto show = [&](bool on) {
+            for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
+                if (mr->shape == MeshRenderer::Shape::Figure &&
+                    mr->gameObject().getComponentInParent<Enemy>() == near)
+                    mr->setEnabled(on);
+        };
+        shown = horde::testing::capture(*gw, 1e-6);
+        show(false);
+        const horde::testing::Frame hidden = horde::testing::capture(*gw, 1e-6);
+        show(true);
+        std::vector<bool> mask(size_t(shown.w) * shown.h);  // rows from the bottom, as at()
+        for (int y = 0; y < shown.h; ++y)
+            for (int x = 0; x < shown.w; ++x)
+                mask[size_t(y) * shown.w + x] = shown.differing(hidden, x, y, x + 1, y + 1) > 0;
+        return mask;
+    }
+    int figurePixels() {
+        horde::testing::Frame shown;
+        int n = 0;
+        for (bool b : nearFigure(shown)) n += b;
+        return n;
+    }
+    // Killed, the near zombie falls and lies on the ground, then sinks into it before it is
+    // removed at 3 s.
+    void fallAndSink() {
+        ASSERT_TRUE(zombie);
+        const int standing = figurePixels();
+        zombie->getComponent<Enemy>()->TakeDamage(1e6f);
+        run(1.5);
+        const int lying = figurePixels();
+        EXPECT_GT(lying, 2000);      // on the ground, seen
+        EXPECT_LT(lying, standing);  // lower than when it stood
+        run(1.35);
+        ASSERT_TRUE(zombie);
+        const int sunk = figurePixels();
+        EXPECT_LT(sunk, lying / 4) << standing << " " << lying << " " << sunk;
+    }
     // Shots into the near zombie's chest and belly, from the camera's side.
     void hit(int shots) {
         for (int i = 0; i < shots; ++i) {
@@ -107,34 +153,7 @@ TEST_F(EffectsWindow, HitsLeaveBloodOnTheZombieAndAPoolBelow) {
 }
 
 // A killed zombie falls, lies on the ground, then sinks into it before it is removed at 3 s.
-TEST_F(EffectsWindow, AFallenBodySinksBeforeItIsRemoved) {
-    // Pixels that change when the near zombie's figure is hidden.
-    auto figurePixels = [&] {
-        const Enemy* near = zombie->getComponent<Enemy>();
-        auto show = [&](bool on) {
-            for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
-                if (mr->shape == MeshRenderer::Shape::Figure &&
-                    mr->gameObject().getComponentInParent<Enemy>() == near)
-                    mr->setEnabled(on);
-        };
-        const horde::testing::Frame shown = horde::testing::capture(*gw, 1e-6);
-        show(false);
-        const horde::testing::Frame hidden = horde::testing::capture(*gw, 1e-6);
-        show(true);
-        return shown.differing(hidden);
-    };
-    ASSERT_TRUE(zombie);
-    const int standing = figurePixels();
-    zombie->getComponent<Enemy>()->TakeDamage(1e6f);
-    run(1.5);
-    const int lying = figurePixels();
-    EXPECT_GT(lying, 2000);      // on the ground, seen
-    EXPECT_LT(lying, standing);  // lower than when it stood
-    run(1.35);
-    ASSERT_TRUE(zombie);
-    const int sunk = figurePixels();
-    EXPECT_LT(sunk, lying / 4) << standing << " " << lying << " " << sunk;
-}
+TEST_F(EffectsWindow, AFallenBodySinksBeforeItIsRemoved) { fallAndSink(); }
 
 // The blast: a fireball bright over a good part of the view, in one draw call for all its
 // particles, within the frame's budget of calls.
@@ -171,6 +190,87 @@ TEST_F(EffectsWindow, AShotFlashesAtTheMuzzle) {
     const horde::testing::Frame lit = horde::testing::capture(*gw, 1.0 / 60, "muzzle_flash");
     EXPECT_GT(lit.count(fiery), dark.count(fiery) + 400);
     EXPECT_GT(lit.mean(), dark.mean());  // the light falls on the scene
+}
+
+// Without the zombie assets (an empty assets folder) the figures are the stand-in of boxes, and
+// hits and deaths show on it as on the skinned figure.
+struct StandInWindow : EffectsWindow {
+    void SetUp() override {
+        const std::string empty = ::testing::TempDir() + "horde_no_assets";
+        std::filesystem::create_directories(empty);
+        setenv("HORDE_ASSETS", empty.c_str(), 1);
+        EffectsWindow::SetUp();
+    }
+    void TearDown() override {
+        EffectsWindow::TearDown();
+        unsetenv("HORDE_ASSETS");
+    }
+    // The mean x of the top third of the near figure: where its head and shoulders are.
+    double shoulders() {
+        horde::testing::Frame shown;
+        const std::vector<bool> mask = nearFigure(shown);
+        int bottom = shown.h, top = -1;  // rows from the bottom of the frame
+        for (int y = 0; y < shown.h; ++y)
+            for (int x = 0; x < shown.w; ++x)
+                if (mask[size_t(y) * shown.w + x]) bottom = std::min(bottom, y), top = y;
+        double sum = 0;
+        int n = 0;
+        for (int y = top - (top - bottom) / 3; y <= top && y >= 0; ++y)
+            for (int x = 0; x < shown.w; ++x)
+                if (mask[size_t(y) * shown.w + x]) sum += x, ++n;
+        return n ? sum / n : -1;
+    }
+};
+
+// A shot from the figure's left (the camera's right) throws it over to the other side for a
+// moment; it stands straight again once the flinch is over.
+TEST_F(StandInWindow, AHitStandInLeansAwayFromTheShot) {
+    if (IsSkipped()) return;
+    ASSERT_EQ(gw->renderer().stats().skinnedFigures, 0);
+    const double before = shoulders();
+    GameObject& fx = world->instantiate(scenes::bloodEffectTemplate(), Vec3{0.1f, 1.3f, 2.9f},
+                                        Quat::lookRotation(Vec3::right()));
+    world->destroy(fx, 0.3f);
+    run(5.0 / 60);
+    const double leaning = shoulders();
+    run(0.5);
+    const double after = shoulders();
+    // The frame's x runs to the right: the lean is to the left, 9 degrees at 3 m.
+    EXPECT_LT(leaning, before - 12) << before << " " << leaning << " " << after;
+    EXPECT_NEAR(after, before, 4);
+}
+
+// Hits leave blood on the stand-in's boxes where they struck, up to four spots, that stay after
+// the spray is gone.
+TEST_F(StandInWindow, HitsLeaveBloodOnTheStandIn) {
+    if (IsSkipped()) return;
+    ASSERT_EQ(gw->renderer().stats().skinnedFigures, 0);
+    auto redOnFigure = [&] {
+        horde::testing::Frame shown;
+        const std::vector<bool> mask = nearFigure(shown);
+        int n = 0;
+        for (int y = 0; y < shown.h; ++y)
+            for (int x = 0; x < shown.w; ++x)
+                n += mask[size_t(y) * shown.w + x] && bloodRed(shown.at(x, y));
+        return n;
+    };
+    const int clean = redOnFigure();
+    hit(3);
+    run(0.8);
+    horde::testing::capture(*gw, 1e-6, "blood_on_stand_in");
+    EXPECT_EQ(gw->renderer().stats().bloodSpots, 3);
+    const int bloody = redOnFigure();
+    EXPECT_GT(bloody, clean + 600) << clean << " -> " << bloody;
+    hit(2);
+    run(0.1);
+    gw->frame(1.0 / 60);
+    EXPECT_EQ(gw->renderer().stats().bloodSpots, 4);
+}
+
+TEST_F(StandInWindow, AFallenStandInSinksBeforeItIsRemoved) {
+    if (IsSkipped()) return;
+    ASSERT_EQ(gw->renderer().stats().skinnedFigures, 0);
+    fallAndSink();
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The generated assets: the same bytes on every run, within the figure budgets, loaded by the
 // platform's asset service (bad files refused with a reason), every clip the zombie templates
 // and the weapons name present on its figure, the guns' sockets, pieces and clips, and the
-// shop's pictures painted from the gun models.
+// shop's pictures painted from the gun models and their attachment pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/assets/Model.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/picture/PngWriter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
@@ -495,6 +497,57 @@ TEST(Assets, TheShopPicturesArePaintedFromTheGunModels) {
         EXPECT_EQ(scenes::menu::gunPicture(gun, none)->pixels(), drawn->pixels());
     }
     EXPECT_EQ(scenes::menu::gunPicture(0, lib), nullptr);
+}
+
+// The attachment panel's pictures come from the pieces of the gun model: each its own and not
+// the drawn one, the piece alone fitted to the frame (across it or from top to bottom), the
+// corners clear; without the models the drawn pictures stand in. (The pictures are written as
+// horde_attachment_<n>.png in the test temp folder, to look at.)
+TEST(Assets, TheAttachmentPicturesArePaintedFromTheirPieces) {
+    using scenes::menu::AttachmentPicture;
+    AssetLibrary lib(kAssets), none(kAssets + "/no_such_folder");
+    std::set<std::vector<uint8_t>> seen;
+    int n = 0;
+    for (AttachmentPicture which : {AttachmentPicture::IronSight, AttachmentPicture::RedDot,
+                                    AttachmentPicture::ThreeX, AttachmentPicture::Suppressor}) {
+        SCOPED_TRACE(n);
+        const PictureRef drawn = scenes::menu::drawnAttachmentPicture(which);
+        const PictureRef painted = scenes::menu::attachmentPicture(which, lib);
+        ASSERT_TRUE(painted && drawn);
+        ASSERT_EQ(painted->width, 160);
+        ASSERT_EQ(painted->height, 96);
+        const auto& px = painted->pixels();
+        ASSERT_EQ(px.size(), size_t(160 * 96 * 4));
+        writePngFile(::testing::TempDir() + "horde_attachment_" + std::to_string(n++) + ".png", px,
+                     160, 96);
+        EXPECT_NE(px, drawn->pixels());
+        EXPECT_TRUE(seen.insert(px).second);
+        int covered = 0, x0 = 160, x1 = -1, y0 = 96, y1 = -1;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (painted->pixel(x, y)[3] > 128) {
+                    ++covered;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        EXPECT_GT(covered, 160 * 96 / 20);  // the iron sight's notch and post are thin
+        EXPECT_LT(covered, 160 * 96 * 3 / 4);
+        EXPECT_TRUE(x1 - x0 >= 130 || y1 - y0 >= 76) << x0 << ".." << x1 << " " << y0 << ".." << y1;
+        for (auto [x, y] : {std::pair{0, 0}, {159, 0}, {0, 95}, {159, 95}})
+            EXPECT_EQ(painted->pixel(x, y)[3], 0);
+        EXPECT_EQ(scenes::menu::attachmentPicture(which, none)->pixels(), drawn->pixels());
+    }
+    // A model in the uzi's place without the pieces (a zombie's) gives the drawn pictures.
+    const auto swapped = std::filesystem::temp_directory_path() / "horde_test_assets_swapped";
+    std::filesystem::create_directories(swapped);
+    std::filesystem::copy_file(kAssets + "/zombie1.glb", swapped / "gun_uzi.glb",
+                               std::filesystem::copy_options::overwrite_existing);
+    AssetLibrary wrong(swapped.string());
+    ASSERT_TRUE(wrong.model("gun_uzi"));
+    for (AttachmentPicture which : {AttachmentPicture::IronSight, AttachmentPicture::RedDot,
+                                    AttachmentPicture::ThreeX, AttachmentPicture::Suppressor})
+        EXPECT_EQ(scenes::menu::attachmentPicture(which, wrong)->pixels(),
+                  scenes::menu::drawnAttachmentPicture(which)->pixels());
 }
 
 }  // namespace

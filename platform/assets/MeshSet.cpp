@@ -11,7 +11,7 @@ namespace horde {
 
 const MeshSetPart* MeshSet::part(std::string_view path) const {
     auto it = byPath.find(path);
-    return it == byPath.end() ? nullptr : it->second;
+    return it == byPath.end() ? nullptr : &meshes[it->second.first].parts[it->second.second];
 }
 
 const MeshSetMaterial* MeshSet::material(std::string_view name) const {
@@ -204,8 +204,10 @@ std::shared_ptr<const MeshSet> loadMeshSet(const std::string& path, std::string&
         }
         set->meshes.push_back(std::move(mesh));
     }
-    for (const MeshSetMesh& m : set->meshes)
-        for (const MeshSetPart& p : m.parts) set->byPath.emplace(m.name + "/" + p.name, &p);
+    for (size_t m = 0; m < set->meshes.size(); ++m)
+        for (size_t p = 0; p < set->meshes[m].parts.size(); ++p)
+            set->byPath.emplace(set->meshes[m].name + "/" + set->meshes[m].parts[p].name,
+                                std::pair{m, p});
     return set;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/picture/Picture.h"
@@ -42,7 +43,8 @@ struct MeshSet {
     const MeshSetPart* part(std::string_view path) const;
     const MeshSetMaterial* material(std::string_view name) const;
 
-    std::map<std::string, const MeshSetPart*, std::less<>> byPath;  // filled by the loader
+    // "<mesh>/<part>" to the indices of the mesh and the part, filled by the loader.
+    std::map<std::string, std::pair<size_t, size_t>, std::less<>> byPath;
 };
 
 // Reads the meshes (triangle primitives only) and materials of a .glb or .gltf file. On any

@@ -10,6 +10,9 @@
 // BM_LevelLoadAgain/<map>     a later load in the same process: the mesh kept in memory.
 // BM_LevelLoadFromDisk/<map>  the first load of a new process with the cache folder filled:
 //                             the mesh read from its file (forgotten in memory before each load).
+// BM_LevelLoadWithAssets/<map> the first load, then the files a window reads for it, from a
+//                             fresh asset library: the map's props, the surface patterns, the
+//                             five zombies and the starter pistol (`assets_ms_median` apart).
 // <map>: 1 Dust (level 1), 2 Jungle (level 31), 3 City (level 51). The counters give the median,
 // the 90th centile and the extremes in ms; `mesh_ms_median` is the part spent on the mesh alone
 // (Navigation::build in the same state, timed apart).
@@ -24,16 +27,19 @@
 #include <vector>
 
 #include "base/DataHandler.h"
+#include "platform/assets/MeshSet.h"
+#include "platform/assets/Model.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
+#include "scenes/maps/Props.h"
 
 using namespace horde;
 
 namespace {
 
-enum class Mode { First, Again, FromDisk };
+enum class Mode { First, Again, FromDisk, WithAssets };
 
 constexpr int kLoads = 40;
 
@@ -64,9 +70,9 @@ void levelLoad(benchmark::State& state, Mode mode) {
     }
     Navigation::setCacheFolder(folder);
     Navigation::forgetKeptMeshes();
-    const Navigation::MeshSource want = mode == Mode::First   ? Navigation::MeshSource::Built
-                                        : mode == Mode::Again ? Navigation::MeshSource::Memory
-                                                              : Navigation::MeshSource::Disk;
+    const Navigation::MeshSource want = mode == Mode::Again      ? Navigation::MeshSource::Memory
+                                        : mode == Mode::FromDisk ? Navigation::MeshSource::Disk
+                                                                 : Navigation::MeshSource::Built;
     SceneRegistry scenes;
     registerGameScenes(scenes);
     auto store = Store::inMemory();
@@ -84,13 +90,22 @@ void levelLoad(benchmark::State& state, Mode mode) {
     toMenu();
     world->openScene(map);
     world->run(2);
-    std::vector<double> loads, meshes;
+    std::vector<double> loads, meshes, assets;
     int polygons = 0;
     for (auto _ : state) {
         toMenu();
         auto t0 = std::chrono::steady_clock::now();
         world->openScene(map);
         world->step();
+        if (mode == Mode::WithAssets) {
+            const auto a0 = std::chrono::steady_clock::now();
+            AssetLibrary lib(AssetLibrary::defaultFolder());
+            bool ok = lib.meshSet(maps::propAsset(map)) && lib.meshSet("surfaces") &&
+                      lib.model("gun_pistel1");
+            for (int k = 1; k <= 5; ++k) ok = ok && lib.model("zombie" + std::to_string(k));
+            if (!ok) std::abort();  // an asset missing: not measuring what it says
+            assets.push_back(msSince(a0));
+        }
         double ms = msSince(t0);
         state.SetIterationTime(ms / 1000);
         loads.push_back(ms);
@@ -105,6 +120,7 @@ void levelLoad(benchmark::State& state, Mode mode) {
     }
     setStats(state, loads, "load_ms");
     setStats(state, meshes, "mesh_ms");
+    if (!assets.empty()) setStats(state, assets, "assets_ms");
     state.counters["polygons"] = polygons;
     state.counters["objects"] = static_cast<double>(world->objectCount());
     state.SetLabel(map);
@@ -117,6 +133,7 @@ void levelLoad(benchmark::State& state, Mode mode) {
 void BM_LevelLoadFirst(benchmark::State& state) { levelLoad(state, Mode::First); }
 void BM_LevelLoadAgain(benchmark::State& state) { levelLoad(state, Mode::Again); }
 void BM_LevelLoadFromDisk(benchmark::State& state) { levelLoad(state, Mode::FromDisk); }
+void BM_LevelLoadWithAssets(benchmark::State& state) { levelLoad(state, Mode::WithAssets); }
 BENCHMARK(BM_LevelLoadFirst)
     ->DenseRange(1, 3)
     ->Iterations(kLoads)
@@ -128,6 +145,11 @@ BENCHMARK(BM_LevelLoadAgain)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLoadFromDisk)
+    ->DenseRange(1, 3)
+    ->Iterations(kLoads)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadWithAssets)
     ->DenseRange(1, 3)
     ->Iterations(kLoads)
     ->UseManualTime()

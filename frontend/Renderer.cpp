@@ -13,12 +13,13 @@
 #include "frontend/Gl.h"
 #include "frontend/Lighting.h"
 #include "frontend/Mat4.h"
+#include "frontend/MeshAssets.h"
 #include "frontend/Palette.h"
 #include "frontend/ParticleFx.h"
 #include "frontend/SkinnedFigures.h"
 #include "frontend/Sky.h"
 #include "frontend/SunShadow.h"
-#include "frontend/SurfaceImages.h"
+#include "frontend/SurfaceSource.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Model.h"
 #include "platform/camera/Camera.h"
@@ -325,15 +326,11 @@ uint64_t digest(uint64_t h, const void* data, size_t n) {
     return h;
 }
 
-// The layers of the surface patterns, one per SurfacePattern, made when the renderer starts.
-GLuint makeSurfaceTextures() {
+// The layers of the surface patterns, one per SurfacePattern, read (or made) when the renderer
+// starts.
+GLuint makeSurfaceTextures(AssetLibrary& assets) {
     constexpr int kSize = 256;
-    std::vector<uint8_t> all;
-    all.reserve(size_t(kSize) * kSize * 4 * kSurfaceCount);
-    for (int i = 0; i < kSurfaceCount; ++i) {
-        const std::vector<uint8_t> img = surfaceImage(SurfacePattern(i), kSize);
-        all.insert(all.end(), img.begin(), img.end());
-    }
+    const std::vector<uint8_t> all = surfaceLayers(assets, kSize);
     GLuint t = 0;
     gl::GenTextures(1, &t);
     gl::BindTexture(GL_TEXTURE_2D_ARRAY, t);
@@ -373,6 +370,7 @@ struct Renderer::Impl {
     std::vector<Item> items;
     std::vector<FigureBox> figure;
     AssetLibrary assets{AssetLibrary::defaultFolder()};
+    MeshAssets meshAssets{assets};
     std::unique_ptr<SkinnedFigures> figures;
     Stats stats;
     uint64_t frame = 0;
@@ -400,7 +398,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.uTwoSided = u("uTwoSided");
     r.uSurfaces = u("uSurfaces");
     r.light.locate(r.program, 2);
-    r.surfaces = makeSurfaceTextures();
+    r.surfaces = makeSurfaceTextures(r.assets);
     r.sky = std::make_unique<Sky>();
     r.shadow = std::make_unique<SunShadow>();
     r.uLightAt = u("uLightAt");
@@ -506,19 +504,23 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                 add(kSphere, mr->offset - Vec3{0, body * 0.5f, 0}, {d, d, d});
                 break;
             }
-            case MeshRenderer::Shape::Mesh:
-                if (mr->mesh) {
-                    auto& e = meshes[mr->mesh.get()];
-                    if (e.owner.expired() || e.owner.lock() != mr->mesh) {
+            case MeshRenderer::Shape::Mesh: {
+                const std::shared_ptr<const TriangleMesh> mesh = meshAssets.meshOf(*mr);
+                if (mesh) {
+                    auto& e = meshes[mesh.get()];
+                    if (e.owner.expired() || e.owner.lock() != mesh) {
                         e.batch.destroy();
-                        e.batch.create(triangleMesh(*mr->mesh));
-                        e.owner = mr->mesh;
+                        e.batch.create(triangleMesh(*mesh));
+                        e.owner = mesh;
                     }
                     e.lastFrame = frame;
-                    items.push_back({-1, mr->mesh.get(), pose * Mat4::translation(mr->offset), col,
-                                     bit, layer, perMetre, caster});
+                    items.push_back({-1, mesh.get(), pose * Mat4::translation(mr->offset), col, bit,
+                                     layer, perMetre, caster});
+                } else if (mr->boxStandIn && !mr->model.empty()) {
+                    add(kBox, mr->offset, s);
                 }
                 break;
+            }
             case MeshRenderer::Shape::Figure: {
                 const Animator* an = o.getComponentInParent<Animator>();
                 if (figures->add(*mr, an, pose, bit, o.creationOrder())) {

@@ -254,6 +254,51 @@ std::vector<uint8_t> surfaceImage(SurfacePattern surface, int size) {
     return out;
 }
 
+const char* surfacePatternName(SurfacePattern surface) {
+    static const char* const kNames[kSurfaceCount] = {"plain",    "sand", "plaster", "brick",
+                                                      "rock",     "bark", "leaves",  "asphalt",
+                                                      "concrete", "metal"};
+    const int i = int(surface);
+    return i >= 0 && i < kSurfaceCount ? kNames[i] : "plain";
+}
+
+SurfaceFilePictures surfaceFilePictures(const std::vector<uint8_t>& image, int size) {
+    const size_t n = size_t(size);
+    SurfaceFilePictures out;
+    if (size <= 0 || image.size() != n * n * 4) return out;
+    out.grey.resize(n * n);
+    out.rgb.resize(n * n * 3);
+    for (size_t row = 0; row < n; ++row)
+        for (size_t x = 0; x < n; ++x) {
+            const uint8_t* p = &image[((n - 1 - row) * n + x) * 4];
+            const size_t at = row * n + x;
+            out.grey[at] = p[2];
+            const float nx = float(p[0]) / 127.5f - 1, ny = float(p[1]) / 127.5f - 1;
+            const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+            out.rgb[at * 3] = p[0];
+            out.rgb[at * 3 + 1] = p[1];
+            out.rgb[at * 3 + 2] = byte(0.5f + 0.5f * nz);
+        }
+    return out;
+}
+
+std::vector<uint8_t> surfaceFromPictures(const std::vector<uint8_t>& baseRgba,
+                                         const std::vector<uint8_t>& normalRgba, int size) {
+    const size_t n = size_t(size);
+    if (size <= 0 || baseRgba.size() != n * n * 4 || normalRgba.size() != n * n * 4) return {};
+    std::vector<uint8_t> out(n * n * 4);
+    for (size_t y = 0; y < n; ++y)
+        for (size_t x = 0; x < n; ++x) {
+            const size_t from = ((n - 1 - y) * n + x) * 4;
+            uint8_t* p = &out[(y * n + x) * 4];
+            p[0] = normalRgba[from];
+            p[1] = normalRgba[from + 1];
+            p[2] = baseRgba[from];
+            p[3] = 255;
+        }
+    return out;
+}
+
 std::vector<uint8_t> cloudImage(int size) {
     size = clampSize(size);
     const size_t n = size_t(size);

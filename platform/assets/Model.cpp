@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/assets/MeshSet.h"
+
 namespace horde {
 
 const ModelClip* Model::clip(std::string_view name) const {
@@ -395,6 +397,21 @@ std::shared_ptr<const Model> AssetLibrary::model(std::string_view name) {
         std::fprintf(stderr, "horde: asset '%.*s' not loaded (%s); drawing its stand-in\n",
                      int(name.size()), name.data(), error.c_str());
     cache_.emplace(std::string(name), m);
+    return m;
+}
+
+std::shared_ptr<const MeshSet> AssetLibrary::meshSet(std::string_view name,
+                                                     std::string_view fallback) {
+    std::lock_guard lock(mutex_);
+    auto it = sets_.find(name);
+    if (it != sets_.end()) return it->second;
+    std::string error;
+    auto m = loadMeshSet((std::filesystem::path(folder_) / (std::string(name) + ".glb")).string(),
+                         error);
+    if (!m)
+        std::fprintf(stderr, "horde: asset '%.*s' not loaded (%s); %.*s\n", int(name.size()),
+                     name.data(), error.c_str(), int(fallback.size()), fallback.data());
+    sets_.emplace(std::string(name), m);
     return m;
 }
 

@@ -15,6 +15,8 @@
 
 namespace horde {
 
+struct MeshSet;
+
 // Which per-figure variation a material takes: none, the skin tone or the clothes colour.
 enum class ModelTint { None, Skin, Clothes };
 
@@ -111,6 +113,10 @@ class AssetLibrary {
 public:
     explicit AssetLibrary(std::string folder);
     std::shared_ptr<const Model> model(std::string_view name);
+    // The static meshes and materials of <folder>/<name>.glb (loadMeshSet), read once; one that
+    // fails is reported once on stderr, saying what the caller does instead (`fallback`).
+    std::shared_ptr<const MeshSet> meshSet(std::string_view name,
+                                           std::string_view fallback = "drawing its stand-in");
     const std::string& folder() const { return folder_; }
 
     // $HORDE_ASSETS when set, otherwise "assets" beside the running program, otherwise the
@@ -121,6 +127,7 @@ private:
     std::string folder_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Model>, std::less<>> cache_;
+    std::map<std::string, std::shared_ptr<const MeshSet>, std::less<>> sets_;
 };
 
 }  // namespace horde

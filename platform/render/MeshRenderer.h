@@ -72,6 +72,10 @@ public:
     float crossFadeSeconds = 0.15f;
     // Figures: how far a hit throws the body back for a moment (degrees; 0: no flinch).
     float flinchDegrees = 0;
+    // Meshes: with a `model`, the triangles are the model asset's mesh part named by `part`
+    // ("<mesh>/<part>", a static mesh asset such as "props_dust"), drawn instead of `mesh`;
+    // should the asset or the part not load, `mesh` is drawn in its place when there is one,
+    // else a box of `size` when `boxStandIn` is set, else nothing.
     // Figures: one piece of the model drawn on its own instead of its body (a gun's "RedDot"),
     // posed by the same clips. Pieces that must fit together keep their model's size
     // (`varied` false; otherwise each figure is a few per cent larger or smaller, from its

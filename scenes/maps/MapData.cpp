@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
@@ -100,19 +101,32 @@ Surface surfaceOf(std::string_view material) {
 
 namespace {
 
-// The prop's parts as children of `o`, each drawn with its own material.
-void attachProp(World& world, GameObject& o, Prop prop, Vec3 size, uint32_t variant) {
+// The prop's parts as children of `o`, each drawn with its own material from the map's props
+// asset. `standIn`, when given, is the solid's plain shape: the first part draws it instead
+// should the asset not load (the other parts then draw nothing).
+void attachProp(World& world, GameObject& o, const std::string& asset, Prop prop, Vec3 size,
+                uint32_t variant, const Solid* standIn) {
+    const std::string mesh = propMeshName(prop, size, variant);
+    bool first = true;
     for (const PropPart& p : propParts(prop, size, variant)) {
         GameObject& c = world.createObject(std::string(p.name), &o);
         c.layer = o.layer;
         auto& r = c.addComponent<MeshRenderer>();
         r.shape = MeshRenderer::Shape::Mesh;
-        r.mesh = p.mesh;
+        r.model = asset;
+        r.part = mesh + "/" + std::string(p.name);
         r.material = std::string(p.material);
+        if (first && standIn) {
+            r.mesh = solidMesh(*standIn);
+            r.boxStandIn = !r.mesh;
+            r.size = standIn->size;
+        }
+        first = false;
     }
 }
 
 void buildAll(World& world, const MapData& map, GameObject& parent, bool colliders) {
+    const std::string asset = propAsset(map.name);
     for (const Solid& s : map.solids) {
         GameObject& o = world.createObject(std::string(s.name), &parent);
         o.layer = kGeometryLayer;
@@ -131,7 +145,7 @@ void buildAll(World& world, const MapData& map, GameObject& parent, bool collide
         if (s.prop != Prop::None) {
             // The model draws it; the plain shape stays as the solid's surface, unseen.
             r.setEnabled(false);
-            attachProp(world, o, s.prop, s.size, propVariant(s.name));
+            attachProp(world, o, asset, s.prop, s.size, propVariant(s.name), &s);
         }
     }
     if (map.decor.empty()) return;
@@ -141,7 +155,7 @@ void buildAll(World& world, const MapData& map, GameObject& parent, bool collide
         GameObject& o = world.createObject(std::string(d.name), &decor);
         o.layer = kGeometryLayer;
         o.setPositionAndRotation(d.position, Quat::euler(0, d.yaw, 0));
-        attachProp(world, o, d.prop, d.size, propVariant(d.name));
+        attachProp(world, o, asset, d.prop, d.size, propVariant(d.name), nullptr);
         if (d.prop == Prop::Ripples) {
             auto& flow = o.addComponent<RiverFlow>();
             flow.origin = d.position;

@@ -115,7 +115,9 @@ Surface surfaceOf(std::string_view material);
 // renderer's shape, both from the same numbers, each collider with the surface of its material,
 // then the decor below a "Decor" object. A solid with a prop keeps its own MeshRenderer (its
 // material names its surface) switched off, and draws as one child a part of the prop, named
-// after the part. Find solids by name.
+// after the part, whose MeshRenderer names the map's props asset (`model`, propAsset) and the
+// part's mesh in it (`part`: "<propMeshName>/<part>"); the first part carries the solid's plain
+// shape as its stand-in. Find solids by name.
 void buildSolids(World& world, const MapData& map, GameObject& parent);
 
 // The same objects drawn only, without colliders (the menu's backdrop).

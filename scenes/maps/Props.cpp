@@ -2,10 +2,13 @@
 #include "scenes/maps/Props.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <string>
 #include <tuple>
 
 #include "scenes/maps/PropMesh.h"
@@ -496,7 +499,7 @@ uint32_t propVariant(std::string_view name) {
     return h;
 }
 
-const std::vector<PropPart>& propParts(Prop prop, Vec3 size, uint32_t variant) {
+uint32_t propLook(Prop prop, uint32_t variant) {
     // Props whose look does not depend on the variant share one model for all their copies.
     switch (prop) {
         case Prop::House:
@@ -513,24 +516,51 @@ const std::vector<PropPart>& propParts(Prop prop, Vec3 size, uint32_t variant) {
         case Prop::Stripes:
         case Prop::Dune:
         case Prop::Bank:
-            variant = 0;
-            break;
+        case Prop::None:
+            return 0;
         case Prop::Car:
-            variant %= 4;
-            break;
+            return variant % 4;
         default:
-            variant %= 3;  // three looks of each tree, bush, rock and heap
-            break;
+            return variant % 3;  // three looks of each tree, bush, rock and heap
     }
+}
+
+namespace {
+int millimetres(float f) { return static_cast<int>(std::lround(f * 1000)); }
+}  // namespace
+
+const std::vector<PropPart>& propParts(Prop prop, Vec3 size, uint32_t variant) {
+    variant = propLook(prop, variant);
     using Key = std::tuple<int, int, int, int, uint32_t>;
-    auto mm = [](float f) { return static_cast<int>(std::lround(f * 1000)); };
-    const Key key{static_cast<int>(prop), mm(size.x), mm(size.y), mm(size.z), variant};
+    const Key key{static_cast<int>(prop), millimetres(size.x), millimetres(size.y),
+                  millimetres(size.z), variant};
     static std::mutex lock;
     static std::map<Key, Parts> made;
     std::lock_guard<std::mutex> g(lock);
     auto it = made.find(key);
     if (it == made.end()) it = made.emplace(key, make(prop, size, variant)).first;
     return it->second;
+}
+
+std::string_view propName(Prop prop) {
+    static constexpr std::string_view kNames[] = {
+        "None",    "House", "Mosque", "Minaret",    "Stall", "Crate",  "Barrel",   "CarWreck",
+        "Gate",    "Palm",  "Dune",   "JungleTree", "Bush",  "Fern",   "Rock",     "Hut",
+        "Ripples", "Bank",  "Tower",  "Car",        "Lamp",  "Rubble", "Sidewalk", "Stripes"};
+    const auto i = static_cast<size_t>(prop);
+    return i < std::size(kNames) ? kNames[i] : "None";
+}
+
+std::string propMeshName(Prop prop, Vec3 size, uint32_t variant) {
+    return std::string(propName(prop)) + "_" + std::to_string(millimetres(size.x)) + "x" +
+           std::to_string(millimetres(size.y)) + "x" + std::to_string(millimetres(size.z)) + "_" +
+           std::to_string(propLook(prop, variant));
+}
+
+std::string propAsset(std::string_view map) {
+    std::string name = "props_";
+    for (char c : map) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
 }
 
 }  // namespace horde::maps

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,5 +63,20 @@ const std::vector<PropPart>& propParts(Prop prop, Vec3 size, uint32_t variant = 
 
 // A small stable hash of a name, for `variant`.
 uint32_t propVariant(std::string_view name);
+
+// The look `variant` picks for `prop` (copies of the same prop, size and look share a model).
+uint32_t propLook(Prop prop, uint32_t variant);
+
+// The prop's name as the enum gives it ("House", "JungleTree").
+std::string_view propName(Prop prop);
+
+// The name of the model of `prop` at `size` in `variant`'s look, as the props' asset files name
+// their meshes: the prop, its size in millimetres and its look ("House_8000x4500x6000_0").
+std::string propMeshName(Prop prop, Vec3 size, uint32_t variant);
+
+// The asset that holds the props of the map scene `map` ("Dust": "props_dust"): one mesh a
+// model the map uses, one primitive a part (its material the part's palette entry, its extras
+// the part's name), the same triangles as propParts.
+std::string propAsset(std::string_view map);
 
 }  // namespace horde::maps

@@ -115,11 +115,14 @@ TEST_F(MapPropScene, SolidsDrawAsSharedModelsAndTheDecorHoldsNoBody) {
             EXPECT_EQ(o->getComponent<Collider>(), nullptr) << d.name;
             EXPECT_FALSE(o->children().empty()) << d.name;
         }
-        // Two copies of one model (the same prop, size and look) draw the very same meshes.
+        // Two copies of one model (the same prop, size and look) draw the very same meshes: the
+        // same parts of the same mesh of the map's props asset.
         auto meshesOf = [&](std::string_view name) {
-            std::vector<const TriangleMesh*> out;
-            for (GameObject* part : world->find(name)->children())
-                out.push_back(part->getComponent<MeshRenderer>()->mesh.get());
+            std::vector<std::string> out;
+            for (GameObject* part : world->find(name)->children()) {
+                const MeshRenderer* r = part->getComponent<MeshRenderer>();
+                out.push_back(r->model + ":" + r->part);
+            }
             return out;
         };
         int twins = 0;
@@ -134,10 +137,13 @@ TEST_F(MapPropScene, SolidsDrawAsSharedModelsAndTheDecorHoldsNoBody) {
                 ++twins;
             }
         EXPECT_GT(twins, 3);
-        std::set<const TriangleMesh*> distinct;
+        std::set<std::string> distinct;
         for (MeshRenderer* r : world->findObjectsOfType<MeshRenderer>())
-            if (r->enabled() && r->shape == MeshRenderer::Shape::Mesh)
-                distinct.insert(r->mesh.get());
+            if (r->enabled() && r->shape == MeshRenderer::Shape::Mesh) {
+                EXPECT_TRUE(r->model.empty() || r->model == maps::propAsset(c.scene)) << r->model;
+                distinct.insert(r->model.empty() ? std::to_string(uintptr_t(r->mesh.get()))
+                                                 : r->model + ":" + r->part);
+            }
         // One instanced call a distinct mesh: the props leave room in the 150-call budget for
         // the boxes, the figures and the effects.
         EXPECT_LT(distinct.size(), 100u);

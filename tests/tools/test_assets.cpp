@@ -8,12 +8,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/DataHandler.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/MeshSet.h"
 #include "platform/assets/Model.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
@@ -21,6 +24,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
+#include "scenes/maps/MapData.h"
+#include "scenes/maps/Props.h"
 #include "scenes/menu/GunPictures.h"
 #include "scenes/weapons/GunModels.h"
 #include "scenes/weapons/GunTuning.h"
@@ -28,6 +33,8 @@
 #include "scenes/zombies/ZombieTemplates.h"
 #include "tools/assetgen/Glb.h"
 #include "tools/assetgen/Guns.h"
+#include "tools/assetgen/PropFiles.h"
+#include "tools/assetgen/SurfaceFiles.h"
 #include "tools/assetgen/Zombies.h"
 
 namespace horde {
@@ -86,6 +93,77 @@ TEST(Assets, GenerationIsByteIdenticalAndTheBuildHoldsItsOutput) {
     EXPECT_TRUE(assetgen::gunGlb(0).empty());
     EXPECT_TRUE(assetgen::gunGlb(13).empty());
     EXPECT_EQ(assetgen::gunFileName(11), "gun_akm.glb");
+    for (int map = 1; map <= 3; ++map) {
+        const auto a = assetgen::propsGlb(map), b = assetgen::propsGlb(map);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(a, b) << "map " << map;
+        EXPECT_EQ(readFile(kAssets + "/" + assetgen::propsFileName(map)), a) << "map " << map;
+    }
+    EXPECT_TRUE(assetgen::propsGlb(0).empty());
+    EXPECT_TRUE(assetgen::propsGlb(4).empty());
+    EXPECT_EQ(assetgen::propsFileName(2), "props_jungle.glb");
+    const auto surfaces = assetgen::surfacesGlb();
+    EXPECT_EQ(surfaces, assetgen::surfacesGlb());
+    EXPECT_EQ(readFile(kAssets + "/" + assetgen::kSurfacesFileName), surfaces);
+}
+
+// In every map scene each prop part names its map's props asset and a mesh part that the file
+// holds, with the very triangles the props' generator makes (x mirrored and the winding turned
+// on the way out, both undone on the way in), its material the part's palette entry.
+TEST(Assets, EveryPropPartTheMapScenesNameLoadsWithTheGeneratorsTriangles) {
+    resetGameStatics();
+    SceneRegistry scenes;
+    registerGameScenes(scenes);
+    auto store = Store::inMemory();
+    struct Case {
+        const char* scene;
+        int level;
+    };
+    for (Case c : {Case{"Dust", 1}, Case{"Jungle", 31}, Case{"City", 51}}) {
+        SCOPED_TRACE(c.scene);
+        DataHandler::levelNumber = c.level;
+        World world(scenes, *store);
+        ASSERT_TRUE(world.openScene(c.scene));
+        world.run(1);
+        const maps::MapData& map = *maps::mapNamed(c.scene);
+        std::string error;
+        const auto set = loadMeshSet(kAssets + "/" + maps::propAsset(map.name) + ".glb", error);
+        ASSERT_TRUE(set) << error;
+        // What each named part must hold: the generator's part of that prop, size and look.
+        std::map<std::string, const maps::PropPart*> want;
+        auto expect = [&](maps::Prop prop, Vec3 size, std::string_view name) {
+            const uint32_t v = maps::propVariant(name);
+            for (const maps::PropPart& p : maps::propParts(prop, size, v))
+                want[maps::propMeshName(prop, size, v) + "/" + std::string(p.name)] = &p;
+        };
+        for (const maps::Solid& s : map.solids)
+            if (s.prop != maps::Prop::None) expect(s.prop, s.size, s.name);
+        for (const maps::Decor& d : map.decor) expect(d.prop, d.size, d.name);
+        int named = 0;
+        std::set<std::string> seen;
+        for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+            if (r->model.empty() || r->shape != MeshRenderer::Shape::Mesh) continue;
+            ++named;
+            EXPECT_EQ(r->model, maps::propAsset(map.name));
+            ASSERT_TRUE(want.count(r->part)) << r->part;
+            if (!seen.insert(r->part).second) continue;
+            const MeshSetPart* got = set->part(r->part);
+            ASSERT_NE(got, nullptr) << r->part;
+            const maps::PropPart& made = *want[r->part];
+            EXPECT_EQ(got->material, made.material) << r->part;
+            EXPECT_EQ(r->material, made.material) << r->part;
+            const TriangleMesh &a = *got->mesh, &b = *made.mesh;
+            ASSERT_EQ(a.vertices.size(), b.vertices.size()) << r->part;
+            EXPECT_EQ(a.indices, b.indices) << r->part;
+            for (size_t i = 0; i < a.vertices.size(); ++i) {
+                ASSERT_TRUE(a.vertices[i] == b.vertices[i]) << r->part << " vertex " << i;
+                ASSERT_TRUE(a.normals[i] == b.normals[i]) << r->part << " normal " << i;
+                ASSERT_TRUE(a.uvs[i].x == b.uvs[i].x && a.uvs[i].y == b.uvs[i].y) << r->part;
+            }
+        }
+        EXPECT_EQ(seen.size(), want.size()) << "parts of the map that no object names";
+        EXPECT_GT(named, 100);
+    }
 }
 
 // Each kind loads within the budgets: 2,000 to 4,000 triangles, 20 to 40 bones, at most four
@@ -173,12 +251,69 @@ TEST(Assets, BadFilesAreRefusedWithAReason) {
         EXPECT_NE(error.find(c.path), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+    // The static mesh files: the same faults, and parts whose data lies outside the file.
+    const auto props = assetgen::propsGlb(1);
+    auto broken = [&](const char* name, auto&& edit) {
+        assetgen::Glb g;
+        g.json()["meshes"] = nlohmann::json::array();
+        const int pos = g.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, 3, "VEC3", 34962, true);
+        nlohmann::json prim = {{"attributes", {{"POSITION", pos}}},
+                               {"indices", g.indices({0, 1, 2})}};
+        edit(g, prim);
+        g.json()["meshes"].push_back({{"name", "M"}, {"primitives", {prim}}});
+        return writeTemp(name, g.finish());
+    };
+    const std::vector<Case> meshCases = {
+        {"missing", kAssets + "/no_such_props.glb", "no such file"},
+        {"truncated",
+         writeTemp("half_props.glb",
+                   std::vector<uint8_t>(props.begin(), props.begin() + props.size() / 2)),
+         "not a readable"},
+        {"index out of range",
+         broken("far_index.glb",
+                [](assetgen::Glb& g, nlohmann::json& p) {
+                    p["indices"] = g.indices({0, 1, 7});
+                }),
+         "index out of range"},
+        {"half a triangle",
+         broken("half_tri.glb",
+                [](assetgen::Glb& g, nlohmann::json& p) {
+                    p["indices"] = g.indices({0, 1});
+                }),
+         "not whole triangles"},
+        {"short normals",
+         broken("short_normals.glb",
+                [](assetgen::Glb& g, nlohmann::json& p) {
+                    p["attributes"]["NORMAL"] = g.floats({0, 1, 0}, 3, "VEC3", 34962, false);
+                }),
+         "bad normals"},
+        {"a picture that is none",
+         broken("bad_picture.glb",
+                [](assetgen::Glb& g, nlohmann::json&) {
+                    const int img = g.png(std::vector<uint8_t>(64, 0x33));
+                    g.json()["textures"] = {{{"source", img}}};
+                    g.json()["materials"] = {
+                        {{"name", "sand"},
+                         {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
+                }),
+         "material 'sand'"},
+    };
+    for (const Case& c : meshCases) {
+        std::string error;
+        EXPECT_FALSE(loadMeshSet(c.path, error)) << c.what;
+        EXPECT_NE(error.find(c.path), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
     // The library reports a bad asset once and keeps answering nullptr.
     AssetLibrary lib(kAssets);
     EXPECT_FALSE(lib.model("no_such_model"));
     EXPECT_FALSE(lib.model("no_such_model"));
     EXPECT_TRUE(lib.model("zombie2"));
     EXPECT_EQ(lib.model("zombie2"), lib.model("zombie2"));
+    EXPECT_FALSE(lib.meshSet("no_such_props"));
+    EXPECT_FALSE(lib.meshSet("no_such_props"));
+    EXPECT_TRUE(lib.meshSet("props_city"));
+    EXPECT_EQ(lib.meshSet("props_city"), lib.meshSet("props_city"));
 }
 
 // Every zombie template names its model and, for every state of its Animator, a clip that the

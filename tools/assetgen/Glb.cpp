@@ -59,6 +59,20 @@ int Glb::indices(const std::vector<uint16_t>& data) {
     return static_cast<int>(doc_["accessors"].size()) - 1;
 }
 
+int Glb::indices32(const std::vector<uint32_t>& data) {
+    const int v = view(data.data(), data.size() * sizeof(uint32_t), 34963);
+    doc_["accessors"].push_back(
+        {{"bufferView", v}, {"componentType", 5125}, {"count", data.size()}, {"type", "SCALAR"}});
+    return static_cast<int>(doc_["accessors"].size()) - 1;
+}
+
+int Glb::png(const std::vector<uint8_t>& file) {
+    const int v = view(file.data(), file.size(), 0);
+    if (!doc_.contains("images")) doc_["images"] = nlohmann::json::array();
+    doc_["images"].push_back({{"bufferView", v}, {"mimeType", "image/png"}});
+    return static_cast<int>(doc_["images"].size()) - 1;
+}
+
 namespace {
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));

@@ -21,6 +21,9 @@ public:
                bool bounds);
     int bytes4(const std::vector<uint8_t>& data, int target);  // JOINTS_0: unsigned byte VEC4
     int indices(const std::vector<uint16_t>& data);            // SCALAR unsigned short
+    int indices32(const std::vector<uint32_t>& data);          // SCALAR unsigned int
+    // An image held in the binary chunk (a PNG file's bytes); returns the image's index.
+    int png(const std::vector<uint8_t>& file);
     // The document's arrays (meshes, nodes, ...), filled by the caller.
     nlohmann::json& json() { return doc_; }
     // The whole file: header, JSON chunk (space padded), BIN chunk (zero padded).

@@ -1,0 +1,214 @@
+// Mesh and material loading through tinygltf; pictures through the game's own decoder.
+#include "platform/assets/MeshSet.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+namespace horde {
+
+const MeshSetPart* MeshSet::part(std::string_view path) const {
+    auto it = byPath.find(path);
+    return it == byPath.end() ? nullptr : &meshes[it->second.first].parts[it->second.second];
+}
+
+const MeshSetMaterial* MeshSet::material(std::string_view name) const {
+    for (const MeshSetMaterial& m : materials)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+namespace {
+
+// Keeps an image's encoded bytes as they are: decodePicture reads them afterwards, with its
+// limits, instead of the library's own decoder.
+bool keepBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+               const unsigned char* bytes, int size, void*) {
+    if (size < 0) return false;
+    image->image.assign(bytes, bytes + size);
+    image->as_is = true;
+    return true;
+}
+
+// The bytes of accessor `index`, checked to lie inside its view and buffer: `comps` components
+// of `componentType` an element, tightly packed or at the view's stride.
+struct Span {
+    const unsigned char* data = nullptr;
+    size_t count = 0, stride = 0;
+    int componentType = 0;
+};
+bool accessorSpan(const tinygltf::Model& g, int index, int comps, Span& out) {
+    if (index < 0 || index >= int(g.accessors.size())) return false;
+    const tinygltf::Accessor& a = g.accessors[index];
+    if (a.sparse.isSparse) return false;
+    if (tinygltf::GetNumComponentsInType(a.type) != comps) return false;
+    if (a.bufferView < 0 || a.bufferView >= int(g.bufferViews.size())) return false;
+    const tinygltf::BufferView& v = g.bufferViews[a.bufferView];
+    if (v.buffer < 0 || v.buffer >= int(g.buffers.size())) return false;
+    const auto& data = g.buffers[v.buffer].data;
+    const int csize = tinygltf::GetComponentSizeInBytes(a.componentType);
+    if (csize <= 0 || a.count == 0) return false;
+    const size_t elem = size_t(csize) * size_t(comps);
+    const size_t stride = v.byteStride ? v.byteStride : elem;
+    const size_t start = v.byteOffset + a.byteOffset;
+    const size_t end = start + stride * (a.count - 1) + elem;
+    if (end > data.size() || end > v.byteOffset + v.byteLength) return false;
+    out = {data.data() + start, a.count, stride, a.componentType};
+    return true;
+}
+
+bool readVec(const tinygltf::Model& g, int index, int comps, std::vector<float>& out) {
+    Span s;
+    if (!accessorSpan(g, index, comps, s) || s.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+        return false;
+    out.resize(s.count * size_t(comps));
+    for (size_t i = 0; i < s.count; ++i) {
+        std::memcpy(&out[i * size_t(comps)], s.data + i * s.stride, sizeof(float) * size_t(comps));
+        for (int c = 0; c < comps; ++c)
+            if (!std::isfinite(out[i * size_t(comps) + size_t(c)])) return false;
+    }
+    return true;
+}
+
+bool readIndices(const tinygltf::Model& g, int index, std::vector<int>& out) {
+    Span s;
+    if (!accessorSpan(g, index, 1, s)) return false;
+    out.resize(s.count);
+    for (size_t i = 0; i < s.count; ++i) {
+        const unsigned char* p = s.data + i * s.stride;
+        switch (s.componentType) {
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                out[i] = *p;
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                uint16_t v;
+                std::memcpy(&v, p, 2);
+                out[i] = v;
+                break;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                if (v > uint32_t(INT32_MAX)) return false;
+                out[i] = int(v);
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<const MeshSet> fail(std::string& error, const std::string& path,
+                                    const std::string& why) {
+    error = path + ": " + why;
+    return nullptr;
+}
+
+// The picture of texture `texture`, decoded; an empty picture for -1. False when the texture
+// or its image is missing or does not decode.
+bool readPicture(const tinygltf::Model& g, int texture, Picture& out, std::string& why) {
+    if (texture < 0) return true;
+    if (texture >= int(g.textures.size())) return why = "a texture outside the file", false;
+    const int image = g.textures[texture].source;
+    if (image < 0 || image >= int(g.images.size())) return why = "an image outside the file", false;
+    const std::vector<unsigned char>& bytes = g.images[image].image;
+    const DecodedPicture d = decodePicture(bytes);
+    if (!d) return why = "image " + std::to_string(image) + ": " + d.message, false;
+    out = *d.picture;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const MeshSet> loadMeshSet(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(error, path, "no such file");
+    tinygltf::TinyGLTF reader;
+    reader.SetImageLoader(keepBytes, nullptr);
+    tinygltf::Model g;
+    std::string err, warn;
+    const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
+    const bool ok = binary ? reader.LoadBinaryFromFile(&g, &err, &warn, path)
+                           : reader.LoadASCIIFromFile(&g, &err, &warn, path);
+    if (!ok)
+        return fail(error, path, "not a readable glTF file (" + (err.empty() ? warn : err) + ")");
+
+    auto set = std::make_shared<MeshSet>();
+    for (const tinygltf::Material& m : g.materials) {
+        MeshSetMaterial out;
+        out.name = m.name;
+        std::string why;
+        if (!readPicture(g, m.pbrMetallicRoughness.baseColorTexture.index, out.baseColor, why) ||
+            !readPicture(g, m.normalTexture.index, out.normal, why))
+            return fail(error, path, "material '" + m.name + "': " + why);
+        set->materials.push_back(std::move(out));
+    }
+    for (const tinygltf::Mesh& m : g.meshes) {
+        MeshSetMesh mesh;
+        mesh.name = m.name;
+        for (size_t pi = 0; pi < m.primitives.size(); ++pi) {
+            const tinygltf::Primitive& p = m.primitives[pi];
+            if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
+            const std::string where = "mesh '" + m.name + "' primitive " + std::to_string(pi);
+            auto attr = [&](const char* name) {
+                auto it = p.attributes.find(name);
+                return it == p.attributes.end() ? -1 : it->second;
+            };
+            std::vector<float> pos, nor, uv;
+            if (!readVec(g, attr("POSITION"), 3, pos))
+                return fail(error, path, where + ": no readable positions");
+            const size_t n = pos.size() / 3;
+            if (attr("NORMAL") >= 0 && (!readVec(g, attr("NORMAL"), 3, nor) || nor.size() != n * 3))
+                return fail(error, path, where + ": bad normals");
+            if (attr("TEXCOORD_0") >= 0 &&
+                (!readVec(g, attr("TEXCOORD_0"), 2, uv) || uv.size() != n * 2))
+                return fail(error, path, where + ": bad texture coordinates");
+            auto t = std::make_shared<TriangleMesh>();
+            if (p.indices >= 0) {
+                if (!readIndices(g, p.indices, t->indices))
+                    return fail(error, path, where + ": bad indices");
+            } else {
+                for (size_t i = 0; i < n; ++i) t->indices.push_back(int(i));
+            }
+            if (t->indices.size() % 3) return fail(error, path, where + ": not whole triangles");
+            for (int i : t->indices)
+                if (i < 0 || size_t(i) >= n)
+                    return fail(error, path, where + ": index out of range");
+            // The mirror of x turns the winding: each triangle's last two corners swap back.
+            for (size_t i = 0; i < t->indices.size(); i += 3)
+                std::swap(t->indices[i + 1], t->indices[i + 2]);
+            t->vertices.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                t->vertices[i] = {-pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]};
+            if (!nor.empty()) {
+                t->normals.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    t->normals[i] = {-nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]};
+            }
+            if (!uv.empty()) {
+                t->uvs.resize(n);
+                for (size_t i = 0; i < n; ++i) t->uvs[i] = {uv[i * 2], uv[i * 2 + 1]};
+            }
+            MeshSetPart part;
+            part.name = std::to_string(pi);
+            if (p.extras.IsObject() && p.extras.Has("part") && p.extras.Get("part").IsString())
+                part.name = p.extras.Get("part").Get<std::string>();
+            if (p.material >= 0 && p.material < int(g.materials.size()))
+                part.material = g.materials[p.material].name;
+            part.mesh = std::move(t);
+            mesh.parts.push_back(std::move(part));
+        }
+        set->meshes.push_back(std::move(mesh));
+    }
+    for (size_t m = 0; m < set->meshes.size(); ++m)
+        for (size_t p = 0; p < set->meshes[m].parts.size(); ++p)
+            set->byPath.emplace(set->meshes[m].name + "/" + set->meshes[m].parts[p].name,
+                                std::pair{m, p});
+    return set;
+}
+
+}  // namespace horde

@@ -1,0 +1,98 @@
+// The maps' props in a window: drawn from the map's props file, and, without the file, each
+// solid as its plain shape (a box, a trunk's prism) so that the map stays whole.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "FrameProbe.h"
+#include "XvfbDisplay.h"
+#include "frontend/Play.h"
+#include "frontend/Renderer.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Store.h"
+#include "scenes/maps/MapData.h"
+
+using namespace horde;
+using namespace horde::frontend;
+
+namespace {
+
+// Dust's first house and first palm, 12 m ahead of the eye, on a floor.
+void housePalm(World& w) {
+    static maps::MapData map;
+    map.name = "Dust";
+    map.solids.clear();
+    for (const maps::Solid& s : maps::dustMap().solids) {
+        const bool house = s.prop == maps::Prop::House, palm = s.prop == maps::Prop::Palm;
+        bool have = false;
+        for (const maps::Solid& t : map.solids) have = have || t.prop == s.prop;
+        if ((house || palm) && !have) {
+            maps::Solid c = s;
+            c.position = house ? Vec3{-3, s.size.y / 2, 14} : Vec3{5, 0, 12};
+            c.yaw = 20;
+            map.solids.push_back(c);
+        }
+    }
+    GameObject& floor = w.createObject("Floor");
+    floor.setPosition({0, -0.05f, 10});
+    auto& mr = floor.addComponent<MeshRenderer>();
+    mr.size = {40, 0.1f, 40};
+    mr.color = {0.45f, 0.45f, 0.45f, 1};
+    GameObject& eye = w.createObject("Eye");
+    eye.setPositionAndRotation({0, 2, 0}, Quat::euler(5, 0, 0));
+    eye.addComponent<Camera>().fieldOfView = 60;
+    GameObject& root = w.createObject("Map");
+    maps::buildScenery(w, map, root);
+}
+
+struct PropWindow : ::testing::Test {
+    std::unique_ptr<horde::testing::XvfbDisplay> x;
+    SceneRegistry scenes;
+    std::unique_ptr<Store> store = Store::inMemory();
+    std::unique_ptr<World> world;
+    std::unique_ptr<GameWindow> gw;
+
+    // The picture with the props, and how many pixels they cover (it against the floor alone).
+    horde::testing::Frame draw(const char* name, int& covered) {
+        if (!x) x = std::make_unique<horde::testing::XvfbDisplay>();
+        if (!x->ok()) return {};
+        scenes.add("HousePalm", housePalm);
+        world = std::make_unique<World>(scenes, *store);
+        EXPECT_TRUE(world->openScene("HousePalm"));
+        PlayOptions o;
+        o.window.vsync = false;
+        o.audio = false;
+        gw = std::make_unique<GameWindow>(*world, o);
+        for (int i = 0; i < 3; ++i) gw->frame(1.0 / 60);
+        horde::testing::Frame shown = horde::testing::capture(*gw, 1.0 / 60, name);
+        world->find("Map")->setActive(false);
+        covered = shown.differing(horde::testing::capture(*gw, 0));
+        gw.reset();
+        world.reset();
+        return shown;
+    }
+    void TearDown() override {
+        unsetenv("HORDE_ASSETS");
+        gw.reset();
+        world.reset();
+        x.reset();
+    }
+};
+
+TEST_F(PropWindow, PropsDrawFromTheirFileElseAsTheSolidsPlainShapes) {
+    int modelled = 0, plain = 0;
+    const horde::testing::Frame withFile = draw("props_from_file", modelled);
+    if (!x->ok()) GTEST_SKIP() << "no Xvfb: " << x->why();
+    setenv("HORDE_ASSETS", "/nonexistent/horde-assets", 1);
+    const horde::testing::Frame without = draw("props_stand_in", plain);
+    // Both pictures show the house and the palm over a good part of the view, and they differ:
+    // the models' roofs, beams and fronds against a plain box and a bare prism.
+    EXPECT_GT(modelled, 1280 * 720 / 20);
+    EXPECT_GT(plain, 1280 * 720 / 30);
+    EXPECT_GT(withFile.differing(without), 1280 * 720 / 100);
+}
+
+}  // namespace

@@ -49,9 +49,10 @@ public:
     // Sends this frame's bone matrices; call once after the last add().
     void upload();
     // Draws the queued figures that `cullingMask` shows, lit by the look and the sun's shadow
-    // map. Adds to the counters.
+    // map. Adds to the counters (`vertices`: the indices drawn, one vertex shader run each at
+    // most).
     void draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, const SunShadowInput& sun,
-              uint32_t cullingMask, int& drawCalls, int& instances);
+              uint32_t cullingMask, int& drawCalls, int& instances, int64_t& vertices);
 
 private:
     struct Impl;

@@ -502,6 +502,12 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.kinds[kCylinder].create(cylinderMesh());
     r.kinds[kRamp].create(rampMesh());
     r.figures = std::make_unique<SkinnedFigures>(r.assets);
+    // Mesa's llvmpipe sets up (bins) a frame's triangles on this thread and rasterises them on
+    // its own threads only at a flush: handing it the figures level by level lets the two work
+    // at once (Dust level 30's horde frame, runs side by side: 48 frames a second became 56 to
+    // 63). Other GPUs keep one flush a frame.
+    const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    r.figures->setFlushAfterLevels(name && std::strstr(name, "llvmpipe"));
 }
 
 bool Renderer::Impl::ensureTarget(int w, int h) {

@@ -283,6 +283,7 @@ struct SkinnedFigures::Impl {
     std::vector<FigureMark> marks;
     std::vector<Claim> claims;
     float lightAt[16] = {}, lightColor[12] = {};
+    bool flushAfterLevels = false;
     struct SeenFigure {
         float distance;
         GpuModel* model;
@@ -632,6 +633,8 @@ void SkinnedFigures::mark(const std::vector<FigureMark>& marks) {
     r.claims.assign(marks.size(), {});
 }
 
+void SkinnedFigures::setFlushAfterLevels(bool on) { impl_->flushAfterLevels = on; }
+
 void SkinnedFigures::setLights(const float* at, const float* color) {
     std::memcpy(impl_->lightAt, at, sizeof impl_->lightAt);
     std::memcpy(impl_->lightColor, color, sizeof impl_->lightColor);
@@ -730,6 +733,7 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
         const bool withEffects = program == &r.effects;
         bool inUse = false;
         for (size_t li = 0; li < levels; ++li) {
+            bool drew = false;
             for (auto& [name, g] : r.models) {
                 if (li >= g.levels.size()) continue;
                 GpuModel::Level& l = g.levels[li];
@@ -771,9 +775,11 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
                                               GLsizei(list.size()));
                     ++drawCalls;
                     vertices += int64_t(l.count) * int64_t(list.size());
+                    drew = true;
                 }
                 instances += int(list.size());
             }
+            if (drew && r.flushAfterLevels) gl::Flush();
         }
     }
     if (ready) {

@@ -46,6 +46,12 @@ public:
     void setLights(const float* at16, const float* color12);
     // Blood spots on the figure `id` now (for tests).
     int bloodSpots(uint64_t id) const;
+    // With `on`, each level of detail's figures are handed to the GPU (glFlush) once drawn. For
+    // a renderer that sets up a whole frame before it rasterises any of it (Mesa's llvmpipe):
+    // its rasteriser threads then shade the nearest figures while the farther ones and the
+    // world are still being set up. Off by default (a tiled phone GPU would store and reload
+    // its tiles at every flush).
+    void setFlushAfterLevels(bool on);
     // Sends this frame's bone matrices; call once after the last add().
     void upload();
     // Draws the queued figures that `cullingMask` shows, lit by the look and the sun's shadow

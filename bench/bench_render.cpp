@@ -89,6 +89,7 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
     std::vector<double> frameMs;
     frameMs.reserve(size_t(state.max_iterations));
     int drawCalls = 0, shadowRedraws = 0;
+    double vertices = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double p0 = processCpuMs();
@@ -102,6 +103,7 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
         cpu += gw.lastCpuMilliseconds();
         drawCalls = std::max(drawCalls, gw.renderer().stats().drawCalls);
         shadowRedraws += gw.renderer().stats().shadowRedraws;
+        vertices += double(gw.renderer().stats().vertices);
     }
     // Frames that drew the sun's shadow map anew (it is kept while its casters stand still).
     state.counters["shadow_redraws"] = shadowRedraws;
@@ -113,6 +115,8 @@ void timeFrames(benchmark::State& state, World& world, BeforeFrame beforeFrame,
     // a frame takes whatever else the machine runs.
     state.counters["process_cpu_ms"] = processCpu / double(state.iterations());
     state.counters["instances"] = gw.renderer().stats().instances;
+    // Vertices a frame sent through the vertex shaders (indices of indexed draws), in thousands.
+    state.counters["kvertices"] = vertices / 1e3 / double(state.iterations());
     // The most draw calls any timed frame made, and the frame times' median and 90th percentile.
     state.counters["draw_calls_max"] = drawCalls;
     if (!frameMs.empty()) {

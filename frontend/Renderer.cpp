@@ -72,9 +72,11 @@ in vec4 vColor;
 in vec3 vShadow;
 flat in vec2 vSurface;
 uniform sampler2DArray uSurfaces;
+#ifdef WITH_EFFECTS
 uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
 uniform vec3 uLightColor[4];
 uniform int uLightCount;
+#endif
 uniform float uTwoSided;
 out vec4 oColor;
 void main() {
@@ -108,13 +110,17 @@ void main() {
     // Faces turned from the sun need no shadow tap.
     float shadow = facing > 0.0 ? sunShadow(vShadow) : 1.0;
     vec3 c = lightSurface(albedo, n, facing, shadow);
-    // The effects' short lights (flashes, blasts), in linear light like the sun.
+#ifdef WITH_EFFECTS
+    // The effects' short lights (flashes, blasts), in linear light like the sun. Built into
+    // the program drawn while one shines: a software renderer runs a loop's first pass for
+    // every pixel even when it has no light to add.
     for (int i = 0; i < uLightCount; ++i) {
         vec3 to = uLightAt[i].xyz - vWorld;
         float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
         float toward = max(dot(n, normalize(to)), 0.0);
         c += albedo * uLightColor[i] * (k * k * (0.3 + 0.7 * toward));
     }
+#endif
     oColor = toDisplay(fogged(c, vWorld), vColor.a);
 }
 )";
@@ -211,26 +217,78 @@ std::vector<Vertex> rampMesh() {
     return b.v;
 }
 
-std::vector<Vertex> triangleMesh(const TriangleMesh& m) {
+// A mesh's vertices as the GPU takes them. With a normal a vertex the vertices stay shared and
+// `indices` lists the triangles (the driver shades a shared vertex once, not once a corner);
+// without, each triangle gets its own three vertices with its face's normal and `indices`
+// stays empty. Triangles naming a vertex that is not there are left out.
+std::vector<Vertex> triangleMesh(const TriangleMesh& m, std::vector<uint32_t>& indices) {
     std::vector<Vertex> out;
-    out.reserve(m.indices.size());
+    indices.clear();
     const int n = static_cast<int>(m.vertices.size());
+    const bool smooth = m.normals.size() == m.vertices.size();
+    if (smooth) {
+        out.reserve(m.vertices.size());
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            const Vec3 p = m.vertices[i], q = m.normals[i];
+            out.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z}});
+        }
+        indices.reserve(m.indices.size());
+    } else {
+        out.reserve(m.indices.size());
+    }
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         int ia = m.indices[i], ib = m.indices[i + 1], ic = m.indices[i + 2];
         if (ia < 0 || ib < 0 || ic < 0 || ia >= n || ib >= n || ic >= n) continue;
-        Vec3 a = m.vertices[ia], b = m.vertices[ib], c = m.vertices[ic];
-        Vec3 nn = cross(b - a, c - a).normalized();
-        if (m.normals.size() == m.vertices.size()) {
-            for (int i : {ia, ib, ic}) {
-                const Vec3 p = m.vertices[i], q = m.normals[i];
-                out.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z}});
-            }
+        if (smooth) {
+            indices.insert(indices.end(), {uint32_t(ia), uint32_t(ib), uint32_t(ic)});
             continue;
         }
+        Vec3 a = m.vertices[ia], b = m.vertices[ib], c = m.vertices[ic];
+        Vec3 nn = cross(b - a, c - a).normalized();
         for (Vec3 p : {a, b, c}) out.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}});
     }
     return out;
 }
+
+// The sphere round a mesh's vertices (in its own frame): the middle of their box and the
+// farthest vertex from it.
+void boundsOf(const std::vector<Vertex>& verts, Vec3& middle, float& radius) {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Vertex& v : verts) {
+        lo = {std::min(lo.x, v.p[0]), std::min(lo.y, v.p[1]), std::min(lo.z, v.p[2])};
+        hi = {std::max(hi.x, v.p[0]), std::max(hi.y, v.p[1]), std::max(hi.z, v.p[2])};
+    }
+    if (verts.empty()) lo = hi = {};
+    middle = (lo + hi) * 0.5f;
+    float r2 = 0;
+    for (const Vertex& v : verts)
+        r2 = std::max(r2, (Vec3{v.p[0], v.p[1], v.p[2]} - middle).sqrMagnitude());
+    radius = std::sqrt(r2);
+}
+
+// The six planes of a view-projection's frustum (a x + b y + c z + d >= 0 inside), for leaving
+// out what cannot be seen.
+struct Frustum {
+    float plane[6][4];
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 6; ++i) {
+            const int row = i / 2;
+            const float sign = i % 2 ? -1.0f : 1.0f;
+            float len = 0;
+            for (int c = 0; c < 4; ++c) plane[i][c] = vp.at(3, c) + sign * vp.at(row, c);
+            for (int c = 0; c < 3; ++c) len += plane[i][c] * plane[i][c];
+            len = std::sqrt(len);
+            if (len > 0)
+                for (float& v : plane[i]) v /= len;
+        }
+    }
+    // False only when the sphere lies wholly outside one plane.
+    bool touches(Vec3 c, float radius) const {
+        for (const auto& p : plane)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+        return true;
+    }
+};
 
 uint32_t hash32(uint32_t x) {
     x ^= x >> 16;
@@ -244,12 +302,13 @@ float unit(uint32_t h) { return (h & 0xffffff) / float(0x1000000); }
 
 // A drawable batch: one vertex array with its instance buffer.
 struct Batch {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei vertexCount = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, ebo = 0;
+    GLsizei vertexCount = 0;  // vertices drawn an instance: the indices when there are any
+    bool indexed = false;
     size_t instanceCapacity = 0;
     std::vector<Instance> opaque, transparent;
 
-    void create(const std::vector<Vertex>& verts) {
+    void create(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices = {}) {
         gl::GenVertexArrays(1, &vao);
         gl::GenBuffers(1, &vbo);
         gl::GenBuffers(1, &ibo);
@@ -273,18 +332,29 @@ struct Batch {
         gl::VertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                 reinterpret_cast<const void*>(offsetof(Instance, surface)));
         gl::VertexAttribDivisor(7, 1);
-        gl::BindVertexArray(0);
         vertexCount = static_cast<GLsizei>(verts.size());
+        indexed = !indices.empty();
+        if (indexed) {
+            gl::GenBuffers(1, &ebo);
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                           indices.data(), GL_STATIC_DRAW);
+            vertexCount = static_cast<GLsizei>(indices.size());
+        }
+        gl::BindVertexArray(0);
     }
     void destroy() {
         if (vao) gl::DeleteVertexArrays(1, &vao);
         if (vbo) gl::DeleteBuffers(1, &vbo);
         if (ibo) gl::DeleteBuffers(1, &ibo);
-        vao = vbo = ibo = 0;
+        if (ebo) gl::DeleteBuffers(1, &ebo);
+        vao = vbo = ibo = ebo = 0;
+        indexed = false;
     }
     // Sends `list` and draws it. Returns the instances drawn.
-    int drawList(std::vector<Instance>& list, int& calls) {
+    int drawList(std::vector<Instance>& list, int& calls, int64_t* vertices = nullptr) {
         if (list.empty() || vertexCount == 0) return 0;
+        if (vertices) *vertices += int64_t(vertexCount) * int64_t(list.size());
         gl::BindVertexArray(vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, ibo);
         size_t bytes = list.size() * sizeof(Instance);
@@ -298,7 +368,11 @@ struct Batch {
                            nullptr, GL_STREAM_DRAW);
         }
         gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list.data());
-        gl::DrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, GLsizei(list.size()));
+        if (indexed)
+            gl::DrawElementsInstanced(GL_TRIANGLES, vertexCount, GL_UNSIGNED_INT, nullptr,
+                                      GLsizei(list.size()));
+        else
+            gl::DrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, GLsizei(list.size()));
         ++calls;
         int n = static_cast<int>(list.size());
         list.clear();
@@ -318,6 +392,9 @@ struct Item {
     float surface = 0, perMetre = 0;  // the surface pattern's layer and repeats a metre
     bool caster = false;              // drawn into the sun's shadow map
 };
+
+// The unit shapes fit in the cube of side 1 round the origin.
+constexpr float kUnitRadius = 0.8661f;
 
 // FNV-1a over raw bytes: the shadow map's digests of its casters.
 uint64_t digest(uint64_t h, const void* data, size_t n) {
@@ -346,16 +423,35 @@ GLuint makeSurfaceTextures(AssetLibrary& assets) {
     return t;
 }
 
+// The world's program, built with the effects' lights or without them.
+struct WorldProgram {
+    GLuint id = 0;
+    GLint uViewProj = -1, uTwoSided = -1, uSurfaces = -1, uLightAt = -1, uLightColor = -1,
+          uLightCount = -1;
+    LightingUniforms light;
+
+    void build(bool effects) {
+        const std::string head = effects ? "#define WITH_EFFECTS 1\n" : "";
+        id = buildLitProgram(kVertex, (head + kFragment).c_str(),
+                             {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor", "aSurface"});
+        auto u = [&](const char* n) { return gl::GetUniformLocation(id, n); };
+        uViewProj = u("uViewProj");
+        uTwoSided = u("uTwoSided");
+        uSurfaces = u("uSurfaces");
+        light.locate(id, 2);
+        uLightAt = u("uLightAt");
+        uLightColor = u("uLightColor");
+        uLightCount = u("uLightCount");
+    }
+};
+
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint program = 0;
-    GLint uViewProj = -1, uTwoSided = -1, uSurfaces = -1;
-    LightingUniforms light;
-    GLuint surfaces = 0;  // the surface patterns, a texture array
+    WorldProgram plain, effects;  // without the effects' lights, with them
+    GLuint surfaces = 0;          // the surface patterns, a texture array
     std::unique_ptr<Sky> sky;
     std::unique_ptr<SunShadow> shadow;
-    GLint uLightAt = -1, uLightColor = -1, uLightCount = -1;
     int lightCount = 0;
     std::unique_ptr<ParticleFx> fx;
     // This frame's effect lights as the shaders take them (four, radius 0 where unused).
@@ -365,6 +461,8 @@ struct Renderer::Impl {
         std::weak_ptr<const TriangleMesh> owner;
         Batch batch;
         uint64_t lastFrame = 0;
+        Vec3 middle;  // the sphere round its vertices, in its own frame
+        float radius = 0;
     };
     std::unordered_map<const TriangleMesh*, MeshEntry> meshes;
     std::vector<Item> items;
@@ -391,25 +489,23 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& r = *impl_;
-    r.program = buildLitProgram(
-        kVertex, kFragment, {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor", "aSurface"});
-    auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
-    r.uViewProj = u("uViewProj");
-    r.uTwoSided = u("uTwoSided");
-    r.uSurfaces = u("uSurfaces");
-    r.light.locate(r.program, 2);
+    r.plain.build(false);
+    r.effects.build(true);
     r.surfaces = makeSurfaceTextures(r.assets);
     r.sky = std::make_unique<Sky>();
     r.shadow = std::make_unique<SunShadow>();
-    r.uLightAt = u("uLightAt");
-    r.uLightColor = u("uLightColor");
-    r.uLightCount = u("uLightCount");
     r.fx = std::make_unique<ParticleFx>();
     r.kinds[kBox].create(boxMesh());
     r.kinds[kSphere].create(sphereMesh());
     r.kinds[kCylinder].create(cylinderMesh());
     r.kinds[kRamp].create(rampMesh());
     r.figures = std::make_unique<SkinnedFigures>(r.assets);
+    // Mesa's llvmpipe sets up (bins) a frame's triangles on this thread and rasterises them on
+    // its own threads only at a flush: handing it the figures level by level lets the two work
+    // at once (Dust level 30's horde frame, runs side by side: 48 frames a second became 56 to
+    // 63). Other GPUs keep one flush a frame.
+    const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    r.figures->setFlushAfterLevels(name && std::strstr(name, "llvmpipe"));
 }
 
 bool Renderer::Impl::ensureTarget(int w, int h) {
@@ -456,7 +552,8 @@ Renderer::~Renderer() {
     impl_->shadow.reset();
     gl::DeleteTextures(1, &impl_->surfaces);
     impl_->fx.reset();
-    gl::DeleteProgram(impl_->program);
+    gl::DeleteProgram(impl_->plain.id);
+    gl::DeleteProgram(impl_->effects.id);
 }
 
 const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
@@ -510,7 +607,10 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                     auto& e = meshes[mesh.get()];
                     if (e.owner.expired() || e.owner.lock() != mesh) {
                         e.batch.destroy();
-                        e.batch.create(triangleMesh(*mesh));
+                        std::vector<uint32_t> indices;
+                        const std::vector<Vertex> verts = triangleMesh(*mesh, indices);
+                        e.batch.create(verts, indices);
+                        boundsOf(verts, e.middle, e.radius);
                         e.owner = mesh;
                     }
                     e.lastFrame = frame;
@@ -568,7 +668,7 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
     std::fill(std::begin(lightColor), std::end(lightColor), 0.0f);
     const auto& lights = fx->sim().lights();
     lightCount = static_cast<int>(std::min<size_t>(lights.size(), 4));
-    for (size_t i = 0; i < lights.size() && i < 4; ++i) {
+    for (size_t i = 0; i < size_t(lightCount); ++i) {
         const EffectLight& l = lights[i];
         lightAt[i * 4] = l.position.x, lightAt[i * 4 + 1] = l.position.y;
         lightAt[i * 4 + 2] = l.position.z, lightAt[i * 4 + 3] = l.radius;
@@ -633,22 +733,36 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     Mat4 vp = Mat4::perspective(fov, aspect, nearP, farP) * Mat4::view(eye, o.rotation() * shake);
 
     const SunShadowInput sun = shadow->input();
+    const WorldProgram& world = lightCount > 0 ? effects : plain;
+    const GLint uTwoSided = world.uTwoSided;
     auto useWorldProgram = [&] {
-        gl::UseProgram(program);
-        gl::UniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m);
-        light.set(pal, eye, sun);
-        gl::Uniform4fv(uLightAt, 4, lightAt);
-        gl::Uniform3fv(uLightColor, 4, lightColor);
-        gl::Uniform1i(uLightCount, lightCount);
+        gl::UseProgram(world.id);
+        gl::UniformMatrix4fv(world.uViewProj, 1, GL_FALSE, vp.m);
+        world.light.set(pal, eye, sun);
+        if (lightCount > 0) {
+            gl::Uniform4fv(world.uLightAt, 4, lightAt);
+            gl::Uniform3fv(world.uLightColor, 4, lightColor);
+            gl::Uniform1i(world.uLightCount, lightCount);
+        }
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
-        gl::Uniform1i(uSurfaces, 1);
+        gl::Uniform1i(world.uSurfaces, 1);
         gl::ActiveTexture(GL_TEXTURE0);
     };
 
+    // Only what can be seen goes through the vertex shaders: each shape's sphere against the
+    // view's frustum.
+    const Frustum view(vp);
     for (const Item& it : items) {
         if (!(it.layerBit & cam.cullingMask)) continue;
-        Batch* b = it.kind >= 0 ? &kinds[it.kind] : &meshes[it.mesh].batch;
+        MeshEntry* entry = it.kind >= 0 ? nullptr : &meshes[it.mesh];
+        const Mat4& m = it.model;
+        const float scale =
+            std::max({m.column(0).magnitude(), m.column(1).magnitude(), m.column(2).magnitude()});
+        if (!view.touches(m.transformPoint(entry ? entry->middle : Vec3{}),
+                          scale * (entry ? entry->radius : kUnitRadius)))
+            continue;
+        Batch* b = entry ? &entry->batch : &kinds[it.kind];
         Instance in;
         std::memcpy(in.m, it.model.m, sizeof in.m);
         in.c[0] = linearOf(it.color.r), in.c[1] = linearOf(it.color.g);
@@ -661,15 +775,17 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Disable(GL_BLEND);
     gl::Enable(GL_CULL_FACE);
     // The figures first: the horde hides much of what stands behind it.
-    figures->draw(vp, eye, pal, sun, cam.cullingMask, stats.drawCalls, stats.instances);
+    figures->draw(vp, eye, pal, sun, cam.cullingMask, stats.drawCalls, stats.instances,
+                  stats.vertices);
     useWorldProgram();
     gl::Uniform1f(uTwoSided, 0);
     gl::Enable(GL_CULL_FACE);
-    for (Batch& b : kinds) stats.instances += b.drawList(b.opaque, stats.drawCalls);
+    for (Batch& b : kinds)
+        stats.instances += b.drawList(b.opaque, stats.drawCalls, &stats.vertices);
     gl::Disable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 1);
     for (auto& [k, e] : meshes)
-        stats.instances += e.batch.drawList(e.batch.opaque, stats.drawCalls);
+        stats.instances += e.batch.drawList(e.batch.opaque, stats.drawCalls, &stats.vertices);
     // The sky where nothing opaque stands, before what can be seen through.
     if (withSky) {
         sky->draw(pal, eye, o.rotation() * shake, fov, aspect, time);
@@ -683,10 +799,11 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
     for (auto& [k, e] : meshes)
-        stats.instances += e.batch.drawList(e.batch.transparent, stats.drawCalls);
+        stats.instances += e.batch.drawList(e.batch.transparent, stats.drawCalls, &stats.vertices);
     gl::Enable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 0);
-    for (Batch& b : kinds) stats.instances += b.drawList(b.transparent, stats.drawCalls);
+    for (Batch& b : kinds)
+        stats.instances += b.drawList(b.transparent, stats.drawCalls, &stats.vertices);
     // The styled effects last: smoke, blood and fire over the world, one call a camera.
     fx->draw(vp, eye, o.rotation() * shake, cam.cullingMask, stats.drawCalls, stats.particles);
     gl::DepthMask(GL_TRUE);

@@ -43,6 +43,7 @@ public:
         int cameras = 0;
         int instances = 0;  // shape instances sent, over every camera
         int drawCalls = 0;
+        int64_t vertices = 0;    // vertices sent through the vertex shaders, over every camera
         int skinnedFigures = 0;  // figures drawn from their model assets (not stand-ins)
         int particles = 0;       // styled effects' particles sent, over every camera
         int bloodSpots = 0;      // blood spots on the figures drawn (hits they carry)

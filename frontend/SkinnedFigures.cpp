@@ -27,10 +27,6 @@ in vec3 aPos;
 in vec3 aNormal;
 in vec4 aJoints;
 in vec4 aWeights;
-in vec4 aM0;
-in vec4 aM1;
-in vec4 aM2;
-in vec4 aM3;
 in vec4 aSkin;   // skin tone (linear); w: the figure's row of bone matrices
 in vec4 aCloth;  // clothes colour (linear)
 in vec4 aBase;   // the vertex's material colour (linear); w: its tint, 0 none, 1 skin, 2 clothes
@@ -40,6 +36,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vShadow;
+#ifdef WITH_EFFECTS
 out vec3 vLight;
 uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
 uniform vec3 uLightColor[4];
@@ -48,9 +45,11 @@ float spot(vec4 s, vec3 at, float grain) {
     float r = length(at - s.xyz) / s.w + 0.3 * (grain - 0.5);
     return 1.0 - smoothstep(0.7, 1.0, r);
 }
+#endif
 void main() {
     int row = int(aSkin.w + 0.5);
-    // The blended skinning matrix as the three rows of its affine part (three texels a joint).
+    // The blended skinning matrix as the three rows of its affine part (three texels a joint),
+    // the figure's own place in the world already folded in: it lands in world space.
     // Most vertices follow one joint: the others are fetched only where they weigh.
     int x = int(aJoints.x + 0.5) * 3;
     vec4 r0 = texelFetch(uBones, ivec2(x, row), 0) * aWeights.x;
@@ -75,19 +74,20 @@ void main() {
         r2 += texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.w;
     }
     vec4 p = vec4(aPos, 1.0);
-    vec3 sp = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
-    vec3 sn = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
-    mat4 m = mat4(aM0, aM1, aM2, aM3);
-    vec4 wp = m * vec4(sp, 1.0);
-    vNormal = normalize(mat3(m) * sn);
+    vec4 wp = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+    vNormal = normalize(vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal)));
     vec3 tint = aBase.w < 0.5 ? vec3(1.0) : (aBase.w < 1.5 ? aSkin.rgb : aCloth.rgb);
     vColor = vec4(aBase.rgb * tint, 1.0);
     vWorld = wp.xyz;
     vShadow = shadowCoordOf(wp.xyz, vNormal);
+#ifdef WITH_EFFECTS
     // Blood where the figure was hit (its colour in linear light): up to four spots in its
     // rest pose's frame (texels 120 to 123 of its row), so that they move with the limb they
-    // are on; a smooth grain over the body gives them ragged edges. Worked out a vertex (the figures are finely meshed), so
-    // that an unmarked figure costs nothing more a pixel.
+    // are on; a smooth grain over the body gives them ragged edges. Worked out a vertex (the
+    // figures are finely meshed), so that a marked figure costs nothing more a pixel; the
+    // figures without marks, while no effect light shines, are drawn by the program built
+    // without this and the lights (a software renderer runs a vertex shader's branches for
+    // every vertex, taken or not).
     int spots = int(aCloth.w + 0.5);
     if (spots > 0) {
         float grain = 0.5 + 0.5 * sin(aPos.x * 61.0 + 2.0 * sin(aPos.y * 37.0)) *
@@ -107,6 +107,7 @@ void main() {
         float k = max(1.0 - length(to) / uLightAt[i].w, 0.0);
         vLight += uLightColor[i] * (k * k * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0)));
     }
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
@@ -118,21 +119,30 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vShadow;
+#ifdef WITH_EFFECTS
 in vec3 vLight;
+#endif
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
     float d = dot(n, uTowardSun) * 0.6 + 0.4;
     float facing = max(d, 0.0) * max(d, 0.0);
-    vec3 c = lightSurface(vColor.rgb, n, facing, sunShadow(vShadow)) + vColor.rgb * vLight;
+    vec3 c = lightSurface(vColor.rgb, n, facing, sunShadow(vShadow));
+#ifdef WITH_EFFECTS
+    c += vColor.rgb * vLight;
+#endif
     oColor = toDisplay(fogged(c, vWorld), 1.0);
 }
 )";
 
-struct Instance {
-    float m[16];
+// A queued figure: where it stands (for the view test and its distance) and what the GPU takes.
+struct GpuInstance {
     float skin[4];
     float cloth[4];
+};
+struct Instance {
+    float m[16];
+    GpuInstance gpu;
 };
 
 uint32_t hash32(uint64_t v) {
@@ -187,7 +197,8 @@ struct GpuModel {
         bool wide = false;  // 32-bit indices
         GLuint ibo = 0;
         size_t capacity = 0;
-        std::vector<Instance> visible;  // scratch for one camera
+        // Scratch for one camera: the figures it shows, drawn without the effects and with them.
+        std::vector<GpuInstance> visible, marked;
     };
     std::vector<Level> levels;
     std::vector<Vec3> restJoints;  // each joint's place in the rest pose (model frame)
@@ -254,11 +265,34 @@ Mat4 bodyMotion(const Track& t, const MeshRenderer& mr, const MeshRenderer::Stat
 
 }  // namespace
 
+namespace {
+
+// The figures' program, built with the blood and the effects' lights or without them.
+struct FigureProgram {
+    GLuint id = 0;
+    GLint uViewProj = -1, uBones = -1, uLightAt = -1, uLightColor = -1, uLightCount = -1;
+    LightingUniforms light;
+
+    void build(bool effects) {
+        const std::string head = effects ? "#define WITH_EFFECTS 1\n" : "";
+        id =
+            buildLitProgram((head + kVertex).c_str(), (head + kFragment).c_str(),
+                            {"aPos", "aNormal", "aJoints", "aWeights", "aSkin", "aCloth", "aBase"});
+        auto u = [&](const char* n) { return gl::GetUniformLocation(id, n); };
+        uViewProj = u("uViewProj");
+        uBones = u("uBones");
+        light.locate(id, 2);
+        uLightAt = u("uLightAt");
+        uLightColor = u("uLightColor");
+        uLightCount = u("uLightCount");
+    }
+};
+
+}  // namespace
+
 struct SkinnedFigures::Impl {
     AssetLibrary& assets;
-    GLuint program = 0;
-    GLint uViewProj = -1, uBones = -1;
-    LightingUniforms light;
+    FigureProgram plain, effects;
     GLuint bones = 0;
     std::unordered_map<std::string, GpuModel> models;
     std::unordered_map<uint64_t, Track> tracks;
@@ -277,7 +311,7 @@ struct SkinnedFigures::Impl {
     std::vector<FigureMark> marks;
     std::vector<Claim> claims;
     float lightAt[16] = {}, lightColor[12] = {};
-    GLint uLightAt = -1, uLightColor = -1, uLightCount = -1;
+    bool flushAfterLevels = false;
     struct SeenFigure {
         float distance;
         GpuModel* model;
@@ -296,16 +330,8 @@ struct SkinnedFigures::Impl {
 
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
     Impl& r = *impl_;
-    r.program = buildLitProgram(kVertex, kFragment,
-                                {"aPos", "aNormal", "aJoints", "aWeights", "aM0", "aM1", "aM2",
-                                 "aM3", "aSkin", "aCloth", "aBase"});
-    auto u = [&](const char* n) { return gl::GetUniformLocation(r.program, n); };
-    r.uViewProj = u("uViewProj");
-    r.uBones = u("uBones");
-    r.light.locate(r.program, 2);
-    r.uLightAt = u("uLightAt");
-    r.uLightColor = u("uLightColor");
-    r.uLightCount = u("uLightCount");
+    r.plain.build(false);
+    r.effects.build(true);
     gl::GenTextures(1, &r.bones);
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -326,7 +352,8 @@ SkinnedFigures::~SkinnedFigures() {
         }
     }
     gl::DeleteTextures(1, &r.bones);
-    gl::DeleteProgram(r.program);
+    gl::DeleteProgram(r.plain.id);
+    gl::DeleteProgram(r.effects.id);
 }
 
 GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::string& part) {
@@ -413,8 +440,8 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::str
         gl::EnableVertexAttribArray(3);
         gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
                                 reinterpret_cast<const void*>(offsetof(V, w)));
-        gl::EnableVertexAttribArray(10);
-        gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+        gl::EnableVertexAttribArray(6);
+        gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(V),
                                 reinterpret_cast<const void*>(offsetof(V, c)));
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, level.ebo);
         level.wide = verts.size() > 65535;
@@ -428,9 +455,9 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::str
         }
         level.count = GLsizei(idx.size());
         gl::BindBuffer(GL_ARRAY_BUFFER, level.ibo);
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < 2; ++k) {
             gl::EnableVertexAttribArray(4 + k);
-            gl::VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            gl::VertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
                                     reinterpret_cast<const void*>(size_t(k) * 16));
             gl::VertexAttribDivisor(4 + k, 1);
         }
@@ -527,14 +554,6 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
     }
     r.mats.clear();
     skinMatrices(m, *final, r.mats);
-    // Three rows of each column-major matrix, padded to the texture's width.
-    const size_t row = r.boneRows.size();
-    r.boneRows.resize(row + size_t(Impl::kRowTexels) * 4, 0.0f);
-    for (size_t j = 0; j < m.joints.size(); ++j)
-        for (int rr = 0; rr < 3; ++rr)
-            for (int c = 0; c < 4; ++c)
-                r.boneRows[row + j * 12 + size_t(rr) * 4 + size_t(c)] =
-                    r.mats[j * 16 + size_t(c) * 4 + size_t(rr)];
 
     // A figure of its own within its kind: a few per cent of size, its skin tone and clothes.
     const uint32_t h = hash32(id);
@@ -577,13 +596,28 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
             c.from = facing;
         }
     }
+    // Each joint's skinning matrix with the figure's own place folded in (model times skin), as
+    // the three rows of its affine part, padded to the texture's width: the vertex shader needs
+    // no matrix of the figure's own.
+    const size_t row = r.boneRows.size();
+    r.boneRows.resize(row + size_t(Impl::kRowTexels) * 4, 0.0f);
+    for (size_t j = 0; j < m.joints.size(); ++j) {
+        const float* k = &r.mats[j * 16];
+        float* out = &r.boneRows[row + j * 12];
+        for (int rr = 0; rr < 3; ++rr)
+            for (int c = 0; c < 4; ++c) {
+                float v = c == 3 ? model.m[12 + rr] : 0.0f;
+                for (int i = 0; i < 3; ++i) v += model.m[i * 4 + rr] * k[c * 4 + i];
+                out[rr * 4 + c] = v;
+            }
+    }
     std::memcpy(&r.boneRows[row + size_t(Impl::kMaxJoints) * 12], t.spots, sizeof t.spots);
     std::memcpy(in.m, model.m, sizeof in.m);
-    in.skin[0] = linearOf(tone * (1 + warm)), in.skin[1] = linearOf(tone);
-    in.skin[2] = linearOf(tone * (1 - warm));
-    in.skin[3] = float(r.rows);
-    for (int k = 0; k < 3; ++k) in.cloth[k] = linearOf(cloth[k] * shade);
-    in.cloth[3] = float(t.spotCount);
+    in.gpu.skin[0] = linearOf(tone * (1 + warm)), in.gpu.skin[1] = linearOf(tone);
+    in.gpu.skin[2] = linearOf(tone * (1 - warm));
+    in.gpu.skin[3] = float(r.rows);
+    for (int k = 0; k < 3; ++k) in.gpu.cloth[k] = linearOf(cloth[k] * shade);
+    in.gpu.cloth[3] = float(t.spotCount);
     g->queued.push_back(in);
     // The middle moved as the first joint of the pose moves it (a clip that carries the whole
     // figure, as a gun's aim does, carries its middle too).
@@ -606,6 +640,8 @@ void SkinnedFigures::mark(const std::vector<FigureMark>& marks) {
     r.marks = marks;
     r.claims.assign(marks.size(), {});
 }
+
+void SkinnedFigures::setFlushAfterLevels(bool on) { impl_->flushAfterLevels = on; }
 
 void SkinnedFigures::setLights(const float* at, const float* color) {
     std::memcpy(impl_->lightAt, at, sizeof impl_->lightAt);
@@ -749,8 +785,8 @@ void SkinnedFigures::upload() {
 }
 
 void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
-                          const SunShadowInput& sun, uint32_t mask, int& drawCalls,
-                          int& instances) {
+                          const SunShadowInput& sun, uint32_t mask, int& drawCalls, int& instances,
+                          int64_t& vertices) {
     Impl& r = *impl_;
     if (r.rows == 0) return;
     // The figures in view, nearest first: a figure's level of detail is the coarser of the one
@@ -760,7 +796,7 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
     std::vector<Seen>& seen = r.seen;
     seen.clear();
     for (auto& [name, g] : r.models) {
-        for (auto& l : g.levels) l.visible.clear();
+        for (auto& l : g.levels) l.visible.clear(), l.marked.clear();
         for (size_t i = 0; i < g.queued.size(); ++i) {
             if (!(g.layers[i] & mask)) continue;
             const float* m = g.queued[i].m;
@@ -786,57 +822,76 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
         return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
     });
+    // While an effect light shines every figure takes the program with the effects; otherwise
+    // only those carrying blood do.
+    int lights = 0;
+    while (lights < 4 && r.lightAt[lights * 4 + 3] > 0) ++lights;
     for (size_t rank = 0; rank < seen.size(); ++rank) {
         size_t level = 0;
         while (level < 3 &&
                (seen[rank].distance > kLevelDistance[level] || rank >= kLevelRank[level]))
             ++level;
         GpuModel& g = *seen[rank].model;
-        g.levels[std::min(level, g.levels.size() - 1)].visible.push_back(
-            g.queued[seen[rank].index]);
+        const GpuInstance& in = g.queued[seen[rank].index].gpu;
+        GpuModel::Level& l = g.levels[std::min(level, g.levels.size() - 1)];
+        (lights > 0 || in.cloth[3] > 0.5f ? l.marked : l.visible).push_back(in);
     }
-    // Level by level, finest (the nearest figures) first, so that the depth test spares the
-    // shading of the crowd behind them.
+    // The plain figures, then the marked ones; each level by level, finest (the nearest
+    // figures) first, so that the depth test spares the shading of the crowd behind them.
     size_t levels = 0;
     for (auto& [name, g] : r.models) levels = std::max(levels, g.levels.size());
     bool ready = false;
-    for (size_t li = 0; li < levels; ++li) {
-        for (auto& [name, g] : r.models) {
-            if (li >= g.levels.size() || g.levels[li].visible.empty()) continue;
-            GpuModel::Level& l = g.levels[li];
-            if (!ready) {
-                gl::UseProgram(r.program);
-                gl::UniformMatrix4fv(r.uViewProj, 1, GL_FALSE, viewProj.m);
-                r.light.set(pal, eye, sun);
-                gl::Uniform4fv(r.uLightAt, 4, r.lightAt);
-                gl::Uniform3fv(r.uLightColor, 4, r.lightColor);
-                int lights = 0;
-                while (lights < 4 && r.lightAt[lights * 4 + 3] > 0) ++lights;
-                gl::Uniform1i(r.uLightCount, lights);
-                gl::ActiveTexture(GL_TEXTURE0);
-                gl::BindTexture(GL_TEXTURE_2D, r.bones);
-                gl::Uniform1i(r.uBones, 0);
-                gl::Enable(GL_DEPTH_TEST);
-                gl::DepthMask(GL_TRUE);
-                gl::Disable(GL_BLEND);
-                gl::Enable(GL_CULL_FACE);
-                ready = true;
+    for (FigureProgram* program : {&r.plain, &r.effects}) {
+        const bool withEffects = program == &r.effects;
+        bool inUse = false;
+        for (size_t li = 0; li < levels; ++li) {
+            bool drew = false;
+            for (auto& [name, g] : r.models) {
+                if (li >= g.levels.size()) continue;
+                GpuModel::Level& l = g.levels[li];
+                std::vector<GpuInstance>& list = withEffects ? l.marked : l.visible;
+                if (list.empty()) continue;
+                if (!ready) {
+                    gl::ActiveTexture(GL_TEXTURE0);
+                    gl::BindTexture(GL_TEXTURE_2D, r.bones);
+                    gl::Enable(GL_DEPTH_TEST);
+                    gl::DepthMask(GL_TRUE);
+                    gl::Disable(GL_BLEND);
+                    gl::Enable(GL_CULL_FACE);
+                    ready = true;
+                }
+                if (!inUse) {
+                    const FigureProgram& p = *program;
+                    gl::UseProgram(p.id);
+                    gl::UniformMatrix4fv(p.uViewProj, 1, GL_FALSE, viewProj.m);
+                    p.light.set(pal, eye, sun);
+                    gl::Uniform1i(p.uBones, 0);
+                    if (withEffects) {
+                        gl::Uniform4fv(p.uLightAt, 4, r.lightAt);
+                        gl::Uniform3fv(p.uLightColor, 4, r.lightColor);
+                        gl::Uniform1i(p.uLightCount, lights);
+                    }
+                    inUse = true;
+                }
+                gl::BindBuffer(GL_ARRAY_BUFFER, l.ibo);
+                if (list.size() > l.capacity) l.capacity = std::max(list.size(), l.capacity * 2);
+                // Orphaned first, so that a second list this frame need not wait for the first.
+                gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(l.capacity * sizeof(GpuInstance)),
+                               nullptr, GL_STREAM_DRAW);
+                gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.size() * sizeof(GpuInstance)),
+                                  list.data());
+                if (l.count > 0) {
+                    gl::BindVertexArray(l.vao);
+                    gl::DrawElementsInstanced(GL_TRIANGLES, l.count,
+                                              l.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+                                              GLsizei(list.size()));
+                    ++drawCalls;
+                    vertices += int64_t(l.count) * int64_t(list.size());
+                    drew = true;
+                }
+                instances += int(list.size());
             }
-            gl::BindBuffer(GL_ARRAY_BUFFER, l.ibo);
-            if (l.visible.size() > l.capacity)
-                l.capacity = std::max(l.visible.size(), l.capacity * 2);
-            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(l.capacity * sizeof(Instance)), nullptr,
-                           GL_STREAM_DRAW);
-            gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(l.visible.size() * sizeof(Instance)),
-                              l.visible.data());
-            if (l.count > 0) {
-                gl::BindVertexArray(l.vao);
-                gl::DrawElementsInstanced(GL_TRIANGLES, l.count,
-                                          l.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-                                          GLsizei(l.visible.size()));
-                ++drawCalls;
-            }
-            instances += int(l.visible.size());
+            if (drew && r.flushAfterLevels) gl::Flush();
         }
     }
     if (ready) {

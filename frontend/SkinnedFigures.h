@@ -53,12 +53,19 @@ public:
                     std::vector<FigureBox>& boxes);
     // Blood spots on the figure `id` now (for tests).
     int bloodSpots(uint64_t id) const;
+    // With `on`, each level of detail's figures are handed to the GPU (glFlush) once drawn. For
+    // a renderer that sets up a whole frame before it rasterises any of it (Mesa's llvmpipe):
+    // its rasteriser threads then shade the nearest figures while the farther ones and the
+    // world are still being set up. Off by default (a tiled phone GPU would store and reload
+    // its tiles at every flush).
+    void setFlushAfterLevels(bool on);
     // Sends this frame's bone matrices; call once after the last add().
     void upload();
     // Draws the queued figures that `cullingMask` shows, lit by the look and the sun's shadow
-    // map. Adds to the counters.
+    // map. Adds to the counters (`vertices`: the indices drawn, one vertex shader run each at
+    // most).
     void draw(const Mat4& viewProj, Vec3 eye, const Palette& pal, const SunShadowInput& sun,
-              uint32_t cullingMask, int& drawCalls, int& instances);
+              uint32_t cullingMask, int& drawCalls, int& instances, int64_t& vertices);
 
 private:
     struct Impl;

@@ -170,6 +170,46 @@ TEST_F(EffectsWindow, TheBlastFillsTheViewWithFireInOneCall) {
     EXPECT_GT(f.colours(), 300);
 }
 
+// A blast behind the eye: its fire stays out of the picture while its light reaches ahead,
+// brightening the zombie (a figure without blood) and the floor.
+TEST_F(EffectsWindow, ABlastsLightFallsOnTheFiguresAndTheFloorAhead) {
+    ASSERT_TRUE(zombie);
+    const Enemy* near = zombie->getComponent<Enemy>();
+    auto show = [&](bool on) {
+        for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
+            if (mr->shape == MeshRenderer::Shape::Figure &&
+                mr->gameObject().getComponentInParent<Enemy>() == near)
+                mr->setEnabled(on);
+    };
+    const horde::testing::Frame calm = horde::testing::capture(*gw, 1e-6);
+    show(false);
+    const horde::testing::Frame hidden = horde::testing::capture(*gw, 1e-6);
+    show(true);
+    world->instantiate(scenes::explosionEffectTemplate(), {0, 1.5f, -4}, Quat::identity());
+    gw->frame(1.0 / 60);
+    const horde::testing::Frame lit = horde::testing::capture(*gw, 1e-6);
+    EXPECT_EQ(gw->renderer().stats().bloodSpots, 0);
+    // Mean brightness over the zombie's pixels (those that change when it is hidden) and over
+    // the floor's bottom rows, before the blast and in its light.
+    auto brightness = [&](const horde::testing::Frame& f, bool figure) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const uint8_t *a = calm.at(x, y), *b = hidden.at(x, y), *p = f.at(x, y);
+                const bool onFigure =
+                    std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+                if (figure ? !onFigure : (onFigure || y > f.h / 8)) continue;
+                sum += p[0] + p[1] + p[2];
+                ++n;
+            }
+        return n ? sum / (3 * n) : 0.0;
+    };
+    ASSERT_GT(calm.differing(hidden), 2000);
+    EXPECT_GT(brightness(lit, true), brightness(calm, true) + 20);
+    EXPECT_GT(brightness(lit, false), brightness(calm, false) + 8);
+}
+
 // A shot's flash at the muzzle of a gun held before the camera, with its tracer and its light
 // on the floor and the zombie ahead.
 TEST_F(EffectsWindow, AShotFlashesAtTheMuzzle) {

@@ -155,6 +155,61 @@ TEST_F(LookWindow, MaterialsSkyAndSunComeFromTheLookNotFromNames) {
     EXPECT_GT(darker(dim, green), green.w * green.h / 8);
 }
 
+// Meshes go to the GPU with their shared corners indexed, and only what the view can show is
+// sent: copies behind the eye cost no vertices and leave the picture as it was, while a long
+// wall whose middle lies behind the eye still shows the part that reaches into the view.
+TEST_F(LookWindow, OnlyShapesTheViewCanShowAreSentAndIndexedMeshesDrawWhole) {
+    RenderLook& l = look();
+    l.materials["panel"] = {{0.9f, 0.1f, 0.1f, 1}, SurfacePattern::Plain, 1};
+    l.materials["wall"] = {{0.1f, 0.8f, 0.2f, 1}, SurfacePattern::Plain, 1};
+    // A panel across the middle of the view: four shared corners with their normals, and a third
+    // triangle naming a corner that is not there (left out, the rest drawn).
+    auto panel = std::make_shared<TriangleMesh>();
+    panel->vertices = {{-1.5f, -1, 0}, {1.5f, -1, 0}, {1.5f, 1, 0}, {-1.5f, 1, 0}};
+    panel->normals.assign(4, Vec3{0, 0, -1});
+    panel->indices = {0, 1, 2, 0, 2, 3, 0, 2, 7};
+    auto addMesh = [&](const char* name, Vec3 at, std::shared_ptr<const TriangleMesh> mesh,
+                       const char* material) {
+        GameObject& o = world->createObject(name);
+        o.setPosition(at);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.shape = MeshRenderer::Shape::Mesh;
+        r.mesh = std::move(mesh);
+        r.material = material;
+        r.castShadows = false;
+        return &r;
+    };
+    const Frame before = horde::testing::capture(*gw, 1.0 / 60);
+    const int64_t sentBefore = stats().vertices;
+    addMesh("Panel", {0, 0.9f, 6}, panel, "panel");
+    const Frame withPanel = horde::testing::capture(*gw, 1.0 / 60, "look_room_panel");
+    const uint8_t* mid = withPanel.at(withPanel.w / 2, withPanel.h / 2);
+    EXPECT_GT(mid[0], mid[1] + 60) << "the panel fills the middle of the view";
+    EXPECT_GT(withPanel.differing(before), withPanel.w * withPanel.h / 20);
+    EXPECT_EQ(stats().vertices, sentBefore + 6) << "its two good triangles, indexed";
+    const int64_t sentWithPanel = stats().vertices;
+
+    // Forty copies behind the eye and one far off to its side.
+    for (int i = 0; i < 40; ++i)
+        addMesh("Behind", {float(i % 8) * 3 - 12, 1, -5.0f - float(i / 8) * 4}, panel, "panel");
+    addMesh("Aside", {-60, 1, 5}, panel, "panel");
+    const Frame withCopies = horde::testing::capture(*gw, 1.0 / 60);
+    EXPECT_EQ(stats().vertices, sentWithPanel);
+    EXPECT_EQ(withCopies.differing(withPanel), 0);
+
+    // A wall along the right of the view from 40 m behind the eye to 8 m ahead of it.
+    auto wall = std::make_shared<TriangleMesh>();
+    wall->vertices = {{3, 0, -40}, {3, 0, 8}, {3, 3, 8}, {3, 3, -40}};
+    wall->normals.assign(4, Vec3{-1, 0, 0});
+    wall->indices = {0, 1, 2, 0, 2, 3};
+    addMesh("Wall", {0, 0, 0}, wall, "wall");
+    const Frame withWall = horde::testing::capture(*gw, 1.0 / 60, "look_room_wall");
+    EXPECT_EQ(stats().vertices, sentWithPanel + 6);
+    const int green = withWall.count([](const uint8_t* p) { return p[1] > p[0] + 60; },
+                                     withWall.w / 2, 0, withWall.w, withWall.h);
+    EXPECT_GT(green, withWall.w * withWall.h / 20) << "the wall's near part shows";
+}
+
 // The browser compiles the shaders as GLSL ES 3.00: every program of the window (the world's,
 // the figures', the sky's, the shadow map's, the UI's) builds that way and draws the same room.
 TEST_F(LookWindow, EveryShaderBuildsAsGlslEsAndDrawsTheSamePicture) {

@@ -73,8 +73,8 @@ public:
     static constexpr float kWideSpan = 16.0f;
     // The spill list may hold this many parts, or this share of all parts if that is more,
     // before a frame's step rebuilds the grid; a ray allows kRayLeeway times as many.
-    static constexpr int kSpillFloor = 32;
-    static constexpr int kSpillShare = 16;  // one part in
+    static constexpr int kSpillFloor = 16;
+    static constexpr int kSpillShare = 32;  // one part in
     static constexpr int kRayLeeway = 4;
 
     // Takes in (again) the parts of `o` where `o` stands now; called whenever Bullet's object

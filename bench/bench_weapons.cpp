@@ -169,18 +169,24 @@ double median(std::vector<double> v) {
 void runShots(benchmark::State& state, bool frameOrder) {
     Range r(static_cast<int>(state.range(0)));
     Gun& g = *r.rifle;
+    const Physics& grid = r.world->service<Physics>();
     std::vector<double> us;
     us.reserve(kShots);
-    int hits = 0, kills = 0;
+    int hits = 0, kills = 0, frames = 0;
+    uint64_t builds = 0, shotBuilds = 0;
     for (auto _ : state) {
         // The fire interval (4 frames at 60 a second), and any reload.
-        for (int f = 0; f < 4 || g.reloading() || g.ammo() <= 0; ++f) r.step();
+        const uint64_t built = grid.rayGridBuilds();
+        for (int f = 0; f < 4 || g.reloading() || g.ammo() <= 0; ++f, ++frames) r.step();
         if (frameOrder) r.world->service<Physics>().syncTransforms();
+        builds += grid.rayGridBuilds() - built;
         Enemy* target = r.aim();
         const float before = target ? target->health : 0;
+        const uint64_t builtBefore = grid.rayGridBuilds();
         auto t0 = std::chrono::steady_clock::now();
         g.Shoot();
         auto t1 = std::chrono::steady_clock::now();
+        shotBuilds += grid.rayGridBuilds() - builtBefore;
         state.SetIterationTime(seconds(t0, t1));
         us.push_back(seconds(t0, t1) * 1e6);
         if (target && target->health < before) ++hits;
@@ -194,6 +200,9 @@ void runShots(benchmark::State& state, bool frameOrder) {
     state.counters["zombie_hits"] = double(hits) / double(state.iterations());
     state.counters["kills"] = kills;
     state.counters["zombies"] = double(r.zombies.size());
+    // How often the ray index's grid was rebuilt: by the frames, and inside a timed shot.
+    state.counters["grid_builds_a_frame"] = double(builds) / double(frames);
+    state.counters["shots_rebuilding"] = double(shotBuilds) / double(state.iterations());
 }
 void BM_RifleShot(benchmark::State& state) { runShots(state, true); }
 BENCHMARK(BM_RifleShot)

@@ -16,6 +16,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
+    forgetLookups();
     world_->componentAttached(*this, ref);
 }
 

@@ -1,6 +1,7 @@
 // Scene objects: name, tag, layer, active flag, hierarchy, transform and components.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,13 +96,33 @@ public:
         attach(std::move(c));
         return ref;
     }
-    // First component of class T (or derived) on this object, or nullptr.
+    // First component of class T (or derived) on this object, or nullptr. The answers for the
+    // last few classes asked are kept (found or not), so that a repeated look-up (a shot's hit
+    // on a zombie) costs a compare instead of a dynamic_cast for each component before it; an
+    // added or removed component clears them, one marked for removal is passed over as ever.
     template <class T>
     T* getComponent() const {
+        const void* key = &LookupKey<T>::id;
+        for (const Lookup& l : lookups_)
+            if (l.key == key && (!l.found || !l.found->destroyed_)) {
+                if constexpr (std::is_base_of_v<Component, T>)
+                    return static_cast<T*>(l.found);
+                else
+                    return dynamic_cast<T*>(l.found);  // a class beside the components' line
+            }
+        T* found = nullptr;
+        Component* holder = nullptr;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto p = dynamic_cast<T*>(c.get())) return p;
-        return nullptr;
+                if (auto p = dynamic_cast<T*>(c.get())) {
+                    found = p;
+                    holder = c.get();
+                    break;
+                }
+        Lookup& slot = lookups_[nextLookup_++ % kLookups];
+        slot.key = key;
+        slot.found = holder;
+        return found;
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -147,6 +168,18 @@ private:
             for (T* p : getComponents<T>()) out.push_back(p);
         for (GameObject* ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
+    // One address per class: the key of its kept look-up.
+    template <class T>
+    struct LookupKey {
+        static constexpr char id = 0;
+    };
+    struct Lookup {
+        const void* key = nullptr;
+        Component* found = nullptr;  // the first T, or nullptr when there is none
+    };
+    static constexpr unsigned kLookups = 4;
+    void forgetLookups() const { lookups_ = {}; }
+
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     // Every write of the transform notes the object in the world's list of moved objects (once
@@ -170,6 +203,8 @@ private:
     void* physicsLink_ = nullptr;     // engine-private: the physics records of this object
     uint32_t physicsBelow_ = 0;       // physics records on this object and its descendants
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::array<Lookup, kLookups> lookups_{};  // see getComponent
+    mutable unsigned nextLookup_ = 0;
 };
 
 template <class T>

@@ -73,14 +73,14 @@ World::~World() {
     while (!services_.empty()) services_.pop_back();
 }
 
-void World::addService(std::type_index key, std::unique_ptr<Service> s) {
+void World::addService(const void* key, std::unique_ptr<Service> s) {
     Service* raw = s.get();
     int ph = raw->phase();
     auto pos =
         std::upper_bound(services_.begin(), services_.end(), ph,
                          [](int p, const std::unique_ptr<Service>& x) { return p < x->phase(); });
     services_.insert(pos, std::move(s));
-    serviceIndex_[key] = raw;
+    serviceIndex_.emplace_back(key, raw);
 }
 
 bool World::guard(const char* what, const std::function<void()>& f) {
@@ -475,6 +475,7 @@ void World::endOfFrame() {
             if (it != o.components_.end()) {
                 graveyardComponents_.push_back(std::move(*it));
                 o.components_.erase(it);
+                o.forgetLookups();
             }
             needsCompact_ = true;
         }

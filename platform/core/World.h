@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -138,19 +139,19 @@ public:
     // Hash of positions, rotations, active flags, names and component state (hashState).
     uint64_t stateHash() const;
 
+    // A service is found by comparing one address per class with the few the world holds
+    // (a shot asks for four or five), not by hashing the class's name.
     template <class S>
     S& service() {
-        auto it = serviceIndex_.find(std::type_index(typeid(S)));
-        if (it != serviceIndex_.end()) return static_cast<S&>(*it->second);
+        if (Service* s = lookService(&ServiceKey<S>::id)) return static_cast<S&>(*s);
         auto s = std::make_unique<S>(*this);
         S& ref = *s;
-        addService(std::type_index(typeid(S)), std::move(s));
+        addService(&ServiceKey<S>::id, std::move(s));
         return ref;
     }
     template <class S>
     S* findService() const {
-        auto it = serviceIndex_.find(std::type_index(typeid(S)));
-        return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        return static_cast<S*>(lookService(&ServiceKey<S>::id));
     }
 
     bool inFrame() const { return inFrame_; }
@@ -212,7 +213,16 @@ private:
     void indexComponent(Component& c);
     const std::vector<TypeList*>& listsFor(const Component& c) const;
 
-    void addService(std::type_index key, std::unique_ptr<Service> s);
+    template <class S>
+    struct ServiceKey {
+        static constexpr char id = 0;
+    };
+    Service* lookService(const void* key) const {
+        for (const auto& [k, s] : serviceIndex_)
+            if (k == key) return s;
+        return nullptr;
+    }
+    void addService(const void* key, std::unique_ptr<Service> s);
     void componentAttached(GameObject& o, Component& c);
     void deliverCreation(GameObject& o);  // awake + onEnable for one object
     void activeChanged(GameObject& o, bool nowActive);
@@ -273,8 +283,8 @@ private:
 
     WorldWatcher* watcher_ = nullptr;
 
-    std::unordered_map<std::type_index, Service*> serviceIndex_;
-    std::vector<std::unique_ptr<Service>> services_;  // phase order
+    std::vector<std::pair<const void*, Service*>> serviceIndex_;  // by ServiceKey, in order made
+    std::vector<std::unique_ptr<Service>> services_;              // phase order
 };
 
 }  // namespace horde

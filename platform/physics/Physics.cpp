@@ -132,7 +132,6 @@ void Physics::Impl::sync() {
                 walk.insert(walk.end(), o->children().begin(), o->children().end());
         }
     }
-    rays.ready();
 }
 
 void Physics::Impl::step(float h) {
@@ -155,7 +154,7 @@ void Physics::Impl::step(float h) {
     }
     world.stepSimulation(h, 0, h);
     writeBack();
-    rays.ready();
+    rays.ready();  // here rather than in a shot's ray, when the spill list has grown long
     contacts();
 }
 
@@ -229,7 +228,12 @@ void Physics::setGravity(Vec3 g) {
         if (b->proxy.dynamic && b->rb->useGravity()) b->body->setGravity(bt(g));
 }
 
-void Physics::syncTransforms() { impl_->sync(); }
+uint64_t Physics::rayGridBuilds() const { return impl_->rays.builds(); }
+
+void Physics::syncTransforms() {
+    impl_->sync();
+    impl_->rays.ready();
+}
 
 void Physics::physicsStep(float dt) {
     const double h = world().time().fixedDeltaTime();

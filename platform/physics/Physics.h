@@ -136,6 +136,8 @@ public:
     // Counts rigid bodies entering and leaving the physics world (enable, disable, removal), so
     // that a service keeping bodies in mind knows when to look again.
     uint64_t bodyChanges() const { return bodyChanges_; }
+    // How many times the rays' grid has been built from scratch (benchmarks, diagnostics).
+    uint64_t rayGridBuilds() const;
 
     // Engine-private: the Bullet world behind this service.
     struct Impl;

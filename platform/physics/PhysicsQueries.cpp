@@ -195,9 +195,10 @@ struct PrimitiveRay {
     }
 };
 
-// A ray's walk over the ray index: the wide primitives (a floor, a long wall), then the grid's
-// cells in the order the ray crosses them (on the ground plane), stopping at the first cell that
-// starts beyond the nearest hit so far, so a shot into a dense horde tests the few parts in
+// A ray's walk over the ray index: the parts on its spill list (those that came or moved out of
+// their cells since the grid was built), the wide primitives (a floor, a long wall), then the
+// grid's cells in the order the ray crosses them (on the ground plane), stopping at the first cell
+// that starts beyond the nearest hit so far, so a shot into a dense horde tests the few parts in
 // front, not all those behind; then the wide meshes and other shapes, on the ray cut at that hit
 // (the ground's mesh is left out when the shot stays above it).
 // Every part gets the same test, in the same arithmetic, as its object would in
@@ -279,6 +280,9 @@ struct IndexRay {
     }
 
     void walk() {
+        for (const physics::CellItem& item : index.spilled)
+            if (wanted(item.layer, item.trigger) && meets(item.lo, item.hi, closest()))
+                visit(item.part);
         for (int i : index.widePrimitives) visit(i);
         cells();
         for (int i : index.wideOthers) {
@@ -506,6 +510,7 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
     Vec3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     impl_->sync();
+    impl_->rays.ready(physics::RayIndex::kRayLeeway);
     float len = std::min(maxDistance, kFarRay);
     RayCallback cb;
     cb.mask = mask;

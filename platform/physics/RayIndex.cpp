@@ -1,5 +1,5 @@
-// The ray index's upkeep: parts taken in where their objects stand, and the grid rebuilt when
-// they have left its cells.
+// The ray index's upkeep: parts taken in where their objects stand, those the grid does not
+// hold where they are on the spill list, and the grid rebuilt once that list has grown long.
 #include "platform/physics/internal/RayIndex.h"
 
 #include <algorithm>
@@ -85,10 +85,10 @@ void RayIndex::put(const btCollisionObject* o) {
         owner->rayFirst = static_cast<int>(parts.size());
         owner->rayCount = n;
         parts.resize(parts.size() + n);
-        stale_ = true;
     }
     for (int i = 0; i < n; ++i) {
-        RayPart& p = parts[owner->rayFirst + i];
+        const int at = owner->rayFirst + i;
+        RayPart& p = parts[static_cast<size_t>(at)];
         if (children > 0) {
             auto* c = static_cast<const btCompoundShape*>(shape);
             fill(p, o, owner, i, c->getChildShape(i),
@@ -96,8 +96,28 @@ void RayIndex::put(const btCollisionObject* o) {
         } else {
             fill(p, o, owner, -1, compound ? nullptr : shape, o->getWorldTransform());
         }
-        if (!stale_ && !holds(p)) stale_ = true;
+        if (p.spill >= 0) {
+            CellItem& item = spilled[static_cast<size_t>(p.spill)];
+            std::copy(p.lo, p.lo + 3, item.lo);
+            std::copy(p.hi, p.hi + 3, item.hi);
+            item.layer = p.layer;
+            item.trigger = p.trigger;
+        } else if (!holds(p)) {
+            spill(at);
+        }
     }
+}
+
+void RayIndex::spill(int part) {
+    RayPart& p = parts[static_cast<size_t>(part)];
+    p.spill = static_cast<int>(spilled.size());
+    CellItem item;
+    std::copy(p.lo, p.lo + 3, item.lo);
+    std::copy(p.hi, p.hi + 3, item.hi);
+    item.part = part;
+    item.layer = p.layer;
+    item.trigger = p.trigger;
+    spilled.push_back(item);
 }
 
 void RayIndex::drop(const btCollisionObject* o) {
@@ -129,9 +149,16 @@ bool RayIndex::holds(const RayPart& p) const {
     return true;
 }
 
-void RayIndex::ready() {
-    if (!stale_) return;
-    stale_ = false;
+void RayIndex::ready(int leeway) {
+    const size_t limit =
+        static_cast<size_t>(std::max<size_t>(kSpillFloor, parts.size() / kSpillShare) *
+                            static_cast<size_t>(std::max(leeway, 1)));
+    if (spilled.size() > limit) build();
+}
+
+void RayIndex::build() {
+    ++builds_;
+    spilled.clear();
     // Close the gaps the dropped objects left.
     if (dead_ > 0) {
         size_t keep = 0;
@@ -175,6 +202,7 @@ void RayIndex::ready() {
     for (size_t i = 0; i < parts.size(); ++i) {
         RayPart& p = parts[i];
         p.stamp = 0;
+        p.spill = -1;
         p.registered = p.wide ? 2 : 1;
         p.regLayer = p.layer;
         p.regTrigger = p.trigger;

@@ -1,6 +1,7 @@
-// The world's index by type against a walk over every object, through a long run of random
-// changes: objects and components coming and going, switched off and on, reparented, added in
-// hooks (also to an object being destroyed), and scene loads that keep one object.
+// The world's index by type, and each object's kept look-ups by type, against a walk over every
+// object, through a long run of random changes: objects and components coming and going,
+// switched off and on, reparented, added in hooks (also to an object being destroyed), and
+// scene loads that keep one object.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -52,7 +53,13 @@ void expectSame(World& w, int op, Tally& t) {
     ASSERT_EQ(w.findObjectOfType<T>(), want.empty() ? nullptr : want.front())
         << typeid(T).name() << " after operation " << op;
     size_t all = 0;
-    for (GameObject* o : w.objects()) all += o->getComponents<T>().size();
+    for (GameObject* o : w.objects()) {
+        // The object's own look-up, whose answers are kept between calls, against its list.
+        const std::vector<T*> own = o->getComponents<T>();
+        ASSERT_EQ(o->getComponent<T>(), own.empty() ? nullptr : own.front())
+            << typeid(T).name() << " on " << o->name << " after operation " << op;
+        all += own.size();
+    }
     t.found += want.size();
     t.hidden += all - want.size();
 }

@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -251,17 +252,24 @@ TEST(RayIndex, EveryRayMeetsWhatBulletsOwnRayTestMeets) {
         }
     };
 
+    // The grid is not rebuilt for every frame: between builds the parts that came or moved out
+    // of their cells are on the spill list, which stays short.
+    const physics::RayIndex& index = physics.impl().rays;
+    const uint64_t builtBefore = index.builds();
+    size_t longestSpill = 0;
+    int frames = 0;
     int spawned = 0;
     for (int round = 0; round < 16; ++round) {
         // The crowd chases a point that moves round the field; the walker walks.
         const float a = 0.7f * static_cast<float>(round);
         for (GameObject* z : horde)
             z->getComponent<NavAgent>()->setDestination({20 * std::sin(a), 0, 20 * std::cos(a)});
-        for (int f = 0; f < 12; ++f) {
+        for (int f = 0; f < 12; ++f, ++frames) {
             world.step();
             legs.move(Vec3{std::sin(a), -0.2f, std::cos(a)} * 0.05f);
         }
         volley(300);
+        longestSpill = std::max(longestSpill, index.spilled.size());
         switch (round % 4) {
             case 0: {  // some leave, as killed zombies do, and others come
                 for (int k = 0; k < 20; ++k) {
@@ -295,7 +303,14 @@ TEST(RayIndex, EveryRayMeetsWhatBulletsOwnRayTestMeets) {
                 break;
         }
         volley(100);
+        longestSpill = std::max(longestSpill, index.spilled.size());
     }
+    EXPECT_LT(index.builds() - builtBefore, uint64_t(frames) / 2);
+    EXPECT_GT(longestSpill, 0u);
+    EXPECT_LE(longestSpill,
+              size_t(physics::RayIndex::kRayLeeway) *
+                  std::max<size_t>(physics::RayIndex::kSpillFloor,
+                                   index.parts.size() / physics::RayIndex::kSpillShare));
     // Every kind of thing was met, often; Bullet's cast took a graze for a hit on few rays.
     EXPECT_GT(hits, rays / 2);
     EXPECT_LT(differ, rays / 40);

@@ -43,6 +43,7 @@ struct alignas(64) RayPart {
     uint8_t regLayer = 0;
     bool regTrigger = false;
     int16_t cells[4] = {0, 0, 0, 0};  // x0, z0, x1, z1 of the cells holding it
+    int spill = -1;                   // its entry on the spill list, or -1
 };
 
 // What a cell holds of a part: the box it was entered with and its filters, so that a ray
@@ -54,6 +55,13 @@ struct CellItem {
     bool trigger;
 };
 
+// The index is exact at all times: a part that comes in, or leaves the box the cells hold it
+// in (or changes its filters), goes on the spill list, which every ray tests first, entry by
+// entry, with the part's box as it is now. The grid is rebuilt from scratch (about 70 us for a
+// thousand zombies) only once the list has grown long: ready() is called by the frame's steps
+// (after the physics step and after the crowd's moves) with the short limit and by a ray with
+// a longer one, so that a shot fired between frames after a few objects came or moved (a new
+// zombie, the player turning) tests those few on the list rather than paying for a rebuild.
 class RayIndex {
 public:
     // Cells are this wide at least, m; a grid has at most kMaxCells a side.
@@ -63,15 +71,21 @@ public:
     // little before the grid is rebuilt; a part wider than kWideSpan goes on the wide lists.
     static constexpr float kSlack = 0.15f;
     static constexpr float kWideSpan = 16.0f;
+    // The spill list may hold this many parts, or this share of all parts if that is more,
+    // before a frame's step rebuilds the grid; a ray allows kRayLeeway times as many.
+    static constexpr int kSpillFloor = 16;
+    static constexpr int kSpillShare = 32;  // one part in
+    static constexpr int kRayLeeway = 4;
 
     // Takes in (again) the parts of `o` where `o` stands now; called whenever Bullet's object
     // enters the world, moves or changes.
     void put(const btCollisionObject* o);
     // Forgets the parts of `o` (before it leaves the world).
     void drop(const btCollisionObject* o);
-    // Rebuilds the grid when parts came, went or left their cells since the last build.
-    void ready();
-    bool stale() const { return stale_; }
+    // Rebuilds the grid when the spill list holds more than the frame's limit, times `leeway`.
+    void ready(int leeway = 1);
+    // Grids built so far (for tests and diagnostics).
+    uint64_t builds() const { return builds_; }
 
     // The grid, for the ray's walk.
     std::vector<RayPart> parts;
@@ -79,6 +93,9 @@ public:
     std::vector<CellItem> cellItems;  // cell by cell
     std::vector<int> widePrimitives;  // parts every ray looks at: first these,
     std::vector<int> wideOthers;      // and after the cells, on the ray cut at the nearest hit
+    // Parts the grid as built does not hold where they are now (or with their filters now),
+    // each with its box and filters as they are now; every ray tests these before the cells.
+    std::vector<CellItem> spilled;
     float originX = 0, originZ = 0, cell = kCell;
     int nx = 0, nz = 0;
     uint32_t stamp = 0;
@@ -98,9 +115,12 @@ private:
     bool holds(const RayPart& p) const;
     void cellRange(const float lo[3], const float hi[3], int out[4]) const;
 
-    std::vector<int> fillAt_;  // scratch of ready()
+    void spill(int part);
+    void build();
+
+    std::vector<int> fillAt_;  // scratch of build()
     int dead_ = 0;
-    bool stale_ = false;
+    uint64_t builds_ = 0;
 };
 
 }  // namespace physics

@@ -1,11 +1,11 @@
 // Mesh and material loading through tinygltf; pictures through the game's own decoder.
 #include "platform/assets/MeshSet.h"
 
-#include <tiny_gltf.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/assets/internal/GltfRead.h"
 
 namespace horde {
 
@@ -21,86 +21,6 @@ const MeshSetMaterial* MeshSet::material(std::string_view name) const {
 }
 
 namespace {
-
-// Keeps an image's encoded bytes as they are: decodePicture reads them afterwards, with its
-// limits, instead of the library's own decoder.
-bool keepBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
-               const unsigned char* bytes, int size, void*) {
-    if (size < 0) return false;
-    image->image.assign(bytes, bytes + size);
-    image->as_is = true;
-    return true;
-}
-
-// The bytes of accessor `index`, checked to lie inside its view and buffer: `comps` components
-// of `componentType` an element, tightly packed or at the view's stride.
-struct Span {
-    const unsigned char* data = nullptr;
-    size_t count = 0, stride = 0;
-    int componentType = 0;
-};
-bool accessorSpan(const tinygltf::Model& g, int index, int comps, Span& out) {
-    if (index < 0 || index >= int(g.accessors.size())) return false;
-    const tinygltf::Accessor& a = g.accessors[index];
-    if (a.sparse.isSparse) return false;
-    if (tinygltf::GetNumComponentsInType(a.type) != comps) return false;
-    if (a.bufferView < 0 || a.bufferView >= int(g.bufferViews.size())) return false;
-    const tinygltf::BufferView& v = g.bufferViews[a.bufferView];
-    if (v.buffer < 0 || v.buffer >= int(g.buffers.size())) return false;
-    const auto& data = g.buffers[v.buffer].data;
-    const int csize = tinygltf::GetComponentSizeInBytes(a.componentType);
-    if (csize <= 0 || a.count == 0) return false;
-    const size_t elem = size_t(csize) * size_t(comps);
-    const size_t stride = v.byteStride ? v.byteStride : elem;
-    const size_t start = v.byteOffset + a.byteOffset;
-    const size_t end = start + stride * (a.count - 1) + elem;
-    if (end > data.size() || end > v.byteOffset + v.byteLength) return false;
-    out = {data.data() + start, a.count, stride, a.componentType};
-    return true;
-}
-
-bool readVec(const tinygltf::Model& g, int index, int comps, std::vector<float>& out) {
-    Span s;
-    if (!accessorSpan(g, index, comps, s) || s.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
-        return false;
-    out.resize(s.count * size_t(comps));
-    for (size_t i = 0; i < s.count; ++i) {
-        std::memcpy(&out[i * size_t(comps)], s.data + i * s.stride, sizeof(float) * size_t(comps));
-        for (int c = 0; c < comps; ++c)
-            if (!std::isfinite(out[i * size_t(comps) + size_t(c)])) return false;
-    }
-    return true;
-}
-
-bool readIndices(const tinygltf::Model& g, int index, std::vector<int>& out) {
-    Span s;
-    if (!accessorSpan(g, index, 1, s)) return false;
-    out.resize(s.count);
-    for (size_t i = 0; i < s.count; ++i) {
-        const unsigned char* p = s.data + i * s.stride;
-        switch (s.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                out[i] = *p;
-                break;
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                uint16_t v;
-                std::memcpy(&v, p, 2);
-                out[i] = v;
-                break;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-                uint32_t v;
-                std::memcpy(&v, p, 4);
-                if (v > uint32_t(INT32_MAX)) return false;
-                out[i] = int(v);
-                break;
-            }
-            default:
-                return false;
-        }
-    }
-    return true;
-}
 
 std::shared_ptr<const MeshSet> fail(std::string& error, const std::string& path,
                                     const std::string& why) {
@@ -125,17 +45,9 @@ bool readPicture(const tinygltf::Model& g, int texture, Picture& out, std::strin
 }  // namespace
 
 std::shared_ptr<const MeshSet> loadMeshSet(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail(error, path, "no such file");
-    tinygltf::TinyGLTF reader;
-    reader.SetImageLoader(keepBytes, nullptr);
     tinygltf::Model g;
-    std::string err, warn;
-    const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? reader.LoadBinaryFromFile(&g, &err, &warn, path)
-                           : reader.LoadASCIIFromFile(&g, &err, &warn, path);
-    if (!ok)
-        return fail(error, path, "not a readable glTF file (" + (err.empty() ? warn : err) + ")");
+    std::string why;
+    if (!gltf::open(path, g, why, true)) return fail(error, path, why);
 
     auto set = std::make_shared<MeshSet>();
     for (const tinygltf::Material& m : g.materials) {
@@ -159,17 +71,18 @@ std::shared_ptr<const MeshSet> loadMeshSet(const std::string& path, std::string&
                 return it == p.attributes.end() ? -1 : it->second;
             };
             std::vector<float> pos, nor, uv;
-            if (!readVec(g, attr("POSITION"), 3, pos))
+            if (!gltf::readFloats(g, attr("POSITION"), 3, pos))
                 return fail(error, path, where + ": no readable positions");
             const size_t n = pos.size() / 3;
-            if (attr("NORMAL") >= 0 && (!readVec(g, attr("NORMAL"), 3, nor) || nor.size() != n * 3))
+            if (attr("NORMAL") >= 0 &&
+                (!gltf::readFloats(g, attr("NORMAL"), 3, nor) || nor.size() != n * 3))
                 return fail(error, path, where + ": bad normals");
             if (attr("TEXCOORD_0") >= 0 &&
-                (!readVec(g, attr("TEXCOORD_0"), 2, uv) || uv.size() != n * 2))
+                (!gltf::readFloats(g, attr("TEXCOORD_0"), 2, uv) || uv.size() != n * 2))
                 return fail(error, path, where + ": bad texture coordinates");
             auto t = std::make_shared<TriangleMesh>();
             if (p.indices >= 0) {
-                if (!readIndices(g, p.indices, t->indices))
+                if (!gltf::readIndices(g, p.indices, t->indices))
                     return fail(error, path, where + ": bad indices");
             } else {
                 for (size_t i = 0; i < n; ++i) t->indices.push_back(int(i));

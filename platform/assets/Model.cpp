@@ -1,8 +1,6 @@
 // Model loading through tinygltf, and pose sampling and skinning on the loaded data.
 #include "platform/assets/Model.h"
 
-#include <tiny_gltf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/assets/MeshSet.h"
+#include "platform/assets/internal/GltfRead.h"
 
 namespace horde {
 
@@ -44,55 +43,6 @@ namespace {
 // file's order, which after the mirror is the renderer's winding.
 Vec3 mirror(Vec3 v) { return {-v.x, v.y, v.z}; }
 Quat mirror(Quat q) { return {q.x, -q.y, -q.z, q.w}; }
-
-// Reads accessor `index` as floats (normalised integers are scaled), `comps` a element.
-bool readFloats(const tinygltf::Model& g, int index, int comps, std::vector<float>& out) {
-    if (index < 0 || index >= int(g.accessors.size())) return false;
-    const tinygltf::Accessor& a = g.accessors[index];
-    if (tinygltf::GetNumComponentsInType(a.type) != comps) return false;
-    if (a.bufferView < 0 || a.bufferView >= int(g.bufferViews.size())) return false;
-    const tinygltf::BufferView& v = g.bufferViews[a.bufferView];
-    if (v.buffer < 0 || v.buffer >= int(g.buffers.size())) return false;
-    const auto& data = g.buffers[v.buffer].data;
-    const int csize = tinygltf::GetComponentSizeInBytes(a.componentType);
-    if (csize <= 0) return false;
-    const size_t stride = v.byteStride ? v.byteStride : size_t(csize) * comps;
-    const size_t start = v.byteOffset + a.byteOffset;
-    if (a.count == 0) return false;
-    const size_t end = start + stride * (a.count - 1) + size_t(csize) * comps;
-    if (end > data.size() || end > v.byteOffset + v.byteLength) return false;
-    out.resize(a.count * comps);
-    for (size_t i = 0; i < a.count; ++i)
-        for (int c = 0; c < comps; ++c) {
-            const unsigned char* p = data.data() + start + i * stride + size_t(c) * csize;
-            float f = 0;
-            switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT:
-                    std::memcpy(&f, p, 4);
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                    f = *p / (a.normalized ? 255.0f : 1.0f);
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                    uint16_t s;
-                    std::memcpy(&s, p, 2);
-                    f = s / (a.normalized ? 65535.0f : 1.0f);
-                    break;
-                }
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-                    uint32_t s;
-                    std::memcpy(&s, p, 4);
-                    f = float(s);
-                    break;
-                }
-                default:
-                    return false;
-            }
-            if (!std::isfinite(f)) return false;
-            out[i * comps + c] = f;
-        }
-    return true;
-}
 
 Color colorOf(const std::vector<double>& f) {
     if (f.size() != 4) return Color::white();
@@ -141,16 +91,9 @@ std::shared_ptr<const Model> fail(std::string& error, const std::string& path,
 }  // namespace
 
 std::shared_ptr<const Model> loadModel(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail(error, path, "no such file");
-    tinygltf::TinyGLTF reader;
     tinygltf::Model g;
-    std::string err, warn;
-    const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? reader.LoadBinaryFromFile(&g, &err, &warn, path)
-                           : reader.LoadASCIIFromFile(&g, &err, &warn, path);
-    if (!ok)
-        return fail(error, path, "not a readable glTF file (" + (err.empty() ? warn : err) + ")");
+    std::string why;
+    if (!gltf::open(path, g, why, false)) return fail(error, path, why);
 
     // The first node with a skinned mesh is the figure.
     const tinygltf::Node* figure = nullptr;
@@ -173,8 +116,8 @@ std::shared_ptr<const Model> loadModel(const std::string& path, std::string& err
         jointOfNode[n] = int(j);
     }
     std::vector<float> ibm;
-    if (skin.inverseBindMatrices >= 0 &&
-        (!readFloats(g, skin.inverseBindMatrices, 16, ibm) || ibm.size() < skin.joints.size() * 16))
+    if (skin.inverseBindMatrices >= 0 && (!gltf::readFloats(g, skin.inverseBindMatrices, 16, ibm) ||
+                                          ibm.size() < skin.joints.size() * 16))
         return fail(error, path, "bad inverse bind matrices");
     for (size_t j = 0; j < skin.joints.size(); ++j) {
         const tinygltf::Node& n = g.nodes[skin.joints[j]];
@@ -233,11 +176,11 @@ std::shared_ptr<const Model> loadModel(const std::string& path, std::string& err
                 return it == p.attributes.end() ? -1 : it->second;
             };
             std::vector<float> joints, idx;
-            if (!readFloats(g, attr("POSITION"), 3, mp.positions) ||
-                !readFloats(g, attr("NORMAL"), 3, mp.normals) ||
-                !readFloats(g, attr("JOINTS_0"), 4, joints) ||
-                !readFloats(g, attr("WEIGHTS_0"), 4, mp.weights) ||
-                !readFloats(g, p.indices, 1, idx)) {
+            if (!gltf::readFloats(g, attr("POSITION"), 3, mp.positions) ||
+                !gltf::readFloats(g, attr("NORMAL"), 3, mp.normals) ||
+                !gltf::readFloats(g, attr("JOINTS_0"), 4, joints) ||
+                !gltf::readFloats(g, attr("WEIGHTS_0"), 4, mp.weights) ||
+                !gltf::readFloats(g, p.indices, 1, idx)) {
                 fail(error, path,
                      "a primitive lacks positions, normals, joints, weights or indices");
                 return false;
@@ -305,8 +248,8 @@ std::shared_ptr<const Model> loadModel(const std::string& path, std::string& err
             else
                 continue;
             const tinygltf::AnimationSampler& s = a.samplers[c.sampler];
-            if (!readFloats(g, s.input, 1, ch.times) ||
-                !readFloats(g, s.output, comps, ch.values) ||
+            if (!gltf::readFloats(g, s.input, 1, ch.times) ||
+                !gltf::readFloats(g, s.output, comps, ch.values) ||
                 ch.values.size() != ch.times.size() * comps)
                 return fail(error, path, "clip '" + a.name + "' has bad keys");
             for (size_t k = 1; k < ch.times.size(); ++k)

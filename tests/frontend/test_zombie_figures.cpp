@@ -124,20 +124,31 @@ TEST_F(ZombieWindow, DrawsTheKindsAsSkinnedFiguresInstancedByKind) {
     EXPECT_GT(figurePixels(f), 20000);
 }
 
-// The far figures (one joint a vertex) stand where they are and keep their size: at 21 m
-// through a 30 degree lens a 1.5 to 2.3 m figure is about 100 to 150 pixels tall and 20 to 40
-// wide (some 3,000 pixels each).
-// A vertex sent to a wrong joint or weighted to nothing scatters or collapses the body.
+// The far figures (one joint a vertex) are each drawn whole where they stand: at 21 m through
+// a 30 degree lens a 1.5 to 2.3 m figure is about 100 to 150 pixels tall and 20 to 60 wide
+// (1,700 to 5,000 pixels), 64 pixels from the next. A program that does not draw, a vertex sent to
+// a wrong figure's row or weighted to nothing loses, moves or scatters a body.
 TEST_F(ZombieWindow, FarFiguresKeepTheirShapeWithOneJointAVertex) {
     open("FarRow");
     if (IsSkipped()) return;
     for (int i = 0; i < 5; ++i) gw->frame(1.0 / 60);
-    horde::testing::Frame f = horde::testing::capture(*gw, 1.0 / 60);
+    const horde::testing::Frame shown = horde::testing::capture(*gw, 1.0 / 60);
     EXPECT_EQ(gw->renderer().stats().skinnedFigures, 5);
     EXPECT_LE(gw->renderer().stats().drawCalls, 2 + 5);
-    const int covered = figurePixels(f);
-    EXPECT_GT(covered, 5 * 1800);
-    EXPECT_LT(covered, 5 * 5000);
+    for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
+        if (mr->shape == MeshRenderer::Shape::Figure) mr->setEnabled(false);
+    const horde::testing::Frame hidden = horde::testing::capture(*gw, 0);
+    int inBands = 0;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const int middle = 640 + 64 * (2 * i - 4);
+        const int covered = shown.differing(hidden, middle - 32, 0, middle + 32, 720);
+        EXPECT_GT(covered, 1000);
+        EXPECT_LT(covered, 7000);
+        inBands += covered;
+    }
+    // Little of them outside their bands (the giant's arms and the shadows at their feet).
+    EXPECT_LT(shown.differing(hidden) - inBands, 1000);
 }
 
 // A far level's vertices keep their heaviest joints, weighing one together.

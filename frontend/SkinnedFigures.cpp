@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,11 +51,25 @@ void main() {
     int row = int(aSkin.w + 0.5);
     // The blended skinning matrix as the three rows of its affine part (three texels a joint),
     // the figure's own place in the world already folded in: it lands in world space.
-    // Most vertices follow one joint: the others are fetched only where they weigh.
+    // WEIGHTS joints a vertex (the far levels of detail carry fewer, their heaviest kept);
+    // with all four, most vertices follow one joint and the others are fetched only where they
+    // weigh.
     int x = int(aJoints.x + 0.5) * 3;
+#if WEIGHTS == 1
+    vec4 r0 = texelFetch(uBones, ivec2(x, row), 0);
+    vec4 r1 = texelFetch(uBones, ivec2(x + 1, row), 0);
+    vec4 r2 = texelFetch(uBones, ivec2(x + 2, row), 0);
+#else
     vec4 r0 = texelFetch(uBones, ivec2(x, row), 0) * aWeights.x;
     vec4 r1 = texelFetch(uBones, ivec2(x + 1, row), 0) * aWeights.x;
     vec4 r2 = texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.x;
+#endif
+#if WEIGHTS == 2
+    x = int(aJoints.y + 0.5) * 3;
+    r0 += texelFetch(uBones, ivec2(x, row), 0) * aWeights.y;
+    r1 += texelFetch(uBones, ivec2(x + 1, row), 0) * aWeights.y;
+    r2 += texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.y;
+#elif WEIGHTS == 4
     if (aWeights.y > 0.0) {
         x = int(aJoints.y + 0.5) * 3;
         r0 += texelFetch(uBones, ivec2(x, row), 0) * aWeights.y;
@@ -73,6 +88,7 @@ void main() {
         r1 += texelFetch(uBones, ivec2(x + 1, row), 0) * aWeights.w;
         r2 += texelFetch(uBones, ivec2(x + 2, row), 0) * aWeights.w;
     }
+#endif
     vec4 p = vec4(aPos, 1.0);
     vec4 wp = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
     vNormal = normalize(vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal)));
@@ -134,6 +150,30 @@ void main() {
     oColor = toDisplay(fogged(c, vWorld), 1.0);
 }
 )";
+
+}  // namespace
+
+void keepHeaviest(float weights[4], uint8_t joints[4], int keep) {
+    keep = std::clamp(keep, 1, 4);
+    float in[4];
+    for (int k = 0; k < 4; ++k) in[k] = std::isfinite(weights[k]) ? std::max(weights[k], 0.0f) : 0;
+    int order[4] = {0, 1, 2, 3};
+    // Heaviest first; ties keep their order.
+    std::stable_sort(order, order + 4, [&](int a, int b) { return in[a] > in[b]; });
+    float w[4] = {}, sum = 0;
+    uint8_t j[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        j[k] = joints[order[k]];
+        if (k < keep) w[k] = in[order[k]], sum += w[k];
+    }
+    if (sum > 0)
+        for (int k = 0; k < keep; ++k) w[k] /= sum;
+    else
+        w[0] = 1, j[0] = joints[0];
+    for (int k = 0; k < 4; ++k) weights[k] = w[k], joints[k] = k < keep ? j[k] : j[0];
+}
+
+namespace {
 
 // A queued figure: where it stands (for the view test and its distance) and what the GPU takes.
 struct GpuInstance {
@@ -197,6 +237,7 @@ struct GpuModel {
         bool wide = false;  // 32-bit indices
         GLuint ibo = 0;
         size_t capacity = 0;
+        int weights = 4;  // joints a vertex: 4, or 2 or 1 (the heaviest, summing to one)
         // Scratch for one camera: the figures it shows, drawn without the effects and with them.
         std::vector<GpuInstance> visible, marked;
     };
@@ -217,6 +258,9 @@ constexpr double kFlinchSeconds = 0.3;
 constexpr float kLevelDistance[] = {4.0f, 8.0f, 14.0f};
 // And the nearest this many figures at most are drawn finer than each next level.
 constexpr size_t kLevelRank[] = {4, 10, 24};
+// The joints a vertex follows at each level: a far figure's creases are too small to see, and a
+// software renderer skins every vertex on the thread that draws.
+constexpr int kLevelWeights[] = {4, 4, 2, 1};
 
 // One figure's clip state across frames.
 struct Track {
@@ -267,14 +311,16 @@ Mat4 bodyMotion(const Track& t, const MeshRenderer& mr, const MeshRenderer::Stat
 
 namespace {
 
-// The figures' program, built with the blood and the effects' lights or without them.
+// The figures' program, built with the blood and the effects' lights or without them, for 4, 2
+// or 1 joints a vertex.
 struct FigureProgram {
     GLuint id = 0;
     GLint uViewProj = -1, uBones = -1, uLightAt = -1, uLightColor = -1, uLightCount = -1;
     LightingUniforms light;
 
-    void build(bool effects) {
-        const std::string head = effects ? "#define WITH_EFFECTS 1\n" : "";
+    void build(bool effects, int weights) {
+        const std::string head = std::string(effects ? "#define WITH_EFFECTS 1\n" : "") +
+                                 "#define WEIGHTS " + std::to_string(weights) + "\n";
         id =
             buildLitProgram((head + kVertex).c_str(), (head + kFragment).c_str(),
                             {"aPos", "aNormal", "aJoints", "aWeights", "aSkin", "aCloth", "aBase"});
@@ -292,7 +338,9 @@ struct FigureProgram {
 
 struct SkinnedFigures::Impl {
     AssetLibrary& assets;
-    FigureProgram plain, effects;
+    // By the joints a vertex: [0] four, [1] two, [2] one.
+    FigureProgram plain[3], effects[3];
+    static int variant(int weights) { return weights >= 4 ? 0 : weights == 2 ? 1 : 2; }
     GLuint bones = 0;
     std::unordered_map<std::string, GpuModel> models;
     std::unordered_map<uint64_t, Track> tracks;
@@ -330,8 +378,10 @@ struct SkinnedFigures::Impl {
 
 SkinnedFigures::SkinnedFigures(AssetLibrary& assets) : impl_(std::make_unique<Impl>(assets)) {
     Impl& r = *impl_;
-    r.plain.build(false);
-    r.effects.build(true);
+    for (int v = 0; v < 3; ++v) {
+        r.plain[v].build(false, 4 >> v);
+        r.effects[v].build(true, 4 >> v);
+    }
     gl::GenTextures(1, &r.bones);
     gl::BindTexture(GL_TEXTURE_2D, r.bones);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -352,8 +402,10 @@ SkinnedFigures::~SkinnedFigures() {
         }
     }
     gl::DeleteTextures(1, &r.bones);
-    gl::DeleteProgram(r.plain.id);
-    gl::DeleteProgram(r.effects.id);
+    for (int v = 0; v < 3; ++v) {
+        gl::DeleteProgram(r.plain[v].id);
+        gl::DeleteProgram(r.effects[v].id);
+    }
 }
 
 GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::string& part) {
@@ -399,7 +451,9 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::str
         }
     }
     for (const auto* mesh : meshes) {
+        const size_t li = g.levels.size();
         GpuModel::Level& level = g.levels.emplace_back();
+        level.weights = kLevelWeights[std::min(li, std::size(kLevelWeights) - 1)];
         std::vector<V> verts;
         std::vector<uint32_t> idx;
         for (const ModelPrimitive& p : *mesh) {
@@ -416,6 +470,7 @@ GpuModel* SkinnedFigures::Impl::modelFor(const std::string& name, const std::str
                 std::memcpy(v.n, &p.normals[i * 3], sizeof v.n);
                 std::memcpy(v.w, &p.weights[i * 4], sizeof v.w);
                 std::memcpy(v.j, &p.joints[i * 4], sizeof v.j);
+                if (level.weights < 4) keepHeaviest(v.w, v.j, level.weights);
                 v.c[0] = linearOf(mat.base.r), v.c[1] = linearOf(mat.base.g);
                 v.c[2] = linearOf(mat.base.b), v.c[3] = tint;
             }
@@ -841,9 +896,9 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
     size_t levels = 0;
     for (auto& [name, g] : r.models) levels = std::max(levels, g.levels.size());
     bool ready = false;
-    for (FigureProgram* program : {&r.plain, &r.effects}) {
-        const bool withEffects = program == &r.effects;
-        bool inUse = false;
+    bool set[2][3] = {};  // the programs given this camera's uniforms
+    for (const bool withEffects : {false, true}) {
+        const FigureProgram* inUse = nullptr;
         for (size_t li = 0; li < levels; ++li) {
             bool drew = false;
             for (auto& [name, g] : r.models) {
@@ -860,9 +915,15 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
                     gl::Enable(GL_CULL_FACE);
                     ready = true;
                 }
-                if (!inUse) {
+                const int v = Impl::variant(l.weights);
+                const FigureProgram* program = withEffects ? &r.effects[v] : &r.plain[v];
+                if (program != inUse) {
                     const FigureProgram& p = *program;
                     gl::UseProgram(p.id);
+                    inUse = program;
+                }
+                if (!set[withEffects][v]) {
+                    const FigureProgram& p = *program;
                     gl::UniformMatrix4fv(p.uViewProj, 1, GL_FALSE, viewProj.m);
                     p.light.set(pal, eye, sun);
                     gl::Uniform1i(p.uBones, 0);
@@ -871,7 +932,7 @@ void SkinnedFigures::draw(const Mat4& viewProj, Vec3 eye, const Palette& pal,
                         gl::Uniform3fv(p.uLightColor, 4, r.lightColor);
                         gl::Uniform1i(p.uLightCount, lights);
                     }
-                    inUse = true;
+                    set[withEffects][v] = true;
                 }
                 gl::BindBuffer(GL_ARRAY_BUFFER, l.ibo);
                 if (list.size() > l.capacity) l.capacity = std::max(list.size(), l.capacity * 2);

@@ -22,6 +22,11 @@ namespace horde::frontend {
 struct Palette;
 struct SunShadowInput;
 
+// A vertex's four joint weights cut to its `keep` heaviest (1 to 3), in the first slots with
+// their joints, scaled to sum to one; the slots after them weigh nothing. A vertex that weighs
+// nothing at all is left to its first joint.
+void keepHeaviest(float weights[4], uint8_t joints[4], int keep);
+
 class SkinnedFigures {
 public:
     // `assets` outlives this. Needs the GL context current for its whole life; throws

@@ -196,6 +196,17 @@ uint32_t hash32(uint64_t v) {
 }
 float unit(uint32_t h) { return (h & 0xffffff) / float(0x1000000); }
 
+// How near a hit at `local` (in a figure's own frame, its feet at the origin) is to the
+// figure's middle, for the figures to share the frame's hits (the nearest claims each); a
+// negative score when the hit is not about a figure `sizeY` tall at all.
+float hitScore(Vec3 local, float sizeY) {
+    const float height = std::max(1.0f, sizeY) * 1.3f;
+    if (std::fabs(local.x) > 1.2f || std::fabs(local.z) > 1.2f || local.y < -0.3f ||
+        local.y > height)
+        return -1;
+    return local.x * local.x + local.z * local.z;
+}
+
 // The inverse of an affine column-major matrix (its 3x3 part inverted, the translation undone).
 Mat4 affineInverse(const float* m) {
     Mat4 a;
@@ -626,11 +637,8 @@ bool SkinnedFigures::add(const MeshRenderer& mr, const Animator* an, const Mat4&
         const Mat4 toFigure = affineInverse(model.m);
         for (size_t i = 0; i < r.marks.size(); ++i) {
             const Vec3 local = toFigure.transformPoint(r.marks[i].point);
-            const float height = std::max(1.0f, mr.size.y) * 1.3f;
-            if (std::fabs(local.x) > 1.2f || std::fabs(local.z) > 1.2f || local.y < -0.3f ||
-                local.y > height)
-                continue;
-            const float score = local.x * local.x + local.z * local.z;
+            const float score = hitScore(local, mr.size.y);
+            if (score < 0) continue;
             Impl::Claim& c = r.claims[i];
             if (score >= c.score || m.joints.empty()) continue;
             size_t best = 0;
@@ -749,11 +757,8 @@ void SkinnedFigures::addStandIn(const MeshRenderer& mr, const Animator* an, cons
             const Vec3 hit = toObject.transformPoint(r.marks[i].point);
             const Vec3 toShot = toObject.transformPoint(r.marks[i].point + r.marks[i].facing) - hit;
             const Vec3 local = toFigure.transformPoint(r.marks[i].point);
-            const float height = std::max(1.0f, mr.size.y) * 1.3f;
-            if (std::fabs(local.x) > 1.2f || std::fabs(local.z) > 1.2f || local.y < -0.3f ||
-                local.y > height)
-                continue;
-            const float score = local.x * local.x + local.z * local.z;
+            const float score = hitScore(local, mr.size.y);
+            if (score < 0) continue;
             Impl::Claim& c = r.claims[i];
             if (score >= c.score) continue;
             float bestD = 1e30f;

@@ -187,7 +187,7 @@ const std::vector<Component*>& World::indexed(std::type_index type,
 }
 
 const std::vector<World::TypeList*>& World::listsFor(const Component& c) const {
-    auto [it, added] = listsOfClass_.try_emplace(std::type_index(typeid(c)));
+    auto [it, added] = listsOfClass_.try_emplace(&typeid(c));
     if (added)
         for (auto& [type, list] : typeLists_)
             if (list.matches(c)) it->second.push_back(&list);

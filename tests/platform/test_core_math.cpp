@@ -82,7 +82,7 @@ TEST(Transform, DeepChainsGiveTheBitsOfComposingLevelByLevel) {
         SceneRegistry scenes;
         auto store = Store::inMemory();
         World w(scenes, *store, test::strictWorld());
-        Random r(uint64_t(depth));
+        Random r{static_cast<uint64_t>(depth)};
         std::vector<GameObject*> chain;
         for (int i = 0; i < depth; ++i) {
             auto& o = w.createObject("o", chain.empty() ? nullptr : chain.back());

@@ -114,6 +114,30 @@ Vec3 GameObject::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
+void GameObject::worldPose(Vec3& p, Quat& q) const {
+    // Asked for level by level, a deep object's position costs a walk to the root for each
+    // level above it (the camera of the player's rig is several levels down): one walk instead.
+    constexpr int kDepth = 32;
+    const GameObject* chain[kDepth];
+    int n = 0;
+    const GameObject* above = this;
+    for (; above && n < kDepth; above = above->parent_) chain[n++] = above;
+    int next;
+    if (above) {  // deeper than the walk keeps: the rest level by level
+        p = above->position();
+        q = above->rotation();
+        next = n - 1;
+    } else {
+        p = chain[n - 1]->localPosition_;
+        q = chain[n - 1]->localRotation_;
+        next = n - 2;
+    }
+    for (int i = next; i >= 0; --i) {
+        p = p + q * chain[i]->localPosition_;
+        q = (q * chain[i]->localRotation_).normalized();
+    }
+}
+
 Quat GameObject::rotation() const {
     return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
 }
@@ -155,10 +179,18 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
     if (dir.sqrMagnitude() > 1e-12f) setRotation(Quat::lookRotation(dir, worldUp));
 }
 
-Vec3 GameObject::transformPoint(Vec3 local) const { return position() + rotation() * local; }
+Vec3 GameObject::transformPoint(Vec3 local) const {
+    Vec3 p;
+    Quat q;
+    worldPose(p, q);
+    return p + q * local;
+}
 
 Vec3 GameObject::inverseTransformPoint(Vec3 w) const {
-    return rotation().inverse() * (w - position());
+    Vec3 p;
+    Quat q;
+    worldPose(p, q);
+    return q.inverse() * (w - p);
 }
 
 }  // namespace horde

@@ -160,6 +160,10 @@ private:
     friend class World;
     friend class Component;
     friend class ObjectLayer;
+
+    // The world position and rotation in one walk from the root down, with the very operations
+    // (and so the very bits) of position() and rotation() done level by level.
+    void worldPose(Vec3& position, Quat& rotation) const;
     friend struct PhysicsAccess;
 
     template <class T>

@@ -34,14 +34,22 @@ public:
     explicit BuildBatch(World& w) : w_(w) { ++w_.batchDepth_; }
     ~BuildBatch() {
         if (--w_.batchDepth_ > 0) return;
-        std::vector<GameObject*> objs;
-        objs.swap(w_.batchObjects_);
-        std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
-        for (auto& r : refs)
+        auto deliver = [this](const Ref<GameObject>& r) {
             if (GameObject* o = r.get()) {
                 o->pendingAwake_ = false;
                 w_.deliverCreation(*o);
             }
+        };
+        if (w_.batchObjects_.size() == 1) {  // a one-object template (a shot's effect)
+            Ref<GameObject> only(w_.batchObjects_.front());
+            w_.batchObjects_.clear();  // keeps its room for the next batch
+            deliver(only);
+            return;
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(w_.batchObjects_);
+        std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
+        for (auto& r : refs) deliver(r);
     }
     BuildBatch(const BuildBatch&) = delete;
     BuildBatch& operator=(const BuildBatch&) = delete;
@@ -187,7 +195,7 @@ const std::vector<Component*>& World::indexed(std::type_index type,
 }
 
 const std::vector<World::TypeList*>& World::listsFor(const Component& c) const {
-    auto [it, added] = listsOfClass_.try_emplace(std::type_index(typeid(c)));
+    auto [it, added] = listsOfClass_.try_emplace(&typeid(c));
     if (added)
         for (auto& [type, list] : typeLists_)
             if (list.matches(c)) it->second.push_back(&list);
@@ -228,15 +236,20 @@ void World::componentAttached(GameObject& o, Component& c) {
 
 void World::deliverCreation(GameObject& o) {
     if (o.destroyed_ || !o.activeInHierarchy_) return;
+    auto deliver = [&](const Ref<Component>& r) {
+        Component* c = r.get();
+        if (!c || c->destroyed_ || !o.activeInHierarchy_) return;
+        if (!c->awoken_) callAwake(*c);
+        if (c->enabled_ && !c->destroyed_ && o.activeInHierarchy_) callEnable(*c);
+    };
+    if (o.components_.size() == 1) {  // held apart from the list: a hook may add to it
+        deliver(Ref<Component>(o.components_.front().get()));
+        return;
+    }
     // Copy: a hook may add components to its own object.
     std::vector<Ref<Component>> comps;
     for (auto& c : o.components_) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.get();
-        if (!c || c->destroyed_ || !o.activeInHierarchy_) continue;
-        if (!c->awoken_) callAwake(*c);
-        if (c->enabled_ && !c->destroyed_ && o.activeInHierarchy_) callEnable(*c);
-    }
+    for (auto& r : comps) deliver(r);
 }
 
 void World::activeChanged(GameObject& o, bool nowActive) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -277,8 +278,11 @@ private:
     int sceneIndex_ = -1;
 
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;  // node-stable
-    // For each dynamic class met, the lists it belongs to; cleared when a list is added.
-    mutable std::unordered_map<std::type_index, std::vector<TypeList*>> listsOfClass_;
+    // For each dynamic class met, the lists it belongs to; cleared when a list is added. Keyed
+    // by the address of the class's type_info, so that a new component costs a pointer hash,
+    // not a hash of its class's name. Should one class ever show two type_info objects (from
+    // two shared libraries), each gets its own entry worked out the same way: no harm done.
+    mutable std::unordered_map<const std::type_info*, std::vector<TypeList*>> listsOfClass_;
     bool componentsFreed_ = false;  // compaction must drop freed members from the lists
 
     WorldWatcher* watcher_ = nullptr;

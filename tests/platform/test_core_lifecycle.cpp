@@ -515,6 +515,49 @@ TEST_F(EngineFrame, SameSeedSameRunSameHash) {
 namespace {
 
 // A component that an onDestroy() adds to its own dying object goes with it, with no calls.
+// A one-object template with a single component (a shot's effect) takes a shorter road through
+// the creation calls; its hooks may still add components to their own object (40: enough to move
+// the object's component list) and make further copies, each getting its calls once, in order.
+TEST_F(EngineFrame, OneComponentCopiesGetTheirCallsOnceWhateverTheirHooksMake) {
+    struct Grower : Recorder {
+        Template* again = nullptr;
+        Grower(Log& log, std::string id) : Recorder(log, std::move(id)) {}
+        void awake() override {
+            Recorder::awake();
+            for (int i = 0; i < 40; ++i)
+                gameObject().addComponent<Recorder>(log_, "added" + std::to_string(i));
+            if (again && *again) {
+                Template t = std::exchange(*again, Template{});
+                world().instantiate(t, {}, Quat::identity());
+            }
+        }
+    };
+    Template inner("Inner", [this](World& w) -> GameObject& {
+        auto& o = w.createObject("Inner");
+        o.addComponent<Recorder>(log, "inner");
+        return o;
+    });
+    Template outer("Outer", [&](World& w) -> GameObject& {
+        auto& o = w.createObject("Outer");
+        o.addComponent<Grower>(log, "grower").again = &inner;
+        return o;
+    });
+    makeWorld();
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy);
+        world->instantiate(outer, {}, Quat::identity());
+        Log want{"grower.awake"};
+        for (int i = 0; i < 40; ++i) {
+            want.push_back("added" + std::to_string(i) + ".awake");
+            want.push_back("added" + std::to_string(i) + ".enable");
+        }
+        if (copy == 0) want.insert(want.end(), {"inner.awake", "inner.enable"});
+        want.push_back("grower.enable");
+        EXPECT_EQ(take(), want);
+    }
+    EXPECT_EQ(world->findObjectsOfType<Recorder>().size(), 2u * 41 + 1);
+}
+
 TEST_F(EngineFrame, ComponentAddedToADyingObjectGoesWithItUncalled) {
     struct Heir : Component {
         Log* log = nullptr;

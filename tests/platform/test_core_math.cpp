@@ -73,6 +73,46 @@ TEST(Transform, ChildFollowsParentAndWorldSettersInvert) {
     expectNear(c.forward(), {0, 0, -1});
 }
 
+// World poses along chains of every depth (the player's camera sits several levels down) must
+// be the very bits of composing each level on its parent, root first: replays and the state hash
+// depend on them.
+TEST(Transform, DeepChainsGiveTheBitsOfComposingLevelByLevel) {
+    for (int depth : {1, 2, 5, 31, 32, 33, 70}) {
+        SCOPED_TRACE(depth);
+        SceneRegistry scenes;
+        auto store = Store::inMemory();
+        World w(scenes, *store, test::strictWorld());
+        Random r{static_cast<uint64_t>(depth)};
+        std::vector<GameObject*> chain;
+        for (int i = 0; i < depth; ++i) {
+            auto& o = w.createObject("o", chain.empty() ? nullptr : chain.back());
+            o.setLocalPosition({r.range(-2.f, 2.f), r.range(-2.f, 2.f), r.range(-2.f, 2.f)});
+            o.setLocalRotation(Quat::euler(
+                {r.range(-180.f, 180.f), r.range(-180.f, 180.f), r.range(-180.f, 180.f)}));
+            chain.push_back(&o);
+        }
+        Vec3 p = chain[0]->localPosition();
+        Quat q = chain[0]->localRotation();
+        for (int i = 0; i < depth; ++i) {
+            if (i > 0) {
+                p = p + q * chain[i]->localPosition();
+                q = (q * chain[i]->localRotation()).normalized();
+            }
+            const Vec3 got = chain[i]->position();
+            ASSERT_TRUE(got.x == p.x && got.y == p.y && got.z == p.z) << "level " << i;
+            ASSERT_EQ(chain[i]->rotation(), q) << "level " << i;
+            const Vec3 local{0.5f, -1, 2};
+            const Vec3 out = chain[i]->transformPoint(local), want = p + q * local;
+            ASSERT_TRUE(out.x == want.x && out.y == want.y && out.z == want.z) << "level " << i;
+            const Vec3 back = chain[i]->inverseTransformPoint(want),
+                       wantBack = q.inverse() * (want - p);
+            ASSERT_TRUE(back.x == wantBack.x && back.y == wantBack.y && back.z == wantBack.z);
+        }
+        chain.back()->setPosition({1, 2, 3});
+        expectNear(chain.back()->position(), {1, 2, 3}, 1e-2f);
+    }
+}
+
 TEST(Random, RangeIncludesBothEndsAndSeedsRepeat) {
     EXPECT_EQ(Random::mapUnit(0, -2.5f, 7.0f), -2.5f);
     EXPECT_EQ(Random::mapUnit(Random::kUnitMax, -2.5f, 7.0f), 7.0f);

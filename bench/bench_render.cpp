@@ -55,9 +55,8 @@ void addFigures(World& w, int count) {
         mr.size = {0.55f, 1.8f, 0.3f};
         mr.offset = {0, 0.9f, 0};
         mr.material = i % 2 ? "zombie1" : "zombie3";
-        mr.stateClips = {{.state = "ChaseRun",
-                          .clip = "ChaseRun",
-                          .standIn = MeshRenderer::StandInMotion::Run}};
+        mr.stateClips = {
+            {.state = "ChaseRun", .clip = "ChaseRun", .standIn = MeshRenderer::StandInMotion::Run}};
         auto& a = z.addComponent<Animator>(controller);
         a.play("ChaseRun", 0, (i % 7) / 7.0f);
     }

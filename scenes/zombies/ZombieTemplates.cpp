@@ -153,18 +153,19 @@ void dressZombieFigure(MeshRenderer& figure, const tuning::ZombieKind& k) {
     // says how the stand-in of boxes moves, for when the model's file cannot be read.
     using Motion = MeshRenderer::StandInMotion;
     const bool shambles = k.speed < tuning::kShambleBelowSpeed;
-    figure.stateClips = {{.state = "Idle", .clip = "Idle", .standIn = Motion::Stand},
-                         {.state = "ChaseRun",
-                          .clip = shambles ? "Walk" : "ChaseRun",
-                          .standIn = shambles ? Motion::Walk : Motion::Run},
-                         {.state = "AttackPlayer", .clip = "AttackPlayer", .standIn = Motion::Attack},
-                         {.state = "Z_FallingBack",
-                          .clip = "Z_FallingBack",
-                          .loop = false,
-                          .sinkAfter = tuning::kSinkAfterSeconds,
-                          .sinkDepth = tuning::kSinkDepth,
-                          .sinkSeconds = tuning::kSinkSeconds,
-                          .standIn = Motion::Fall}};
+    figure.stateClips = {
+        {.state = "Idle", .clip = "Idle", .standIn = Motion::Stand},
+        {.state = "ChaseRun",
+         .clip = shambles ? "Walk" : "ChaseRun",
+         .standIn = shambles ? Motion::Walk : Motion::Run},
+        {.state = "AttackPlayer", .clip = "AttackPlayer", .standIn = Motion::Attack},
+        {.state = "Z_FallingBack",
+         .clip = "Z_FallingBack",
+         .loop = false,
+         .sinkAfter = tuning::kSinkAfterSeconds,
+         .sinkDepth = tuning::kSinkDepth,
+         .sinkSeconds = tuning::kSinkSeconds,
+         .standIn = Motion::Fall}};
     figure.crossFadeSeconds = tuning::kClipCrossFadeSeconds;
     figure.flinchDegrees = tuning::kFlinchDegrees;
 }

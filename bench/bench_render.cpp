@@ -1,7 +1,7 @@
 // Frames per second and CPU milliseconds per frame of the window at 1280x720 under Xvfb (Mesa's
-// software renderer): the frontend's demo room, alone and with 100 running figures; the main
-// menu; Dust level 30 with its horde in view, at full and at half resolution scale, and with
-// blasts and blood among the horde.
+// software renderer): the frontend's demo room, alone and with 100 running figures (stand-ins of
+// boxes); the main menu; Dust level 30 with its horde in view and a gun in hand, at full and at
+// half resolution scale, and with blasts and blood among the horde.
 //
 // Each frame is timed whole: pump, step, drawing and glFinish (the software renderer's work),
 // without the swap. The CPU column is the game thread's CPU time (Mesa's vertex work on that
@@ -31,6 +31,7 @@
 #include "player/PlayerMovement.h"
 #include "scenes/Scenes.h"
 #include "scenes/player/PlayerTuning.h"
+#include "scenes/weapons/GunTuning.h"
 #include "scenes/weapons/WeaponTemplates.h"
 #include "tests/frontend/XvfbDisplay.h"
 #include "zombies/Enemy.h"
@@ -54,6 +55,8 @@ void addFigures(World& w, int count) {
         mr.size = {0.55f, 1.8f, 0.3f};
         mr.offset = {0, 0.9f, 0};
         mr.material = i % 2 ? "zombie1" : "zombie3";
+        mr.stateClips = {
+            {.state = "ChaseRun", .clip = "ChaseRun", .standIn = MeshRenderer::StandInMotion::Run}};
         auto& a = z.addComponent<Animator>(controller);
         a.play("ChaseRun", 0, (i % 7) / 7.0f);
     }
@@ -184,9 +187,12 @@ Horde countHorde(World& w) {
     return h;
 }
 
+constexpr int kHordeGun = 10;
+
 // Dust level 30 (area 3, the compound): the world runs headless until the five spawners (20
 // zombies each, one every 5 s) and the compound's survival spawners have put out their horde
-// around the standing player, who is then turned towards it; frames are timed in the window.
+// around the standing player, who is then turned towards it, the m416 in hand; frames are timed
+// in the window.
 // Arguments: the game seconds before timing, the resolution scale in percent. With `effects`,
 // a rocket's blast goes off in the horde every half second and one zombie in twenty is hit (its
 // blood) every frame, so that every timed frame draws a blast in progress.
@@ -198,6 +204,9 @@ void dustHorde(benchmark::State& state, bool effects) {
     registerGameScenes(scenes);
     auto store = Store::inMemory();
     DataHandler::levelNumber = 30;
+    // The gun in hand, as the shop hands it to the level: the m416 with the sight and suppressor
+    // a new save fits (the iron sight, none), drawn by the weapon camera with the arms.
+    DataHandler::selectedGun = kHordeGun;
     World world(scenes, *store);
     world.service<Screen>().setSize({1280, 720});
     world.openScene("Dust");
@@ -241,6 +250,8 @@ void dustHorde(benchmark::State& state, bool effects) {
         },
         static_cast<int>(state.range(1)));
     Horde after = countHorde(world);
+    // 1 while the gun is shown (the weapon camera draws it with the arms).
+    state.counters["gun_in_hand"] = world.find(tuning::gunTuning(kHordeGun)->name) != nullptr;
     state.counters["zombies_alive"] = after.alive;
     state.counters["zombies_in_view_first"] = before.inView;
     state.counters["zombies_in_view_last"] = after.inView;

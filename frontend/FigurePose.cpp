@@ -1,4 +1,5 @@
-// Posing the articulated figure: a run cycle, an attack swing, a fall on the back, an idle sway.
+// Posing the articulated figure: a shamble, a run cycle, an attack swing, a fall on the back and
+// the still stance.
 #include "frontend/FigurePose.h"
 
 #include <algorithm>
@@ -27,52 +28,74 @@ float smooth(float t) {
 float fraction(float t) { return t - std::floor(t); }
 
 Angles anglesFor(const FigureState& s) {
+    using Motion = MeshRenderer::StandInMotion;
     Angles a;
-    if (s.state == "ChaseRun") {
-        float ph = fraction(s.normalizedTime) * 2 * kPi;
-        float sw = std::sin(ph);
-        a.hipL = 38 * sw;
-        a.hipR = -38 * sw;
-        a.kneeL = 10 + 45 * std::max(0.0f, -std::cos(ph));
-        a.kneeR = 10 + 45 * std::max(0.0f, std::cos(ph));
-        a.shoulderL = -80 - 12 * sw;
-        a.shoulderR = -80 + 12 * sw;
-        a.elbowL = a.elbowR = -10;
-        a.lean = 14;
-        a.head = -8;
-        a.bob = 0.025f * std::fabs(std::cos(ph));
-    } else if (s.state == "AttackPlayer") {
-        float t = fraction(s.normalizedTime);
-        // Raise both arms over the head for the first 40 %, strike down to the front, recover.
-        float raise = t < 0.4f ? smooth(t / 0.4f) : 1 - smooth((t - 0.4f) / 0.25f);
-        float strike =
-            t < 0.4f ? 0
-                     : (t < 0.65f ? smooth((t - 0.4f) / 0.25f) : 1 - smooth((t - 0.65f) / 0.35f));
-        a.shoulderL = a.shoulderR = -70 - 90 * raise - 10 * strike;
-        a.elbowL = a.elbowR = -25 * raise;
-        a.lean = -6 * raise + 22 * strike;
-        a.hipL = -15;
-        a.hipR = 12;
-        a.kneeL = 15;
-        a.kneeR = 8;
-    } else if (s.state == "Z_FallingBack") {
-        float t = smooth(std::min(1.0f, s.normalizedTime));
-        a.body = -88 * t;
-        a.shoulderL = -40 - 100 * t;
-        a.shoulderR = -40 - 80 * t;
-        a.hipL = -25 * t;
-        a.kneeL = 30 * t;
-        a.hipR = -10 * t;
-        a.kneeR = 15 * t;
-        a.head = 20 * t;
-    } else {
-        float sway = std::sin(s.idleClock * 1.7f);
-        a.shoulderL = -25 + 4 * sway;
-        a.shoulderR = -20 - 4 * sway;
-        a.elbowL = a.elbowR = -15;
-        a.lean = 6 + 2 * sway;
-        a.head = 5 * sway;
-        a.bob = 0.004f * sway;
+    const float n = std::isfinite(s.normalizedTime) ? s.normalizedTime : 0;
+    const float t = s.loop ? fraction(n) : std::clamp(n, 0.0f, 1.0f);
+    switch (s.motion) {
+        case Motion::Walk: {  // a shamble: shorter strides, one foot dragging, arms reaching
+            float ph = t * 2 * kPi;
+            float sw = std::sin(ph);
+            a.hipL = 25 * sw;
+            a.hipR = -22 * sw;
+            a.kneeL = 8 + 30 * std::max(0.0f, -std::cos(ph));
+            a.kneeR = 8 + 22 * std::max(0.0f, std::cos(ph));
+            a.shoulderL = -70 - 10 * sw;
+            a.shoulderR = -62 + 10 * sw;
+            a.elbowL = a.elbowR = -15;
+            a.lean = 10;
+            a.head = -6 + 5 * sw;
+            a.bob = 0.02f * std::fabs(std::cos(ph));
+            break;
+        }
+        case Motion::Run: {
+            float ph = t * 2 * kPi;
+            float sw = std::sin(ph);
+            a.hipL = 38 * sw;
+            a.hipR = -38 * sw;
+            a.kneeL = 10 + 45 * std::max(0.0f, -std::cos(ph));
+            a.kneeR = 10 + 45 * std::max(0.0f, std::cos(ph));
+            a.shoulderL = -80 - 12 * sw;
+            a.shoulderR = -80 + 12 * sw;
+            a.elbowL = a.elbowR = -10;
+            a.lean = 14;
+            a.head = -8;
+            a.bob = 0.025f * std::fabs(std::cos(ph));
+            break;
+        }
+        case Motion::Attack: {
+            // Raise both arms over the head for the first 40 %, strike down to the front, recover.
+            float raise = t < 0.4f ? smooth(t / 0.4f) : 1 - smooth((t - 0.4f) / 0.25f);
+            float strike = t < 0.4f ? 0
+                                    : (t < 0.65f ? smooth((t - 0.4f) / 0.25f)
+                                                 : 1 - smooth((t - 0.65f) / 0.35f));
+            a.shoulderL = a.shoulderR = -70 - 90 * raise - 10 * strike;
+            a.elbowL = a.elbowR = -25 * raise;
+            a.lean = -6 * raise + 22 * strike;
+            a.hipL = -15;
+            a.hipR = 12;
+            a.kneeL = 15;
+            a.kneeR = 8;
+            break;
+        }
+        case Motion::Fall: {  // held on the ground once over, whether the state loops or not
+            float f = smooth(std::clamp(n, 0.0f, 1.0f));
+            a.body = -88 * f;
+            a.shoulderL = -40 - 100 * f;
+            a.shoulderR = -40 - 80 * f;
+            a.hipL = -25 * f;
+            a.kneeL = 30 * f;
+            a.hipR = -10 * f;
+            a.kneeR = 15 * f;
+            a.head = 20 * f;
+            break;
+        }
+        case Motion::Stand:  // still: arms hanging a little forward, the back bent
+            a.shoulderL = -25;
+            a.shoulderR = -20;
+            a.elbowL = a.elbowR = -15;
+            a.lean = 6;
+            break;
     }
     return a;
 }
@@ -83,6 +106,28 @@ Color shade(Color c, float k, Color mix, float m) {
 }
 
 }  // namespace
+
+FigureState standInState(const MeshRenderer& mr, const Animator* an, double seconds) {
+    FigureState st;
+    const MeshRenderer::StateClip* entry = nullptr;
+    for (const MeshRenderer::StateClip& sc : mr.stateClips)
+        if (sc.layer == 0) {
+            entry = &sc;
+            break;
+        }
+    if (!entry) return st;
+    if (an && an->layerCount() > 0) {
+        const std::string& state = an->currentState(0);
+        for (const MeshRenderer::StateClip& sc : mr.stateClips)
+            if (sc.layer == 0 && sc.state == state) entry = &sc;
+        st.normalizedTime = an->normalizedTime(0);
+    } else {
+        st.normalizedTime = float(seconds / 2.0);
+    }
+    st.motion = entry->standIn;
+    st.loop = entry->loop;
+    return st;
+}
 
 void poseFigure(const FigureState& s, Vec3 size, Vec3 center, Color color,
                 std::vector<FigureBox>& out) {

@@ -1,21 +1,29 @@
 // Articulated low-poly figures (zombies): the boxes of a body posed from an animation state.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "frontend/Mat4.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Color.h"
 
 namespace horde::frontend {
 
-// What the pose is made from: the Animator's state on the figure's layer and its normalised
-// time (passes through a looping state count in the whole part).
+// What the pose is made from: the motion that the scene gives the figure's current state and
+// the state's normalised time (passes through a looping state count in the whole part; a state
+// that does not loop holds its pose from 1 on).
 struct FigureState {
-    std::string_view state;  // "ChaseRun", "AttackPlayer", "Z_FallingBack"; anything else idles
+    MeshRenderer::StandInMotion motion = MeshRenderer::StandInMotion::Stand;
     float normalizedTime = 0;
-    float idleClock = 0;  // seconds, for the idle sway when no state drives the figure
+    bool loop = true;
 };
+
+// The stand-in's state, picked from the scene's table as the skinned figures pick their clip:
+// the base layer's entry for the Animator's current state on its first layer, else the first
+// base-layer entry (its time then running at half a pass a second on `seconds`, the renderer's
+// clock, as without an Animator). A figure without entries stands.
+FigureState standInState(const MeshRenderer& figure, const Animator* animator, double seconds);
 
 enum class FigurePart {
     Pelvis,

@@ -632,17 +632,8 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                     add(kBox, mr->offset, s);
                     break;
                 }
-                // The stand-in of boxes, posed by the clip that the scene names for the state.
-                FigureState st;
-                st.idleClock = static_cast<float>(world.time().time()) +
-                               static_cast<float>(o.creationOrder() % 97) * 0.37f;
-                if (an && an->layerCount() > 0) {
-                    for (const MeshRenderer::StateClip& sc : mr->stateClips)
-                        if (sc.state == an->currentState(0)) {
-                            st.state = sc.clip;
-                            st.normalizedTime = an->normalizedTime(0);
-                        }
-                }
+                // The stand-in of boxes, moving as the scene's entry for the state says.
+                const FigureState st = standInState(*mr, an, world.time().time());
                 figure.clear();
                 poseFigure(st, s, mr->offset, col, figure);
                 figures->addStandIn(*mr, an, pose, o.creationOrder(), figure);

@@ -45,7 +45,9 @@ public:
     // into an entry blends over its own crossFadeSeconds when that is not negative, else over
     // the figure's. A state may sink the figure into the ground (a body before it is removed):
     // from `sinkAfter` seconds into the state it goes down by `sinkDepth` metres over
-    // `sinkSeconds`.
+    // `sinkSeconds`. `standIn` is how the stand-in of boxes moves in the state when the model
+    // does not load (the clip's motion, since a clip is only a name until its file is read).
+    enum class StandInMotion { Stand, Walk, Run, Attack, Fall };
     struct StateClip {
         std::string state, clip;
         bool loop = true;
@@ -53,6 +55,7 @@ public:
         float crossFadeSeconds = -1;
         float sinkAfter = -1;  // negative: never sinks
         float sinkDepth = 0, sinkSeconds = 1;
+        StandInMotion standIn = StandInMotion::Stand;
     };
 
     Shape shape = Shape::Box;

@@ -279,7 +279,7 @@ PictureRef drawnAttachmentPicture(AttachmentPicture which) {
     return p;
 }
 
-PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets) {
+PictureRef attachmentPicture(AttachmentPicture which, int gunNumber, AssetLibrary& assets) {
     struct View {
         const char* piece;
         float yaw, pitch;  // degrees the piece is turned before it is seen from its right
@@ -291,9 +291,9 @@ PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets) {
                                        {kScopePiece, -12, 6},
                                        {kSuppressorPiece, -8, 4}};
     const View& v = kViews[static_cast<int>(which)];
+    const tuning::GunTuning* t = tuning::gunTuning(fittingGun(gunNumber));
     return std::make_shared<const Picture>(
-        Picture::deferredPaint(160, 96, [v, which, &assets]() -> std::vector<uint8_t> {
-            const tuning::GunTuning* t = tuning::gunTuning(kAttachmentModelGun);
+        Picture::deferredPaint(160, 96, [v, which, t, &assets]() -> std::vector<uint8_t> {
             if (auto model = t ? assets.model(gunModelName(*t)) : nullptr) {
                 ModelPictureRequest q;
                 q.width = 160;
@@ -311,14 +311,27 @@ PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets) {
         }));
 }
 
-PictureRef attachmentPicture(AttachmentPicture which) {
+PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets) {
+    return attachmentPicture(which, kAttachmentModelGun, assets);
+}
+
+PictureRef attachmentPicture(AttachmentPicture which, int gunNumber) {
     AssetLibrary& assets = shopAssets();
-    static std::array<PictureRef, 4> made;
+    static std::array<std::array<PictureRef, 4>, 12> made;
     static std::mutex guard;
     std::lock_guard lock(guard);
-    PictureRef& p = made[static_cast<int>(which)];
-    if (!p) p = attachmentPicture(which, assets);
+    PictureRef& p = made[size_t(fittingGun(gunNumber) - 1)][static_cast<size_t>(which)];
+    if (!p) p = attachmentPicture(which, gunNumber, assets);
     return p;
+}
+
+PictureRef attachmentPicture(AttachmentPicture which) {
+    return attachmentPicture(which, kAttachmentModelGun);
+}
+
+int fittingGun(int gunNumber) {
+    const tuning::GunTuning* t = tuning::gunTuning(gunNumber);
+    return t && t->kind == tuning::GunKind::Rifle ? gunNumber : kAttachmentModelGun;
 }
 
 }  // namespace horde::scenes::menu

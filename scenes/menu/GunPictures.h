@@ -20,15 +20,24 @@ PictureRef gunPicture(int gunNumber, AssetLibrary& assets);
 PictureRef drawnGunPicture(int gunNumber);
 
 // The attachments, 160 x 96, transparent around them: each the piece of its own in the model of
-// gun kAttachmentModelGun (the uzi, whose file carries all four and whose short iron sight
-// reads in a small picture), alone, lit as the guns are and seen from the right (the sights
-// from behind and above), painted the first time its pixels are read. When the model or the piece
-// is missing, the drawn picture stands in. Made once per attachment and process.
+// the rifle being fitted (each rifle's file carries all four at its own sockets; the iron
+// sight's front post stands at its own muzzle and the red dot's riser is its own height),
+// alone, lit as the guns are and seen from the right (the sights from behind and above),
+// painted the first time its pixels are read. A gun that takes no attachments (and a number
+// outside 1 to 12) shows those of gun kAttachmentModelGun (the uzi, whose short iron sight
+// reads in a small picture). When the model or the piece is missing, the drawn picture stands
+// in. Made once per rifle, attachment and process.
 enum class AttachmentPicture { IronSight, RedDot, ThreeX, Suppressor };
 inline constexpr int kAttachmentModelGun = 4;
+PictureRef attachmentPicture(AttachmentPicture which, int gunNumber);
+// Those of gun kAttachmentModelGun.
 PictureRef attachmentPicture(AttachmentPicture which);
 // The same from the models of `assets`, which must outlive the picture (made afresh a call).
+PictureRef attachmentPicture(AttachmentPicture which, int gunNumber, AssetLibrary& assets);
 PictureRef attachmentPicture(AttachmentPicture which, AssetLibrary& assets);
+// The gun whose file the attachment pictures of `gunNumber` come from: itself for a rifle,
+// else kAttachmentModelGun.
+int fittingGun(int gunNumber);
 // The drawn picture: a rail with its sights, the red dot's housing, the scope's tube, the can.
 PictureRef drawnAttachmentPicture(AttachmentPicture which);
 

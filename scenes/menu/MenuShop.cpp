@@ -213,6 +213,14 @@ void buildAttachments(World& w, MenuRefs& m) {
         GameObject& mark =
             panel(w, c.mark, b.gameObject(), at({0.5f, 0}, {0, 18}, {300, 20}), kMark, false);
         at_.*c.markRef = mark;
+        // The pictures are of the rifle being fitted: its own file's pieces.
+        Ref<Image> img =
+            need(b.gameObject().findChild(std::string(c.button) + "Picture")).getComponent<Image>();
+        for (int gun = 1; gun <= 12; ++gun)
+            need(m.weaponPanel->findChild("GunSlots/GunSlot" + std::to_string(gun)))
+                .getComponent<Button>()
+                ->onClick.add(
+                    [img, which = c.picture, gun] { img->sprite = attachmentPicture(which, gun); });
     }
     // Onward: the attachment and weapon panels give way to the map choice.
     Button& next = button(w, "AttachmentNextButton", p, at({0.5f, 0}, {0, 150}, {460, 140}),

@@ -149,17 +149,23 @@ void dressZombieFigure(MeshRenderer& figure, const tuning::ZombieKind& k) {
     figure.offset = {0, k.bodyHeight / 2, 0};
     figure.material = k.material;
     figure.model = "zombie" + std::to_string(k.kind);
-    // Kinds slower than a brisk walk shamble when they chase; the rest run.
-    const char* chase = k.speed < tuning::kShambleBelowSpeed ? "Walk" : "ChaseRun";
-    figure.stateClips = {{"Idle", "Idle", true},
-                         {"ChaseRun", chase, true},
-                         {"AttackPlayer", "AttackPlayer", true},
-                         {.state = "Z_FallingBack",
-                          .clip = "Z_FallingBack",
-                          .loop = false,
-                          .sinkAfter = tuning::kSinkAfterSeconds,
-                          .sinkDepth = tuning::kSinkDepth,
-                          .sinkSeconds = tuning::kSinkSeconds}};
+    // Kinds slower than a brisk walk shamble when they chase; the rest run. Each entry also
+    // says how the stand-in of boxes moves, for when the model's file cannot be read.
+    using Motion = MeshRenderer::StandInMotion;
+    const bool shambles = k.speed < tuning::kShambleBelowSpeed;
+    figure.stateClips = {
+        {.state = "Idle", .clip = "Idle", .standIn = Motion::Stand},
+        {.state = "ChaseRun",
+         .clip = shambles ? "Walk" : "ChaseRun",
+         .standIn = shambles ? Motion::Walk : Motion::Run},
+        {.state = "AttackPlayer", .clip = "AttackPlayer", .standIn = Motion::Attack},
+        {.state = "Z_FallingBack",
+         .clip = "Z_FallingBack",
+         .loop = false,
+         .sinkAfter = tuning::kSinkAfterSeconds,
+         .sinkDepth = tuning::kSinkDepth,
+         .sinkSeconds = tuning::kSinkSeconds,
+         .standIn = Motion::Fall}};
     figure.crossFadeSeconds = tuning::kClipCrossFadeSeconds;
     figure.flinchDegrees = tuning::kFlinchDegrees;
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
+#include "scenes/menu/GunPictures.h"
 #include "scenes/menu/ShopCatalog.h"
 #include "scenes/weapons/GunTuning.h"
 #include "tests/StrictWorld.h"
@@ -253,6 +254,27 @@ TEST_F(ShopCards, ABoughtGunIsTakenIntoHandWithOneTap) {
     EXPECT_NE(text("NotEnoughMoneyText").find("need " + std::to_string(missing) + " more"),
               std::string::npos)
         << text("NotEnoughMoneyText");
+}
+
+// The attachment panel shows the pieces of the rifle being fitted, from its own file.
+TEST_F(ShopCards, TheAttachmentPicturesAreThoseOfTheRifleBeingFitted) {
+    using scenes::menu::AttachmentPicture;
+    keys::write(*store, keys::m416, 10);
+    keys::write(*store, keys::akm, 11);
+    openShop();
+    auto sprite = [&](const char* button) {
+        return need(named(std::string(button) + "Picture").getComponent<Image>()).sprite;
+    };
+    for (int gun : {10, 11}) {
+        SCOPED_TRACE(gun);
+        tap("GunSlot" + std::to_string(gun));
+        ASSERT_TRUE(shown("AttachmentPanel"));
+        EXPECT_EQ(sprite("IronSightButton"),
+                  scenes::menu::attachmentPicture(AttachmentPicture::IronSight, gun));
+        EXPECT_EQ(sprite("SuppressorButton"),
+                  scenes::menu::attachmentPicture(AttachmentPicture::Suppressor, gun));
+        tap("AttachmentBackButton");
+    }
 }
 
 // Each rifle keeps its own sight and suppressor in the save file, so that a later run opens the

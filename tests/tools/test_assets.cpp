@@ -685,5 +685,55 @@ TEST(Assets, TheAttachmentPicturesArePaintedFromTheirPieces) {
                   scenes::menu::drawnAttachmentPicture(which)->pixels());
 }
 
+// The attachment pictures of a rifle come from that rifle's own file: each rifle's iron sight
+// (its front post at its own muzzle) and red dot (its own riser) are its own pictures; a folder
+// holding only the akm's file paints the akm's but not the uzi's, and a gun that takes no
+// attachments shows the uzi's. (The pictures are written as horde_attachment_<gun>_<n>.png.)
+TEST(Assets, EachRiflesAttachmentPicturesComeFromItsOwnFile) {
+    using scenes::menu::AttachmentPicture;
+    const AttachmentPicture all[] = {AttachmentPicture::IronSight, AttachmentPicture::RedDot,
+                                     AttachmentPicture::ThreeX, AttachmentPicture::Suppressor};
+    AssetLibrary lib(kAssets);
+    std::set<std::vector<uint8_t>> ironSights, redDots;
+    int rifles = 0;
+    for (int gun = 1; gun <= 12; ++gun) {
+        if (tuning::gunTuning(gun)->kind != tuning::GunKind::Rifle) continue;
+        SCOPED_TRACE(gun);
+        ++rifles;
+        EXPECT_EQ(scenes::menu::fittingGun(gun), gun);
+        for (AttachmentPicture which : all) {
+            const PictureRef painted = scenes::menu::attachmentPicture(which, gun, lib);
+            const auto& px = painted->pixels();
+            writePngFile(::testing::TempDir() + "horde_attachment_" + std::to_string(gun) + "_" +
+                             std::to_string(static_cast<int>(which)) + ".png",
+                         px, 160, 96);
+            EXPECT_NE(px, scenes::menu::drawnAttachmentPicture(which)->pixels());
+            if (which == AttachmentPicture::IronSight) ironSights.insert(px);
+            if (which == AttachmentPicture::RedDot) redDots.insert(px);
+        }
+    }
+    EXPECT_EQ(rifles, 8);
+    EXPECT_EQ(ironSights.size(), size_t(rifles));
+    EXPECT_GE(redDots.size(), size_t(2));  // the p90's riser is its own
+
+    const auto alone = std::filesystem::temp_directory_path() / "horde_test_assets_akm_alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(kAssets + "/gun_akm.glb", alone / "gun_akm.glb",
+                               std::filesystem::copy_options::overwrite_existing);
+    AssetLibrary akmOnly(alone.string());
+    for (AttachmentPicture which : all) {
+        SCOPED_TRACE(static_cast<int>(which));
+        const PictureRef drawnRef = scenes::menu::drawnAttachmentPicture(which);
+        const auto& drawn = drawnRef->pixels();
+        EXPECT_EQ(scenes::menu::attachmentPicture(which, 11, akmOnly)->pixels(),
+                  scenes::menu::attachmentPicture(which, 11, lib)->pixels());
+        EXPECT_EQ(scenes::menu::attachmentPicture(which, 4, akmOnly)->pixels(), drawn);
+        for (int other : {1, 8, 12, 0})
+            EXPECT_EQ(scenes::menu::attachmentPicture(which, other, lib)->pixels(),
+                      scenes::menu::attachmentPicture(which, 4, lib)->pixels())
+                << other;
+    }
+}
+
 }  // namespace
 }  // namespace horde

@@ -917,8 +917,7 @@ void Renderer::draw(World& world, PictureArea area, int drawableWidth, int drawa
         }
     }
     gl::Disable(GL_SCISSOR_TEST);
-    if (offscreen)
-        r.scaled->present(area.x, area.y, area.width, area.height);
+    if (offscreen) r.scaled->present(area.x, area.y, area.width, area.height);
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

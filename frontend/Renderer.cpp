@@ -16,6 +16,7 @@
 #include "frontend/MeshAssets.h"
 #include "frontend/Palette.h"
 #include "frontend/ParticleFx.h"
+#include "frontend/ScaledTarget.h"
 #include "frontend/SkinnedFigures.h"
 #include "frontend/Sky.h"
 #include "frontend/SunShadow.h"
@@ -472,10 +473,10 @@ struct Renderer::Impl {
     std::unique_ptr<SkinnedFigures> figures;
     Stats stats;
     uint64_t frame = 0;
-    // The off-screen target of a resolution scale below 100: colour and depth render buffers.
+    // The off-screen target of a resolution scale below 100 (its framebuffer while it has one).
     int scale = 100;
-    GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    int fboW = 0, fboH = 0;
+    std::unique_ptr<ScaledTarget> scaled;
+    GLuint fbo = 0;
 
     bool ensureTarget(int w, int h);
     void freeTarget();
@@ -494,6 +495,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     r.surfaces = makeSurfaceTextures(r.assets);
     r.sky = std::make_unique<Sky>();
     r.shadow = std::make_unique<SunShadow>();
+    r.scaled = std::make_unique<ScaledTarget>();
     r.fx = std::make_unique<ParticleFx>();
     r.kinds[kBox].create(boxMesh());
     r.kinds[kSphere].create(sphereMesh());
@@ -509,35 +511,14 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 }
 
 bool Renderer::Impl::ensureTarget(int w, int h) {
-    if (fbo && fboW == w && fboH == h) return true;
-    freeTarget();
-    gl::GenFramebuffers(1, &fbo);
-    gl::GenRenderbuffers(1, &colorRb);
-    gl::GenRenderbuffers(1, &depthRb);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, colorRb);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, depthRb);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-        freeTarget();
-        return false;
-    }
-    fboW = w, fboH = h;
+    if (!scaled->ensure(w, h)) return false;
+    fbo = scaled->framebuffer();
     return true;
 }
 
 void Renderer::Impl::freeTarget() {
-    if (fbo) gl::DeleteFramebuffers(1, &fbo);
-    if (colorRb) gl::DeleteRenderbuffers(1, &colorRb);
-    if (depthRb) gl::DeleteRenderbuffers(1, &depthRb);
-    fbo = colorRb = depthRb = 0;
-    fboW = fboH = 0;
+    scaled->release();
+    fbo = 0;
 }
 
 void Renderer::setResolutionScale(int percent) { impl_->scale = std::clamp(percent, 25, 100); }
@@ -927,13 +908,7 @@ void Renderer::draw(World& world, PictureArea area, int drawableWidth, int drawa
         }
     }
     gl::Disable(GL_SCISSOR_TEST);
-    if (offscreen) {
-        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
-        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl::BlitFramebuffer(0, 0, target.width, target.height, area.x, area.y, area.x + area.width,
-                            area.y + area.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (offscreen) r.scaled->present(area.x, area.y, area.width, area.height);
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -308,6 +308,20 @@ TEST_F(DemoWindow, ResolutionScaleShrinksTheViewNotTheUi) {
         return sum;
     };
     EXPECT_LT(sharpness(half), sharpness(full) * 0.75);
+    // The stretched picture is the full one, only softer: 32-pixel blocks under the title keep
+    // their mean colour (a picture drawn upside down, shifted or over part of the window does
+    // not).
+    int blocks = 0, kept = 0;
+    for (int by = 0; by + 32 <= 640; by += 32)
+        for (int bx = 0; bx + 32 <= 1280; bx += 32) {
+            double d[3] = {};
+            for (int y = by; y < by + 32; ++y)
+                for (int x = bx; x < bx + 32; ++x)
+                    for (int c = 0; c < 3; ++c) d[c] += full.at(x, y)[c] - half.at(x, y)[c];
+            ++blocks;
+            kept += std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) < 3 * 8 * 32 * 32;
+        }
+    EXPECT_GT(kept, blocks * 95 / 100);
     // The bold title over the sky: the same white pixels at either scale.
     int titleFull = full.count(horde::testing::whiteish, 400, 650, 880, 710);
     int titleHalf = half.count(horde::testing::whiteish, 400, 650, 880, 710);

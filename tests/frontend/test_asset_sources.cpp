@@ -169,6 +169,9 @@ TEST(AssetSources, MapPicturesArePaintedFromThePropsFiles) {
             colours.insert(uint32_t(p[i] >> 3) << 10 | uint32_t(p[i + 1] >> 3) << 5 |
                            p[i + 2] >> 3);
         EXPECT_GT(colours.size(), 40u);
+        // Written to the test temp folder, to look at.
+        writePngFile(::testing::TempDir() + "horde_map_picture_" + std::string(m->name) + ".png",
+                     p, 256, 256);
         shown.push_back(p);
     }
     EXPECT_GT(differing(shown[0], shown[1]), 256 * 256 / 4);

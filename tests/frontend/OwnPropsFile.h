@@ -31,8 +31,9 @@ inline bool magentaish(const uint8_t* p) {
 }
 inline bool greenish(const uint8_t* p) { return p[1] > p[0] + 70 && p[1] > p[2] + 70; }
 
-// Writes props_dust.glb into `folder` (made when missing).
-inline void writeOwnPropsFile(const std::string& folder) {
+// Writes props_dust.glb into `folder` (made when missing). With `bentBlock` the block's material
+// has a normal picture that turns every normal of it along its faces' u.
+inline void writeOwnPropsFile(const std::string& folder, bool bentBlock = false) {
     const maps::Solid& house = ownHouse();
     const Vec3 h = house.size * 0.5f;
     assetgen::Glb g;
@@ -93,10 +94,16 @@ inline void writeOwnPropsFile(const std::string& folder) {
     f.width = f.height = kSide;
     f.colour = PngColour::Rgb;
     const int image = g.png(encodePng(f, rgb));
+    std::vector<uint8_t> along;
+    for (int i = 0; i < kSide * kSide; ++i) along.insert(along.end(), {255, 128, 128});
+    const int bent = g.png(encodePng(f, along));
     nlohmann::json& doc = g.json();
-    doc["textures"] = {{{"source", image}}};
+    doc["textures"] = {{{"source", image}}, {{"source", bent}}};
+    nlohmann::json blockMaterial = {
+        {"name", "adobe"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.8, 0.0, 0.0, 1.0}}}}};
+    if (bentBlock) blockMaterial["normalTexture"] = {{"index", 1}};
     doc["materials"] = {
-        {{"name", "adobe"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.8, 0.0, 0.0, 1.0}}}}},
+        blockMaterial,
         {{"name", "sign"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
     const std::string mesh =
         maps::propMeshName(house.prop, house.size, maps::propVariant(house.name));

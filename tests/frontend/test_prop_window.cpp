@@ -3,6 +3,7 @@
 // shape (a box, a trunk's prism) so that the map stays whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -125,6 +126,21 @@ TEST_F(PropWindow, AFileOfOnesOwnDrawsInItsColoursAndPicturesAlongItsCoordinates
         return n ? sum / n : 0.0;
     };
     EXPECT_LT(meanX(magentaish) + 40, meanX(greenish));
+
+    // The same block with a normal picture that turns its normals along its faces: lit
+    // otherwise, so its red pixels are of another brightness.
+    horde::testing::writeOwnPropsFile(own, true);
+    const horde::testing::Frame bent = draw("props_own_bent", covered);
+    auto meanRed = [](const horde::testing::Frame& f) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int px = 0; px < f.w; ++px)
+                if (const uint8_t* p = f.at(px, y); reddish(p)) sum += p[0], ++n;
+        return n ? sum / n : 0.0;
+    };
+    EXPECT_GT(bent.count(reddish), 1280 * 720 / 100);
+    EXPECT_GT(std::abs(meanRed(bent) - meanRed(mine)), 15) << meanRed(bent) << " " << meanRed(mine);
 }
 
 }  // namespace

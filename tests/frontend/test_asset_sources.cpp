@@ -170,8 +170,8 @@ TEST(AssetSources, MapPicturesArePaintedFromThePropsFiles) {
                            p[i + 2] >> 3);
         EXPECT_GT(colours.size(), 40u);
         // Written to the test temp folder, to look at.
-        writePngFile(::testing::TempDir() + "horde_map_picture_" + std::string(m->name) + ".png",
-                     p, 256, 256);
+        writePngFile(::testing::TempDir() + "horde_map_picture_" + std::string(m->name) + ".png", p,
+                     256, 256);
         shown.push_back(p);
     }
     EXPECT_GT(differing(shown[0], shown[1]), 256 * 256 / 4);

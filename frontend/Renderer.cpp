@@ -43,7 +43,9 @@ in vec4 aM2;
 in vec4 aM3;
 in vec4 aColor;  // linear
 in vec2 aSurface;  // layer of the surface patterns, repeats a metre (0: plain)
+in vec2 aUv;       // the mesh's own texture coordinates (a file's props), else 0
 uniform mat4 uViewProj;
+out vec2 vUv;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -60,19 +62,44 @@ void main() {
     vWorld = wp.xyz;
     vShadow = shadowCoordOf(wp.xyz, vNormal);
     vSurface = aSurface;
+    vUv = aUv;
     gl_Position = uViewProj * wp;
 }
 )";
 
-// The surface pattern is projected along the world axis the surface faces most (one sample; the
-// boxes of the maps face the axes), its relief bending the normal in that plane.
+// The generated world shapes (boxes, ramps, trunks) have no texture coordinates: the surface
+// pattern is projected along the world axis the surface faces most (one sample; the boxes of the
+// maps face the axes), its relief bending the normal in that plane. A mesh from a file lays the
+// pattern along its own coordinates instead (uFileUv), or shows its material's own base colour
+// picture (uBaseMap) in place of the pattern; its normal picture (uNormalMap, tangent space, +y
+// up the picture's v) bends the normal in the frame the coordinates span on screen, so no
+// tangents are needed.
 const char* kFragment = R"(
+in vec2 vUv;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vShadow;
 flat in vec2 vSurface;
 uniform sampler2DArray uSurfaces;
+uniform sampler2D uBase;
+uniform sampler2D uNormalPicture;
+uniform float uFileUv;
+uniform float uBaseMap;
+uniform float uNormalMap;
+// The directions in which u and v grow across the surface at this pixel, each of the larger's
+// length 1 (0 where the coordinates do not change).
+void uvFrame(vec3 n, out vec3 t, out vec3 b) {
+    vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+    vec2 du1 = dFdx(vUv), du2 = dFdy(vUv);
+    vec3 p2 = cross(dp2, n), p1 = cross(n, dp1);
+    t = p2 * du1.x + p1 * du2.x;
+    b = p2 * du1.y + p1 * du2.y;
+    float m = max(dot(t, t), dot(b, b));
+    float k = m > 0.0 ? inversesqrt(m) : 0.0;
+    t *= k;
+    b *= k;
+}
 #ifdef WITH_EFFECTS
 uniform vec4 uLightAt[4];  // the effects' lights: xyz position, w radius (0: off)
 uniform vec3 uLightColor[4];
@@ -82,14 +109,29 @@ uniform float uTwoSided;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
+    vec3 ft = vec3(0.0), fb = vec3(0.0);
+    if (uFileUv > 0.5) uvFrame(n, ft, fb);
     if (uTwoSided > 0.5 && dot(n, uEye - vWorld) < 0.0) n = -n;
     vec3 albedo = vColor.rgb;
-    if (vSurface.y > 0.0) {
+    float alpha = vColor.a;
+    if (uNormalMap > 0.5) {
+        vec3 m = texture(uNormalPicture, vUv).xyz * 2.0 - 1.0;
+        n = normalize(ft * m.x + fb * m.y + n * max(m.z, 0.0));
+    }
+    if (uBaseMap > 0.5) {
+        vec4 p = texture(uBase, vUv);
+        albedo *= p.rgb;
+        alpha *= p.a;
+    } else if (vSurface.y > 0.0) {
         vec3 a = abs(n);
         vec2 uv;
         vec3 t;
         vec3 b;
-        if (a.y >= a.x && a.y >= a.z) {
+        if (uFileUv > 0.5) {
+            uv = vUv;
+            t = ft;
+            b = fb;
+        } else if (a.y >= a.x && a.y >= a.z) {
             uv = vWorld.xz;
             t = vec3(1.0, 0.0, 0.0);
             b = vec3(0.0, 0.0, 1.0);
@@ -122,13 +164,14 @@ void main() {
         c += albedo * uLightColor[i] * (k * k * (0.3 + 0.7 * toward));
     }
 #endif
-    oColor = toDisplay(fogged(c, vWorld), vColor.a);
+    oColor = toDisplay(fogged(c, vWorld), alpha);
 }
 )";
 
 struct Vertex {
     float p[3];
     float n[3];
+    float uv[2] = {0, 0};
 };
 
 struct Instance {
@@ -149,7 +192,7 @@ struct MeshBuilder {
             std::swap(nb, nc);
         }
         for (auto [p, n] : {std::pair{a, na}, std::pair{b, nb}, std::pair{c, nc}})
-            v.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
+            v.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {0, 0}});
     }
     void flat(Vec3 a, Vec3 b, Vec3 c, Vec3 n) { tri(a, b, c, n, n, n); }
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
@@ -221,17 +264,21 @@ std::vector<Vertex> rampMesh() {
 // A mesh's vertices as the GPU takes them. With a normal a vertex the vertices stay shared and
 // `indices` lists the triangles (the driver shades a shared vertex once, not once a corner);
 // without, each triangle gets its own three vertices with its face's normal and `indices`
-// stays empty. Triangles naming a vertex that is not there are left out.
+// stays empty. Texture coordinates go with their vertices when the mesh has one a vertex.
+// Triangles naming a vertex that is not there are left out.
 std::vector<Vertex> triangleMesh(const TriangleMesh& m, std::vector<uint32_t>& indices) {
     std::vector<Vertex> out;
     indices.clear();
     const int n = static_cast<int>(m.vertices.size());
     const bool smooth = m.normals.size() == m.vertices.size();
+    const bool uv = m.uvs.size() == m.vertices.size();
+    auto uvOf = [&](int i) { return uv ? m.uvs[size_t(i)] : Vec2{}; };
     if (smooth) {
         out.reserve(m.vertices.size());
         for (size_t i = 0; i < m.vertices.size(); ++i) {
             const Vec3 p = m.vertices[i], q = m.normals[i];
-            out.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z}});
+            const Vec2 t = uvOf(int(i));
+            out.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z}, {t.x, t.y}});
         }
         indices.reserve(m.indices.size());
     } else {
@@ -244,9 +291,13 @@ std::vector<Vertex> triangleMesh(const TriangleMesh& m, std::vector<uint32_t>& i
             indices.insert(indices.end(), {uint32_t(ia), uint32_t(ib), uint32_t(ic)});
             continue;
         }
-        Vec3 a = m.vertices[ia], b = m.vertices[ib], c = m.vertices[ic];
-        Vec3 nn = cross(b - a, c - a).normalized();
-        for (Vec3 p : {a, b, c}) out.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}});
+        Vec3 nn = cross(m.vertices[ib] - m.vertices[ia], m.vertices[ic] - m.vertices[ia]);
+        nn = nn.normalized();
+        for (int k : {ia, ib, ic}) {
+            const Vec3 p = m.vertices[size_t(k)];
+            const Vec2 t = uvOf(k);
+            out.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {t.x, t.y}});
+        }
     }
     return out;
 }
@@ -322,6 +373,9 @@ struct Batch {
         gl::EnableVertexAttribArray(1);
         gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                 reinterpret_cast<const void*>(offsetof(Vertex, n)));
+        gl::EnableVertexAttribArray(8);
+        gl::VertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                reinterpret_cast<const void*>(offsetof(Vertex, uv)));
         gl::BindBuffer(GL_ARRAY_BUFFER, ibo);
         for (int k = 0; k < 5; ++k) {
             gl::EnableVertexAttribArray(2 + k);
@@ -428,13 +482,15 @@ GLuint makeSurfaceTextures(AssetLibrary& assets) {
 struct WorldProgram {
     GLuint id = 0;
     GLint uViewProj = -1, uTwoSided = -1, uSurfaces = -1, uLightAt = -1, uLightColor = -1,
-          uLightCount = -1;
+          uLightCount = -1, uBase = -1, uNormalPicture = -1, uFileUv = -1, uBaseMap = -1,
+          uNormalMap = -1;
     LightingUniforms light;
 
     void build(bool effects) {
         const std::string head = effects ? "#define WITH_EFFECTS 1\n" : "";
-        id = buildLitProgram(kVertex, (head + kFragment).c_str(),
-                             {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor", "aSurface"});
+        id = buildLitProgram(
+            kVertex, (head + kFragment).c_str(),
+            {"aPos", "aNormal", "aM0", "aM1", "aM2", "aM3", "aColor", "aSurface", "aUv"});
         auto u = [&](const char* n) { return gl::GetUniformLocation(id, n); };
         uViewProj = u("uViewProj");
         uTwoSided = u("uTwoSided");
@@ -443,6 +499,18 @@ struct WorldProgram {
         uLightAt = u("uLightAt");
         uLightColor = u("uLightColor");
         uLightCount = u("uLightCount");
+        uBase = u("uBase");
+        uNormalPicture = u("uNormalPicture");
+        uFileUv = u("uFileUv");
+        uBaseMap = u("uBaseMap");
+        uNormalMap = u("uNormalMap");
+    }
+    // How the meshes drawn next take their texture coordinates and pictures (all off: the
+    // generated shapes' axis-laid patterns).
+    void setMeshLook(bool fileUv, bool baseMap, bool normalMap) const {
+        gl::Uniform1f(uFileUv, fileUv ? 1.0f : 0.0f);
+        gl::Uniform1f(uBaseMap, baseMap ? 1.0f : 0.0f);
+        gl::Uniform1f(uNormalMap, normalMap ? 1.0f : 0.0f);
     }
 };
 
@@ -464,10 +532,24 @@ struct Renderer::Impl {
         uint64_t lastFrame = 0;
         Vec3 middle;  // the sphere round its vertices, in its own frame
         float radius = 0;
+        // A file's mesh: drawn along its own texture coordinates, with its material's pictures
+        // (0: none).
+        bool fileUv = false;
+        GLuint base = 0, normal = 0;
     };
     std::unordered_map<const TriangleMesh*, MeshEntry> meshes;
+    // The meshes a camera draws, in the order the scene first names them this frame: never the
+    // order of their addresses, so that where two faces meet in depth the same one wins in
+    // every run.
+    std::vector<MeshEntry*> meshOrder;
     std::vector<Item> items;
     std::vector<FigureBox> figure;
+    // The pictures of the files' materials as textures, made when a mesh first needs them and
+    // kept while the renderer lives (a map's props hold a few).
+    std::unordered_map<const Picture*, GLuint> pictures;
+    GLuint textureOf(const Picture& p, bool colour);
+    MeshEntry& entryOf(const std::shared_ptr<const TriangleMesh>& mesh,
+                       const MeshSetMaterial* material);
     AssetLibrary assets{AssetLibrary::defaultFolder()};
     MeshAssets meshAssets{assets};
     std::unique_ptr<SkinnedFigures> figures;
@@ -524,8 +606,52 @@ void Renderer::Impl::freeTarget() {
 void Renderer::setResolutionScale(int percent) { impl_->scale = std::clamp(percent, 25, 100); }
 int Renderer::resolutionScale() const { return impl_->scale; }
 
+// A material's picture as a mipmapped, repeating texture: a base colour in sRGB (the sampler
+// gives linear values), a normal picture as it is. 0 for an empty picture.
+GLuint Renderer::Impl::textureOf(const Picture& p, bool colour) {
+    if (p.width <= 0 || p.height <= 0) return 0;
+    auto [it, fresh] = pictures.try_emplace(&p, 0);
+    if (!fresh) return it->second;
+    const std::vector<uint8_t>& px = p.pixels();
+    if (px.size() != size_t(p.width) * size_t(p.height) * 4) return 0;
+    gl::GenTextures(1, &it->second);
+    gl::BindTexture(GL_TEXTURE_2D, it->second);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Rows top down, as glTF's v runs: v = 0 is the picture's first row.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, colour ? GL_SRGB8_ALPHA8 : GL_RGBA8, p.width, p.height, 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    return it->second;
+}
+
+// The batch of `mesh`, made (or made again, when its owner is gone) on first use.
+Renderer::Impl::MeshEntry& Renderer::Impl::entryOf(const std::shared_ptr<const TriangleMesh>& mesh,
+                                                   const MeshSetMaterial* material) {
+    auto& e = meshes[mesh.get()];
+    if (e.owner.expired() || e.owner.lock() != mesh) {
+        e.batch.destroy();
+        std::vector<uint32_t> indices;
+        const std::vector<Vertex> verts = triangleMesh(*mesh, indices);
+        e.batch.create(verts, indices);
+        boundsOf(verts, e.middle, e.radius);
+        e.owner = mesh;
+        e.fileUv = material && mesh->uvs.size() == mesh->vertices.size();
+        e.base = e.fileUv ? textureOf(material->baseColor, true) : 0;
+        e.normal = e.fileUv ? textureOf(material->normal, false) : 0;
+    }
+    e.lastFrame = frame;
+    return e;
+}
+
 Renderer::~Renderer() {
     impl_->freeTarget();
+    for (auto& [k, t] : impl_->pictures)
+        if (t) gl::DeleteTextures(1, &t);
     for (Batch& b : impl_->kinds) b.destroy();
     for (auto& [k, e] : impl_->meshes) e.batch.destroy();
     impl_->figures.reset();
@@ -583,20 +709,34 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
                 break;
             }
             case MeshRenderer::Shape::Mesh: {
-                const std::shared_ptr<const TriangleMesh> mesh = meshAssets.meshOf(*mr);
-                if (mesh) {
-                    auto& e = meshes[mesh.get()];
-                    if (e.owner.expired() || e.owner.lock() != mesh) {
-                        e.batch.destroy();
-                        std::vector<uint32_t> indices;
-                        const std::vector<Vertex> verts = triangleMesh(*mesh, indices);
-                        e.batch.create(verts, indices);
-                        boundsOf(verts, e.middle, e.radius);
-                        e.owner = mesh;
+                const Mat4 at = pose * Mat4::translation(mr->offset);
+                if (const std::vector<AssetPart>* parts = meshAssets.partsOf(*mr)) {
+                    // A file's parts: each in its material's base colour (a display colour
+                    // here, as the look's are), the look's pattern of the same name over it.
+                    for (const AssetPart& p : *parts) {
+                        const MeshSetMaterial* fm = p.fileMaterial;
+                        Color pc = pal.colorOf(p.material, mr->color);
+                        if (fm) {
+                            auto display = [fm](float c) {
+                                return std::pow(c, 1 / 2.2f) * fm->brightness;
+                            };
+                            pc = {display(fm->baseColorFactor[0]), display(fm->baseColorFactor[1]),
+                                  display(fm->baseColorFactor[2]),
+                                  (fm->blend ? fm->baseColorFactor[3] : 1) * mr->color.a};
+                        }
+                        const RenderMaterial* pm = pal.material(p.material);
+                        const float pl = pm ? float(int(pm->surface)) : 0.0f;
+                        const float pr =
+                            pm && pm->surface != SurfacePattern::Plain && pm->tileMetres > 0.01f
+                                ? 1.0f / pm->tileMetres
+                                : 0.0f;
+                        entryOf(p.mesh, fm);
+                        items.push_back({-1, p.mesh.get(), at, pc, bit, pl, pr,
+                                         mr->castShadows && pc.a > 0.999f});
                     }
-                    e.lastFrame = frame;
-                    items.push_back({-1, mesh.get(), pose * Mat4::translation(mr->offset), col, bit,
-                                     layer, perMetre, caster});
+                } else if (mr->mesh) {
+                    entryOf(mr->mesh, nullptr);
+                    items.push_back({-1, mr->mesh.get(), at, col, bit, layer, perMetre, caster});
                 } else if (mr->boxStandIn && !mr->model.empty()) {
                     add(kBox, mr->offset, s);
                 }
@@ -719,12 +859,36 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D_ARRAY, surfaces);
         gl::Uniform1i(world.uSurfaces, 1);
+        gl::Uniform1i(world.uBase, 3);
+        gl::Uniform1i(world.uNormalPicture, 4);
         gl::ActiveTexture(GL_TEXTURE0);
+        world.setMeshLook(false, false, false);
+    };
+    // The meshes' `opaque` or `transparent` lists, each with its own coordinates and pictures.
+    auto drawMeshes = [&](bool opaque) {
+        for (MeshEntry* entry : meshOrder) {
+            MeshEntry& e = *entry;
+            std::vector<Instance>& list = opaque ? e.batch.opaque : e.batch.transparent;
+            if (list.empty()) continue;
+            world.setMeshLook(e.fileUv, e.base != 0, e.normal != 0);
+            if (e.base) {
+                gl::ActiveTexture(GL_TEXTURE3);
+                gl::BindTexture(GL_TEXTURE_2D, e.base);
+            }
+            if (e.normal) {
+                gl::ActiveTexture(GL_TEXTURE4);
+                gl::BindTexture(GL_TEXTURE_2D, e.normal);
+            }
+            gl::ActiveTexture(GL_TEXTURE0);
+            stats.instances += e.batch.drawList(list, stats.drawCalls, &stats.vertices);
+        }
+        world.setMeshLook(false, false, false);
     };
 
     // Only what can be seen goes through the vertex shaders: each shape's sphere against the
     // view's frustum.
     const Frustum view(vp);
+    meshOrder.clear();
     for (const Item& it : items) {
         if (!(it.layerBit & cam.cullingMask)) continue;
         MeshEntry* entry = it.kind >= 0 ? nullptr : &meshes[it.mesh];
@@ -735,6 +899,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
                           scale * (entry ? entry->radius : kUnitRadius)))
             continue;
         Batch* b = entry ? &entry->batch : &kinds[it.kind];
+        if (entry && b->opaque.empty() && b->transparent.empty()) meshOrder.push_back(entry);
         Instance in;
         std::memcpy(in.m, it.model.m, sizeof in.m);
         in.c[0] = linearOf(it.color.r), in.c[1] = linearOf(it.color.g);
@@ -756,8 +921,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
         stats.instances += b.drawList(b.opaque, stats.drawCalls, &stats.vertices);
     gl::Disable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 1);
-    for (auto& [k, e] : meshes)
-        stats.instances += e.batch.drawList(e.batch.opaque, stats.drawCalls, &stats.vertices);
+    drawMeshes(true);
     // The sky where nothing opaque stands, before what can be seen through.
     if (withSky) {
         sky->draw(pal, eye, o.rotation() * shake, fov, aspect, time);
@@ -770,8 +934,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    for (auto& [k, e] : meshes)
-        stats.instances += e.batch.drawList(e.batch.transparent, stats.drawCalls, &stats.vertices);
+    drawMeshes(false);
     gl::Enable(GL_CULL_FACE);
     gl::Uniform1f(uTwoSided, 0);
     for (Batch& b : kinds)
@@ -782,8 +945,10 @@ void Renderer::Impl::drawCamera(const Camera& cam, const Palette& pal, PictureAr
     gl::Disable(GL_CULL_FACE);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    gl::ActiveTexture(GL_TEXTURE2);
-    gl::BindTexture(GL_TEXTURE_2D, 0);
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE3, GL_TEXTURE4}) {
+        gl::ActiveTexture(unit);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+    }
     gl::ActiveTexture(GL_TEXTURE0);
 }
 

@@ -1,6 +1,7 @@
 // Mesh and material loading through tinygltf; pictures through the game's own decoder.
 #include "platform/assets/MeshSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,15 @@ std::shared_ptr<const MeshSet> loadMeshSet(const std::string& path, std::string&
     for (const tinygltf::Material& m : g.materials) {
         MeshSetMaterial out;
         out.name = m.name;
+        const std::vector<double>& f = m.pbrMetallicRoughness.baseColorFactor;
+        for (size_t i = 0; i < 4 && i < f.size(); ++i)
+            out.baseColorFactor[i] = std::isfinite(f[i]) ? std::clamp(float(f[i]), 0.0f, 1.0f) : 1;
+        out.blend = m.alphaMode == "BLEND";
+        if (m.extras.IsObject() && m.extras.Has("brightness") &&
+            m.extras.Get("brightness").IsNumber()) {
+            const double b = m.extras.Get("brightness").GetNumberAsDouble();
+            if (std::isfinite(b)) out.brightness = std::clamp(float(b), 1.0f, 16.0f);
+        }
         std::string why;
         if (!readPicture(g, m.pbrMetallicRoughness.baseColorTexture.index, out.baseColor, why) ||
             !readPicture(g, m.normalTexture.index, out.normal, why))

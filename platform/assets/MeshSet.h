@@ -28,10 +28,16 @@ struct MeshSetMesh {
     std::vector<MeshSetPart> parts;
 };
 
-// A material's pictures, decoded to RGBA (rows top down as the file stores them); a picture the
-// material does not have is empty (width 0).
+// A material: its base colour factor (linear RGBA, as glTF holds it; white when the file gives
+// none), whether it blends (alphaMode BLEND; otherwise the factor's alpha is not used), how much
+// brighter than the factor it glows (extras "brightness", a display value of at least 1: a lit
+// window, a lamp) and its pictures, decoded to RGBA (rows top down as the file stores them); a
+// picture the material does not have is empty (width 0).
 struct MeshSetMaterial {
     std::string name;
+    float baseColorFactor[4] = {1, 1, 1, 1};
+    bool blend = false;
+    float brightness = 1;
     Picture baseColor, normal;
 };
 

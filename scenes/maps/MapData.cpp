@@ -101,27 +101,25 @@ Surface surfaceOf(std::string_view material) {
 
 namespace {
 
-// The prop's parts as children of `o`, each drawn with its own material from the map's props
-// asset. `standIn`, when given, is the solid's plain shape: the first part draws it instead
-// should the asset not load (the other parts then draw nothing).
-void attachProp(World& world, GameObject& o, const std::string& asset, Prop prop, Vec3 size,
-                uint32_t variant, const Solid* standIn) {
-    const std::string mesh = propMeshName(prop, size, variant);
-    bool first = true;
-    for (const PropPart& p : propParts(prop, size, variant)) {
-        GameObject& c = world.createObject(std::string(p.name), &o);
-        c.layer = o.layer;
-        auto& r = c.addComponent<MeshRenderer>();
-        r.shape = MeshRenderer::Shape::Mesh;
-        r.model = asset;
-        r.part = mesh + "/" + std::string(p.name);
-        r.material = std::string(p.material);
-        if (first && standIn) {
-            r.mesh = solidMesh(*standIn);
-            r.boxStandIn = !r.mesh;
-            r.size = standIn->size;
-        }
-        first = false;
+// The prop's model as the child "Model" of `o`: a MeshRenderer naming the map's props asset and
+// the model's mesh in it, whose parts, materials and texture coordinates the window takes from
+// the file. `standIn`, when given, is the solid's plain shape in its own material: drawn instead
+// should the asset or the mesh not load (decor then draws nothing). The scene needs no more of
+// the model than its name: what the game touches (the solid, its collider, its surface) is the
+// map data's.
+void attachModel(World& world, GameObject& o, const std::string& asset, Prop prop, Vec3 size,
+                 uint32_t variant, const Solid* standIn) {
+    GameObject& c = world.createObject("Model", &o);
+    c.layer = o.layer;
+    auto& r = c.addComponent<MeshRenderer>();
+    r.shape = MeshRenderer::Shape::Mesh;
+    r.model = asset;
+    r.part = propMeshName(prop, size, variant);
+    if (standIn) {
+        r.material = std::string(materialOf(*standIn));
+        r.mesh = solidMesh(*standIn);
+        r.boxStandIn = !r.mesh;
+        r.size = standIn->size;
     }
 }
 
@@ -145,7 +143,7 @@ void buildAll(World& world, const MapData& map, GameObject& parent, bool collide
         if (s.prop != Prop::None) {
             // The model draws it; the plain shape stays as the solid's surface, unseen.
             r.setEnabled(false);
-            attachProp(world, o, asset, s.prop, s.size, propVariant(s.name), &s);
+            attachModel(world, o, asset, s.prop, s.size, propVariant(s.name), &s);
         }
     }
     if (map.decor.empty()) return;
@@ -155,7 +153,7 @@ void buildAll(World& world, const MapData& map, GameObject& parent, bool collide
         GameObject& o = world.createObject(std::string(d.name), &decor);
         o.layer = kGeometryLayer;
         o.setPositionAndRotation(d.position, Quat::euler(0, d.yaw, 0));
-        attachProp(world, o, asset, d.prop, d.size, propVariant(d.name), nullptr);
+        attachModel(world, o, asset, d.prop, d.size, propVariant(d.name), nullptr);
         if (d.prop == Prop::Ripples) {
             auto& flow = o.addComponent<RiverFlow>();
             flow.origin = d.position;

@@ -114,10 +114,11 @@ Surface surfaceOf(std::string_view material);
 // Builds every solid of `map` below `parent` on kGeometryLayer: static colliders with the
 // renderer's shape, both from the same numbers, each collider with the surface of its material,
 // then the decor below a "Decor" object. A solid with a prop keeps its own MeshRenderer (its
-// material names its surface) switched off, and draws as one child a part of the prop, named
-// after the part, whose MeshRenderer names the map's props asset (`model`, propAsset) and the
-// part's mesh in it (`part`: "<propMeshName>/<part>"); the first part carries the solid's plain
-// shape as its stand-in. Find solids by name.
+// material names its surface) switched off, and draws as its child "Model", whose MeshRenderer
+// names the map's props asset (`model`, propAsset) and the prop's mesh in it (`part`,
+// propMeshName): the window draws every part of that mesh as the file gives it, and the solid's
+// plain shape in its material when the file or the mesh is missing. A piece of decor carries
+// the same child without a stand-in. Find solids by name.
 void buildSolids(World& world, const MapData& map, GameObject& parent);
 
 // The same objects drawn only, without colliders (the menu's backdrop).

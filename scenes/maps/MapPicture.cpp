@@ -1,13 +1,17 @@
-// The menu's map pictures: a lit top view painted from the map data and its props' models.
+// The menu's map pictures: a lit top view painted from the map data and its props' models, as
+// the map's props file holds them (else as the props' generator makes them).
 #include "scenes/maps/MapPicture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/assets/MeshSet.h"
+#include "platform/assets/Model.h"
 #include "scenes/maps/MapLook.h"
 
 namespace horde::maps {
@@ -50,9 +54,19 @@ Color lookColor(const MapLook& look, std::string_view material) {
     return it == look.materials.end() ? Color{0.5f, 0.5f, 0.5f, 1} : it->second.tint;
 }
 
+// A model's parts to paint: its triangles and the colour they show.
+struct PaintPart {
+    const TriangleMesh* mesh;
+    Color color;
+};
+
 }  // namespace
 
 Picture mapPicture(const MapData& map, int width, int height) {
+    return mapPicture(map, width, height, nullptr);
+}
+
+Picture mapPicture(const MapData& map, int width, int height, const MeshSet* props) {
     width = std::clamp(width, 8, 1024);
     height = std::clamp(height, 8, 1024);
     const MapLook look = mapLook(map.name);
@@ -109,10 +123,35 @@ Picture mapPicture(const MapData& map, int width, int height) {
     auto toPixel = [&](Vec3 q) {
         return Vec2{(q.x - cx) / metres + width * 0.5f, (cz - q.z) / metres + height * 0.5f};
     };
+    // The model's parts from the file, in its materials' base colours; a model the file lacks
+    // (or every model, without the file) from the generator, in the look's colours.
+    std::vector<PaintPart> parts;
+    auto partsOf = [&](Prop prop, Vec3 size, uint32_t variant) {
+        parts.clear();
+        const std::string mesh = propMeshName(prop, size, variant);
+        if (props)
+            for (const MeshSetMesh& m : props->meshes)
+                if (m.name == mesh) {
+                    for (const MeshSetPart& part : m.parts) {
+                        Color c = lookColor(look, part.material);
+                        if (const MeshSetMaterial* fm = props->material(part.material)) {
+                            const float* f = fm->baseColorFactor;
+                            const float k = fm->brightness;
+                            c = {std::pow(f[0], 1 / 2.2f) * k, std::pow(f[1], 1 / 2.2f) * k,
+                                 std::pow(f[2], 1 / 2.2f) * k, 1};
+                        }
+                        if (part.mesh) parts.push_back({part.mesh.get(), c});
+                    }
+                    return;
+                }
+        for (const PropPart& part : propParts(prop, size, variant))
+            parts.push_back({part.mesh.get(), lookColor(look, part.material)});
+    };
     auto paintProp = [&](Prop prop, Vec3 at, Vec3 size, float yaw, std::string_view name) {
         const Quat turn = Quat::euler(0, yaw, 0);
-        for (const PropPart& part : propParts(prop, size, propVariant(name))) {
-            const Color color = lookColor(look, part.material);
+        partsOf(prop, size, propVariant(name));
+        for (const PaintPart& part : parts) {
+            const Color color = part.color;
             const TriangleMesh& m = *part.mesh;
             for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
                 const Vec3 a = at + turn * m.vertices[size_t(m.indices[i])];
@@ -189,10 +228,25 @@ Picture mapPicture(const MapData& map, int width, int height) {
     return p;
 }
 
+PictureRef mapPictureOf(const MapData& map, AssetLibrary& assets) {
+    const MapData* m = &map;
+    return std::make_shared<const Picture>(
+        Picture::deferredPaint(256, 256, [m, &assets]() -> std::vector<uint8_t> {
+            const auto props = assets.meshSet(propAsset(m->name),
+                                              "painting its map picture from "
+                                              "the props' generator");
+            return mapPicture(*m, 256, 256, props.get()).rgba;
+        }));
+}
+
 PictureRef mapPictureOf(const MapData& map) {
+    // The files the pictures are painted from, read once when a picture is first shown.
+    static AssetLibrary assets(AssetLibrary::defaultFolder());
     static std::map<std::string_view, PictureRef> made;
+    static std::mutex guard;
+    std::lock_guard lock(guard);
     PictureRef& p = made[map.name];
-    if (!p) p = std::make_shared<const Picture>(mapPicture(map, 256, 256));
+    if (!p) p = mapPictureOf(map, assets);
     return p;
 }
 

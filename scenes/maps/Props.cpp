@@ -396,10 +396,13 @@ void sidewalk(Builder& b, Vec3 s) {
     b.part("Slab", "concrete").box({0, s.y / 2, 0}, s);
     PropMesh& kerb = b.part("Kerb", "kerb");
     const bool alongZ = s.z > s.x;
+    // The kerbs stand 1 cm proud of the slab's sides and ends: faces in one plane would fight in
+    // depth, the winner changing with the order the meshes are drawn in.
     for (float e : {-1.0f, 1.0f})
-        kerb.box(alongZ ? Vec3{e * (s.x / 2 - 0.1f), s.y / 2 + 0.01f, 0}
-                        : Vec3{0, s.y / 2 + 0.01f, e * (s.z / 2 - 0.1f)},
-                 alongZ ? Vec3{0.2f, s.y + 0.02f, s.z} : Vec3{s.x, s.y + 0.02f, 0.2f});
+        kerb.box(
+            alongZ ? Vec3{e * (s.x / 2 - 0.09f), s.y / 2 + 0.01f, 0}
+                   : Vec3{0, s.y / 2 + 0.01f, e * (s.z / 2 - 0.09f)},
+            alongZ ? Vec3{0.2f, s.y + 0.02f, s.z + 0.02f} : Vec3{s.x + 0.02f, s.y + 0.02f, 0.2f});
 }
 
 void stripes(Builder& b, Vec3 s) {

@@ -1,18 +1,22 @@
-// Where the window's props and surface patterns come from: the asset files when they load (the
-// same pixels and triangles as the code makes), the code's own or the solid's stand-in when not.
+// Where the window's props, surface patterns and map pictures come from: the asset files when
+// they load (the same pixels and triangles as the code makes), the code's own or the solid's
+// stand-in when not.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "OwnPropsFile.h"
 #include "frontend/MeshAssets.h"
 #include "frontend/SurfaceImages.h"
 #include "frontend/SurfaceSource.h"
 #include "platform/assets/Model.h"
 #include "platform/picture/PngWriter.h"
 #include "scenes/maps/MapData.h"
+#include "scenes/maps/MapPicture.h"
 #include "scenes/maps/Props.h"
 #include "tools/assetgen/Glb.h"
 
@@ -137,4 +141,59 @@ TEST(AssetSources, PropPartsDrawTheFilesMeshElseTheirStandIn) {
     EXPECT_EQ(missing.meshOf(r), standIn);
     r.mesh = nullptr;
     EXPECT_EQ(missing.meshOf(r), nullptr);
+}
+
+// The map pictures are painted from the props' files: from the build's, each map's picture is
+// the generator's (the same models, the same colours but for rounding) and the three differ and
+// are far from one colour; without a file the drawn picture stays; with a file of one's own the
+// house shows in the file's red, the models it lacks as the generator makes them.
+TEST(AssetSources, MapPicturesArePaintedFromThePropsFiles) {
+    auto pixels = [](const PictureRef& p) { return p->pixels(); };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) +
+                     std::abs(a[i + 2] - b[i + 2]) >
+                 6;
+        return n;
+    };
+    AssetLibrary built(HORDE_ASSET_DIR);
+    std::vector<std::vector<uint8_t>> shown;
+    for (const maps::MapData* m : {&maps::dustMap(), &maps::jungleMap(), &maps::cityMap()}) {
+        SCOPED_TRACE(std::string(m->name));
+        const std::vector<uint8_t> p = pixels(maps::mapPictureOf(*m, built));
+        ASSERT_EQ(p.size(), 256u * 256u * 4u);
+        EXPECT_EQ(differing(p, maps::mapPicture(*m, 256, 256).rgba), 0);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i < p.size(); i += 4)
+            colours.insert(uint32_t(p[i] >> 3) << 10 | uint32_t(p[i + 1] >> 3) << 5 |
+                           p[i + 2] >> 3);
+        EXPECT_GT(colours.size(), 40u);
+        // Written to the test temp folder, to look at.
+        writePngFile(::testing::TempDir() + "horde_map_picture_" + std::string(m->name) + ".png", p,
+                     256, 256);
+        shown.push_back(p);
+    }
+    EXPECT_GT(differing(shown[0], shown[1]), 256 * 256 / 4);
+    EXPECT_GT(differing(shown[1], shown[2]), 256 * 256 / 4);
+    EXPECT_GT(differing(shown[0], shown[2]), 256 * 256 / 4);
+
+    const maps::MapData& dust = maps::dustMap();
+    AssetLibrary none(tempFolder("horde_no_map_props"));
+    EXPECT_EQ(pixels(maps::mapPictureOf(dust, none)), maps::mapPicture(dust, 256, 256).rgba);
+
+    const std::string own = tempFolder("horde_own_map_props");
+    horde::testing::writeOwnPropsFile(own);
+    AssetLibrary mine(own);
+    const std::vector<uint8_t> p = pixels(maps::mapPictureOf(dust, mine));
+    auto reds = [](const std::vector<uint8_t>& q) {
+        int n = 0;
+        for (size_t i = 0; i < q.size(); i += 4) n += horde::testing::reddish(&q[i]);
+        return n;
+    };
+    // Every house of that size shares the model: each some 8 m by 6 m of a map about 160 m
+    // across, a hundred pixels or more each in the file's red.
+    EXPECT_GT(reds(p), reds(shown[0]) + 500);
+    // The rest of the map (every other model, from the generator) is as before.
+    EXPECT_LT(differing(p, shown[0]), 256 * 256 / 10);
 }

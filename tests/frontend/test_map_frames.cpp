@@ -74,4 +74,37 @@ TEST(MapFrames, EachMapIsDrawnNeitherEmptyNorOneColourAndFilledByItsGeometry) {
             EXPECT_GT(shown[i].differing(shown[j]), shown[i].w * shown[i].h / 8) << i << " " << j;
 }
 
+// City drawn twice, each time by a window of its own (its meshes read again, at other
+// addresses, so drawn in another order): the two pictures are the same, pixel for pixel. Faces
+// lying in one plane (a kerb on its slab) made them differ by a couple of thousand pixels.
+TEST(MapFrames, CityIsTheSameFrameInTwoWindows) {
+    horde::testing::XvfbDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "no Xvfb: " << x.why();
+    SceneRegistry scenes;
+    registerGameScenes(scenes);
+    std::vector<Frame> shown;
+    std::vector<std::unique_ptr<char[]>> held;
+    for (int run = 0; run < 2; ++run) {
+        resetGameStatics();
+        DataHandler::levelNumber = 51;
+        DataHandler::selectedGun = 1;
+        auto store = Store::inMemory();
+        World world(scenes, *store, test::strictWorld());
+        ASSERT_TRUE(world.openScene("City"));
+        PlayOptions o;
+        o.window.vsync = false;
+        o.audio = false;
+        // Memory kept from run to run, so that the second reads its meshes elsewhere.
+        held.push_back(std::make_unique<char[]>(size_t(1) << 16));
+        GameWindow gw(world, o);
+        for (int i = 0; i < 15; ++i) gw.frame(kFrame);
+        shown.push_back(horde::testing::capture(gw, kFrame, "city_run" + std::to_string(run)));
+    }
+    ASSERT_EQ(shown[0].rgba.size(), shown[1].rgba.size());
+    int differ = 0;
+    for (size_t i = 0; i < shown[0].rgba.size(); i += 4)
+        differ += !std::equal(&shown[0].rgba[i], &shown[0].rgba[i] + 3, &shown[1].rgba[i]);
+    EXPECT_EQ(differ, 0);
+}
+
 }  // namespace

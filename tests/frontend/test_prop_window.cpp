@@ -1,11 +1,14 @@
-// The maps' props in a window: drawn from the map's props file, and, without the file, each
-// solid as its plain shape (a box, a trunk's prism) so that the map stays whole.
+// The maps' props in a window: drawn from the map's props file as the file has them (a file of
+// one's own in its own colours and pictures), and, without the file, each solid as its plain
+// shape (a box, a trunk's prism) so that the map stays whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "FrameProbe.h"
+#include "OwnPropsFile.h"
 #include "XvfbDisplay.h"
 #include "frontend/Play.h"
 #include "frontend/Renderer.h"
@@ -93,6 +96,51 @@ TEST_F(PropWindow, PropsDrawFromTheirFileElseAsTheSolidsPlainShapes) {
     EXPECT_GT(modelled, 1280 * 720 / 20);
     EXPECT_GT(plain, 1280 * 720 / 30);
     EXPECT_GT(withFile.differing(without), 1280 * 720 / 100);
+}
+
+// A file of one's own replaces the generated house: its block shows in the file's red, not the
+// map's adobe, and its sign's picture along the sign's own coordinates, magenta on the left and
+// green on the right as modelled. The file names no parts; the generated file shows neither.
+TEST_F(PropWindow, AFileOfOnesOwnDrawsInItsColoursAndPicturesAlongItsCoordinates) {
+    int covered = 0;
+    const horde::testing::Frame built = draw("props_built", covered);
+    if (!x->ok()) GTEST_SKIP() << "no Xvfb: " << x->why();
+    const std::string own = ::testing::TempDir() + "horde_own_props";
+    horde::testing::writeOwnPropsFile(own);
+    setenv("HORDE_ASSETS", own.c_str(), 1);
+    const horde::testing::Frame mine = draw("props_own", covered);
+    using horde::testing::greenish, horde::testing::magentaish, horde::testing::reddish;
+    EXPECT_LT(built.count(reddish), 50);
+    EXPECT_LT(built.count(magentaish), 50);
+    EXPECT_GT(mine.count(reddish), 1280 * 720 / 100);
+    const int magenta = mine.count(magentaish), green = mine.count(greenish);
+    EXPECT_GT(magenta, 1280 * 720 / 200);
+    EXPECT_GT(green, 1280 * 720 / 200);
+    // Where each half lies: the mean column of its pixels.
+    auto meanX = [&](auto pred) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < mine.h; ++y)
+            for (int px = 0; px < mine.w; ++px)
+                if (pred(mine.at(px, y))) sum += px, ++n;
+        return n ? sum / n : 0.0;
+    };
+    EXPECT_LT(meanX(magentaish) + 40, meanX(greenish));
+
+    // The same block with a normal picture that turns its normals along its faces: lit
+    // otherwise, so its red pixels are of another brightness.
+    horde::testing::writeOwnPropsFile(own, true);
+    const horde::testing::Frame bent = draw("props_own_bent", covered);
+    auto meanRed = [](const horde::testing::Frame& f) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int px = 0; px < f.w; ++px)
+                if (const uint8_t* p = f.at(px, y); reddish(p)) sum += p[0], ++n;
+        return n ? sum / n : 0.0;
+    };
+    EXPECT_GT(bent.count(reddish), 1280 * 720 / 100);
+    EXPECT_GT(std::abs(meanRed(bent) - meanRed(mine)), 15) << meanRed(bent) << " " << meanRed(mine);
 }
 
 }  // namespace

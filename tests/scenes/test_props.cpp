@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,8 +89,9 @@ protected:
 };
 
 // In each map scene a solid with a prop keeps its collider and its own shape switched off, and
-// draws as its model's parts; the decor has no collider; and the drawn meshes are few enough
-// for the frame's budget of calls, because copies share them.
+// draws as its child "Model" naming the model's mesh in the map's props file (the scene holds
+// no part of it, so a file with other parts draws as it is); the decor has no collider; and the
+// drawn meshes are few enough for the frame's budget of calls, because copies share them.
 TEST_F(MapPropScene, SolidsDrawAsSharedModelsAndTheDecorHoldsNoBody) {
     struct Case {
         const char* scene;
@@ -105,25 +107,30 @@ TEST_F(MapPropScene, SolidsDrawAsSharedModelsAndTheDecorHoldsNoBody) {
             ASSERT_NE(o, nullptr) << s.name;
             EXPECT_NE(o->getComponent<Collider>(), nullptr) << s.name;
             EXPECT_FALSE(o->getComponent<MeshRenderer>()->enabled()) << s.name;
-            EXPECT_EQ(o->children().size(),
-                      maps::propParts(s.prop, s.size, maps::propVariant(s.name)).size())
-                << s.name;
+            ASSERT_EQ(o->children().size(), 1u) << s.name;
+            const MeshRenderer* r = o->children()[0]->getComponent<MeshRenderer>();
+            ASSERT_NE(r, nullptr) << s.name;
+            EXPECT_EQ(o->children()[0]->name, "Model");
+            EXPECT_EQ(r->part, maps::propMeshName(s.prop, s.size, maps::propVariant(s.name)));
+            // Its stand-in is the solid's own shape in the solid's own material.
+            EXPECT_EQ(r->material, maps::materialOf(s)) << s.name;
+            EXPECT_TRUE(r->mesh || r->boxStandIn) << s.name;
         }
         for (const maps::Decor& d : m.decor) {
             GameObject* o = world->find(d.name);
             ASSERT_NE(o, nullptr) << d.name;
             EXPECT_EQ(o->getComponent<Collider>(), nullptr) << d.name;
-            EXPECT_FALSE(o->children().empty()) << d.name;
+            ASSERT_EQ(o->children().size(), 1u) << d.name;
+            const MeshRenderer* r = o->children()[0]->getComponent<MeshRenderer>();
+            ASSERT_NE(r, nullptr) << d.name;
+            EXPECT_EQ(r->part, maps::propMeshName(d.prop, d.size, maps::propVariant(d.name)));
+            EXPECT_FALSE(r->mesh || r->boxStandIn) << d.name;
         }
-        // Two copies of one model (the same prop, size and look) draw the very same meshes: the
-        // same parts of the same mesh of the map's props asset.
+        // Two copies of one model (the same prop, size and look) draw the very same mesh of the
+        // map's props asset.
         auto meshesOf = [&](std::string_view name) {
-            std::vector<std::string> out;
-            for (GameObject* part : world->find(name)->children()) {
-                const MeshRenderer* r = part->getComponent<MeshRenderer>();
-                out.push_back(r->model + ":" + r->part);
-            }
-            return out;
+            const MeshRenderer* r = world->find(name)->children()[0]->getComponent<MeshRenderer>();
+            return r->model + ":" + r->part;
         };
         int twins = 0;
         for (size_t i = 0; i < m.solids.size(); ++i)
@@ -137,15 +144,29 @@ TEST_F(MapPropScene, SolidsDrawAsSharedModelsAndTheDecorHoldsNoBody) {
                 ++twins;
             }
         EXPECT_GT(twins, 3);
+        // The parts each model draws, as the build's file holds them (the generator's).
+        std::map<std::string, size_t> partsOfModel;
+        for (const maps::Solid& s : m.solids)
+            if (s.prop != maps::Prop::None)
+                partsOfModel[maps::propMeshName(s.prop, s.size, maps::propVariant(s.name))] =
+                    maps::propParts(s.prop, s.size, maps::propVariant(s.name)).size();
+        for (const maps::Decor& d : m.decor)
+            partsOfModel[maps::propMeshName(d.prop, d.size, maps::propVariant(d.name))] =
+                maps::propParts(d.prop, d.size, maps::propVariant(d.name)).size();
         std::set<std::string> distinct;
         for (MeshRenderer* r : world->findObjectsOfType<MeshRenderer>())
             if (r->enabled() && r->shape == MeshRenderer::Shape::Mesh) {
                 EXPECT_TRUE(r->model.empty() || r->model == maps::propAsset(c.scene)) << r->model;
-                distinct.insert(r->model.empty() ? std::to_string(uintptr_t(r->mesh.get()))
-                                                 : r->model + ":" + r->part);
+                if (r->model.empty()) {
+                    distinct.insert(std::to_string(uintptr_t(r->mesh.get())));
+                    continue;
+                }
+                ASSERT_TRUE(partsOfModel.count(r->part)) << r->part;
+                for (size_t i = 0; i < partsOfModel[r->part]; ++i)
+                    distinct.insert(r->part + "/" + std::to_string(i));
             }
-        // One instanced call a distinct mesh: the props leave room in the 150-call budget for
-        // the boxes, the figures and the effects.
+        // One instanced call a distinct mesh (a model's part): the props leave room in the
+        // 150-call budget for the boxes, the figures and the effects.
         EXPECT_LT(distinct.size(), 100u);
     }
 }

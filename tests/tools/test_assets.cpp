@@ -25,6 +25,7 @@
 #include "platform/store/Store.h"
 #include "scenes/Scenes.h"
 #include "scenes/maps/MapData.h"
+#include "scenes/maps/MapLook.h"
 #include "scenes/maps/Props.h"
 #include "scenes/menu/GunPictures.h"
 #include "scenes/weapons/GunModels.h"
@@ -107,10 +108,11 @@ TEST(Assets, GenerationIsByteIdenticalAndTheBuildHoldsItsOutput) {
     EXPECT_EQ(readFile(kAssets + "/" + assetgen::kSurfacesFileName), surfaces);
 }
 
-// In every map scene each prop part names its map's props asset and a mesh part that the file
-// holds, with the very triangles the props' generator makes (x mirrored and the winding turned
-// on the way out, both undone on the way in), its material the part's palette entry.
-TEST(Assets, EveryPropPartTheMapScenesNameLoadsWithTheGeneratorsTriangles) {
+// In every map scene each prop's model names its map's props asset and a mesh that the file
+// holds, whose parts are the props' generator's in order (x mirrored and the winding turned on
+// the way out, both undone on the way in): the part's name, its material named as its palette
+// entry, its very triangles; each material holds the colour the map's look gives that name.
+TEST(Assets, EveryPropModelTheMapScenesNameLoadsWithTheGeneratorsParts) {
     resetGameStatics();
     SceneRegistry scenes;
     registerGameScenes(scenes);
@@ -126,15 +128,15 @@ TEST(Assets, EveryPropPartTheMapScenesNameLoadsWithTheGeneratorsTriangles) {
         ASSERT_TRUE(world.openScene(c.scene));
         world.run(1);
         const maps::MapData& map = *maps::mapNamed(c.scene);
+        const maps::MapLook look = maps::mapLook(map.name);
         std::string error;
         const auto set = loadMeshSet(kAssets + "/" + maps::propAsset(map.name) + ".glb", error);
         ASSERT_TRUE(set) << error;
-        // What each named part must hold: the generator's part of that prop, size and look.
-        std::map<std::string, const maps::PropPart*> want;
+        // What each named model must hold: the generator's parts of that prop, size and look.
+        std::map<std::string, const std::vector<maps::PropPart>*> want;
         auto expect = [&](maps::Prop prop, Vec3 size, std::string_view name) {
             const uint32_t v = maps::propVariant(name);
-            for (const maps::PropPart& p : maps::propParts(prop, size, v))
-                want[maps::propMeshName(prop, size, v) + "/" + std::string(p.name)] = &p;
+            want[maps::propMeshName(prop, size, v)] = &maps::propParts(prop, size, v);
         };
         for (const maps::Solid& s : map.solids)
             if (s.prop != maps::Prop::None) expect(s.prop, s.size, s.name);
@@ -147,22 +149,36 @@ TEST(Assets, EveryPropPartTheMapScenesNameLoadsWithTheGeneratorsTriangles) {
             EXPECT_EQ(r->model, maps::propAsset(map.name));
             ASSERT_TRUE(want.count(r->part)) << r->part;
             if (!seen.insert(r->part).second) continue;
-            const MeshSetPart* got = set->part(r->part);
+            const MeshSetMesh* got = nullptr;
+            for (const MeshSetMesh& m : set->meshes)
+                if (m.name == r->part) got = &m;
             ASSERT_NE(got, nullptr) << r->part;
-            const maps::PropPart& made = *want[r->part];
-            EXPECT_EQ(got->material, made.material) << r->part;
-            EXPECT_EQ(r->material, made.material) << r->part;
-            const TriangleMesh &a = *got->mesh, &b = *made.mesh;
-            ASSERT_EQ(a.vertices.size(), b.vertices.size()) << r->part;
-            EXPECT_EQ(a.indices, b.indices) << r->part;
-            for (size_t i = 0; i < a.vertices.size(); ++i) {
-                ASSERT_TRUE(a.vertices[i] == b.vertices[i]) << r->part << " vertex " << i;
-                ASSERT_TRUE(a.normals[i] == b.normals[i]) << r->part << " normal " << i;
-                ASSERT_TRUE(a.uvs[i].x == b.uvs[i].x && a.uvs[i].y == b.uvs[i].y) << r->part;
+            const std::vector<maps::PropPart>& made = *want[r->part];
+            ASSERT_EQ(got->parts.size(), made.size()) << r->part;
+            for (size_t p = 0; p < made.size(); ++p) {
+                SCOPED_TRACE(r->part + "/" + std::string(made[p].name));
+                EXPECT_EQ(got->parts[p].name, made[p].name);
+                EXPECT_EQ(got->parts[p].material, made[p].material);
+                const MeshSetMaterial* fm = set->material(got->parts[p].material);
+                const RenderMaterial* lm = look.material(made[p].material);
+                ASSERT_TRUE(fm && lm);
+                const float tint[3] = {lm->tint.r, lm->tint.g, lm->tint.b};
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(std::pow(fm->baseColorFactor[k], 1 / 2.2f) * fm->brightness,
+                                tint[k], 1e-3f);
+                EXPECT_EQ(fm->blend, lm->tint.a < 0.999f);
+                const TriangleMesh &a = *got->parts[p].mesh, &b = *made[p].mesh;
+                ASSERT_EQ(a.vertices.size(), b.vertices.size());
+                EXPECT_EQ(a.indices, b.indices);
+                for (size_t i = 0; i < a.vertices.size(); ++i) {
+                    ASSERT_TRUE(a.vertices[i] == b.vertices[i]) << "vertex " << i;
+                    ASSERT_TRUE(a.normals[i] == b.normals[i]) << "normal " << i;
+                    ASSERT_TRUE(a.uvs[i].x == b.uvs[i].x && a.uvs[i].y == b.uvs[i].y);
+                }
             }
         }
-        EXPECT_EQ(seen.size(), want.size()) << "parts of the map that no object names";
-        EXPECT_GT(named, 100);
+        EXPECT_EQ(seen.size(), want.size()) << "models of the map that no object names";
+        EXPECT_GT(named, 40);
     }
 }
 

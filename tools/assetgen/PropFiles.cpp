@@ -2,9 +2,11 @@
 #include "tools/assetgen/PropFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "scenes/maps/MapData.h"
+#include "scenes/maps/MapLook.h"
 #include "scenes/maps/Props.h"
 #include "tools/assetgen/Glb.h"
 
@@ -51,13 +53,32 @@ std::vector<uint8_t> propsGlb(int map) {
     nlohmann::json meshes = nlohmann::json::array(), nodes = nlohmann::json::array();
     nlohmann::json materials = nlohmann::json::array();
     std::vector<std::string> materialNames;
+    const maps::MapLook look = maps::mapLook(m->name);
     auto material = [&](std::string_view name) {
         auto it = std::find(materialNames.begin(), materialNames.end(), name);
         if (it != materialNames.end()) return int(it - materialNames.begin());
         materialNames.emplace_back(name);
-        // The colour comes from the map's look by this name; the file keeps a plain matte white.
-        materials.push_back(
-            {{"name", std::string(name)}, {"pbrMetallicRoughness", {{"metallicFactor", 0.0}}}});
+        // The file holds the colour the map's look gives the name (glTF's factors are linear,
+        // the look's display values); the window lays the look's pattern of the same name over
+        // it along the texture coordinates, as the file has no pictures of its own. A colour
+        // brighter than white (a lit window, a lamp's glass), which a factor cannot hold, is
+        // written as its hue with extras "brightness", the display value the hue is scaled by.
+        const RenderMaterial* lm = look.material(name);
+        const Color tint = lm ? lm->tint : Color{0.5f, 0.5f, 0.5f, 1};
+        const float bright = std::max({1.0f, tint.r, tint.g, tint.b});
+        // Rounded to six places, so that the bytes do not hang on the last bit of a libm's pow.
+        auto six = [](double v) { return std::round(v * 1e6) / 1e6; };
+        auto lin = [&](float c) {
+            return six(std::pow(double(std::clamp(c / bright, 0.0f, 1.0f)), 2.2));
+        };
+        nlohmann::json mat = {
+            {"name", std::string(name)},
+            {"pbrMetallicRoughness",
+             {{"baseColorFactor", {lin(tint.r), lin(tint.g), lin(tint.b), six(tint.a)}},
+              {"metallicFactor", 0.0}}}};
+        if (tint.a < 0.999f) mat["alphaMode"] = "BLEND";
+        if (bright > 1) mat["extras"] = {{"brightness", six(bright)}};
+        materials.push_back(mat);
         return int(materialNames.size()) - 1;
     };
     std::set<std::string> done;

@@ -45,8 +45,10 @@ void Pistel::Shoot() {
     weapons::playClip(*mainAudioSource, Supresser ? supressedShootSound : shootSound);
     if (!Supresser) muzzleFlash->play();
     if (shellEject) shellEject->play();
-    GameObject& cam = fpsCam->gameObject();
-    weapons::resolveShot(world(), Ray{cam.position(), cam.forward()}, range, damage, impectForce,
+    Vec3 eye;
+    Quat view;
+    fpsCam->gameObject().worldPose(eye, view);
+    weapons::resolveShot(world(), Ray{eye, view * Vec3::forward()}, range, damage, impectForce,
                          impectEffect, bloodImpectEffect);
 }
 

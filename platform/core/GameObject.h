@@ -73,6 +73,10 @@ public:
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     void setPositionAndRotation(Vec3 p, Quat q);
+    // The world position and rotation in one walk from the root down, with the very operations
+    // (and so the very bits) of position() and rotation() done level by level: what a shot's
+    // view asks for, without walking the camera's rig twice.
+    void worldPose(Vec3& position, Quat& rotation) const;
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
@@ -161,9 +165,6 @@ private:
     friend class Component;
     friend class ObjectLayer;
 
-    // The world position and rotation in one walk from the root down, with the very operations
-    // (and so the very bits) of position() and rotation() done level by level.
-    void worldPose(Vec3& position, Quat& rotation) const;
     friend struct PhysicsAccess;
 
     template <class T>

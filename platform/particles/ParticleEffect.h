@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,13 +38,16 @@ public:
     float size = 0.1f;  // metres
     float rate = 50;    // particles per second
     ParticleStyle style;
-    std::vector<std::pair<Surface, ParticleStyle>> surfaceStyles;
+    // Shared, read-only: every impact of a shot reads the same table.
+    using SurfaceStyles = std::vector<std::pair<Surface, ParticleStyle>>;
+    std::shared_ptr<const SurfaceStyles> surfaceStyles;
     Surface surface = Surface::Default;  // what an impact hit (set where it is made)
 
     // The style drawn now: the one for `surface` when there is one, else `style`.
     const ParticleStyle& activeStyle() const {
-        for (const auto& [s, st] : surfaceStyles)
-            if (s == surface) return st;
+        if (surfaceStyles)
+            for (const auto& [s, st] : *surfaceStyles)
+                if (s == surface) return st;
         return style;
     }
 

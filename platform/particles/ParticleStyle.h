@@ -1,7 +1,10 @@
 // What an effect's particles look like and how they move: data the scene sets, the window draws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Color.h"
@@ -58,8 +61,39 @@ struct ParticleLight {
                                    // while the effect plays
 };
 
+// The layers of a style, made once and then shared: a copy of a style (each shot's impact copies
+// its template's look, and the window's emitter copies the effect's) shares the list instead of
+// copying it. Changing a list that others share gives it one of its own first, so a change never
+// reaches the copies; read access is const only, so that reading a shared list never copies it.
+class ParticleLayers {
+public:
+    ParticleLayers() = default;
+    ParticleLayers(std::initializer_list<ParticleLayer> l) {
+        if (l.size()) list_ = std::make_shared<std::vector<ParticleLayer>>(l);
+    }
+    size_t size() const { return list_ ? list_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const ParticleLayer& operator[](size_t i) const { return (*list_)[i]; }
+    const ParticleLayer* begin() const { return list_ ? list_->data() : nullptr; }
+    const ParticleLayer* end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+    void push_back(const ParticleLayer& l) { own().push_back(l); }
+    ParticleLayer& edit(size_t i) { return own().at(i); }
+    // Whether the two read the very same list (a copy not changed since).
+    bool sharedWith(const ParticleLayers& o) const { return list_ && list_ == o.list_; }
+
+private:
+    std::vector<ParticleLayer>& own() {
+        if (!list_)
+            list_ = std::make_shared<std::vector<ParticleLayer>>();
+        else if (list_.use_count() > 1)
+            list_ = std::make_shared<std::vector<ParticleLayer>>(*list_);
+        return *list_;
+    }
+    std::shared_ptr<std::vector<ParticleLayer>> list_;
+};
+
 struct ParticleStyle {
-    std::vector<ParticleLayer> layers;
+    ParticleLayers layers;
     ParticleLight light;
     // Layers the ground is looked for on, for flat layers (bit n: layer n).
     uint32_t groundLayers = 0xffffffffu;

@@ -133,7 +133,7 @@ static std::vector<std::pair<Surface, ParticleStyle>> makeImpactStylesBySurface(
     ParticleStyle sand;
     sand.layers = {dust({0.8f, 0.68f, 0.48f, 0.85f}, 6, 0.6f),
                    chips({0.7f, 0.58f, 0.4f, 1}, 8, 0.02f, 5)};
-    sand.layers[0].gravity = 0.8f;  // sand falls back
+    sand.layers.edit(0).gravity = 0.8f;  // sand falls back
     out.emplace_back(Surface::Dust, sand);
     ParticleStyle stone;
     stone.layers = {pop({1.3f, 1.2f, 1.0f, 1}, 0.1f), dust({0.72f, 0.7f, 0.66f, 0.8f}, 4, 0.5f),
@@ -292,13 +292,14 @@ ParticleStyle rocketSmokeStyle() {
     return s;
 }
 
-// A shot makes one of these effects each time, so their looks are built once and copied.
+// A shot makes one of these effects each time, so their looks are built once and shared.
 const ParticleStyle& impactStyle() {
     static const ParticleStyle s = makeImpactStyle();
     return s;
 }
-const std::vector<std::pair<Surface, ParticleStyle>>& impactStylesBySurface() {
-    static const std::vector<std::pair<Surface, ParticleStyle>> s = makeImpactStylesBySurface();
+const std::shared_ptr<const ParticleEffect::SurfaceStyles>& impactStylesBySurface() {
+    static const std::shared_ptr<const ParticleEffect::SurfaceStyles> s =
+        std::make_shared<const ParticleEffect::SurfaceStyles>(makeImpactStylesBySurface());
     return s;
 }
 const ParticleStyle& bloodStyle() {

@@ -2,9 +2,9 @@
 // the blast and the rocket's flame and smoke trail.
 #pragma once
 
-#include <utility>
-#include <vector>
+#include <memory>
 
+#include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleStyle.h"
 #include "platform/physics/Surface.h"
 #include "scenes/weapons/GunTuning.h"
@@ -18,9 +18,9 @@ ParticleStyle muzzleFlashStyle(tuning::GunKind kind);
 ParticleStyle shellCaseStyle();
 // A bullet's impact: dust for sand and earth, stone chips and dust, wood splinters, metal
 // sparks, a splash on water; `impactStyle()` is the default (grey dust and a few chips).
-// Built once, kept for the process.
+// Built once, kept for the process; the table by surface is shared by every impact.
 const ParticleStyle& impactStyle();
-const std::vector<std::pair<Surface, ParticleStyle>>& impactStylesBySurface();
+const std::shared_ptr<const ParticleEffect::SurfaceStyles>& impactStylesBySurface();
 // A hit on a zombie: a spray of blood, drops that fall and a pool on the ground below.
 const ParticleStyle& bloodStyle();
 // The blast: a fireball, smoke, debris, sparks, a flash of light and a ring on the ground.

@@ -98,6 +98,72 @@ TEST(ParticleSim, AShotsImpactShowsTheSurfaceItHit) {
     EXPECT_EQ(maps::surfaceOf("trunk"), Surface::Wood);
 }
 
+// A shot's effect reads its look from the one made for the process: every impact and every blood
+// effect, and the window's emitter drawing it, share the looks' layers and the table by surface
+// instead of copying them shot after shot. A change to a copy's layers gives it a list of its
+// own and leaves the shared look as it was.
+TEST(ParticleSim, ShotsShareTheirEffectsLooksAndAChangedCopyKeepsItsOwn) {
+    Fixture f;
+    GameObject& wall = f.w.createObject("Wall");
+    wall.setPosition({0, 1, 5});
+    wall.addComponent<BoxCollider>(Vec3{4, 2, 0.5f}).surface = Surface::Metal;
+    f.run(1.0 / 60);
+    for (int shot = 0; shot < 2; ++shot)
+        ASSERT_TRUE(weapons::resolveShot(f.w, Ray{{0, 1, 0}, Vec3::forward()}, 50, 10, 0,
+                                         scenes::impactEffectTemplate(),
+                                         scenes::bloodEffectTemplate()));
+    for (int i = 0; i < 2; ++i)
+        f.w.instantiate(scenes::bloodEffectTemplate(), {1, 1.3f, 3}, Quat::identity());
+    f.run(1.0 / 60);
+    const ParticleStyle& metal = [] {
+        for (const auto& [surface, style] : *scenes::impactStylesBySurface())
+            if (surface == Surface::Metal) return style;
+        return scenes::impactStyle();
+    }();
+    int impacts = 0, bloods = 0;
+    for (ParticleEffect* fx : f.w.findObjectsOfType<ParticleEffect>()) {
+        SCOPED_TRACE(fx->gameObject().name);
+        const bool blood = fx->gameObject().name == "BloodImpact";
+        (blood ? bloods : impacts) += 1;
+        EXPECT_TRUE(fx->activeStyle().layers.sharedWith(blood ? scenes::bloodStyle().layers
+                                                              : metal.layers));
+        if (!blood) {
+            EXPECT_EQ(fx->surfaceStyles, scenes::impactStylesBySurface());
+        }
+        const auto& e = f.sim.emitters().at(fx->gameObject().creationOrder());
+        EXPECT_TRUE(e.style.layers.sharedWith(fx->activeStyle().layers));
+    }
+    EXPECT_EQ(impacts, 2);
+    EXPECT_EQ(bloods, 2);
+
+    struct Change {
+        const char* what;
+        void (*apply)(ParticleStyle&);
+    } changes[] = {
+        {"a layer edited", [](ParticleStyle& s) { s.layers.edit(0).gravity = -3; }},
+        {"a layer added", [](ParticleStyle& s) { s.layers.push_back(ParticleLayer{}); }},
+        {"the layers replaced", [](ParticleStyle& s) { s.layers = {ParticleLayer{}}; }},
+    };
+    const ParticleStyle& shared = scenes::bloodStyle();
+    const size_t layers = shared.layers.size();
+    const float gravity = shared.layers[0].gravity;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ParticleStyle copy = shared;
+        ASSERT_TRUE(copy.layers.sharedWith(shared.layers));
+        c.apply(copy);
+        EXPECT_FALSE(copy.layers.sharedWith(shared.layers));
+        EXPECT_EQ(shared.layers.size(), layers);
+        EXPECT_EQ(shared.layers[0].gravity, gravity);
+        EXPECT_TRUE(copy.layers.size() != layers || copy.layers[0].gravity != gravity);
+    }
+    ParticleStyle none;
+    EXPECT_TRUE(none.layers.empty());
+    EXPECT_EQ(none.layers.begin(), none.layers.end());
+    none.layers.push_back(ParticleLayer{});
+    EXPECT_EQ(none.layers.size(), 1u);
+}
+
 // Blood on a hit: a spray that falls, a mark for the figure there, and a pool lying flat on the
 // ground below the hit that stays seconds after the effect's object (gone at 0.3 s).
 TEST(ParticleSim, BloodLeavesAPoolOnTheGroundThatOutlivesItsEffect) {

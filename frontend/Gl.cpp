@@ -83,4 +83,12 @@ GLuint buildProgram(const char* vertexBody, const char* fragmentBody,
     return p;
 }
 
+void mipmapRepeating(GLenum target) {
+    GenerateMipmap(target);
+    TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    TexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 }  // namespace horde::gl

@@ -105,4 +105,8 @@ bool load(const char** missing);
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody,
                     std::initializer_list<const char*> attributes, bool es = false);
 
+// For the texture bound to `target` with its picture uploaded: makes its mipmaps and sets the
+// filter every tiling picture of the world uses (linear, nearest mipmap, repeating both ways).
+void mipmapRepeating(GLenum target);
+
 }  // namespace horde::gl

@@ -469,11 +469,7 @@ GLuint makeSurfaceTextures(AssetLibrary& assets) {
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSize, kSize, kSurfaceCount, 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, all.data());
-    gl::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl::mipmapRepeating(GL_TEXTURE_2D_ARRAY);
     gl::BindTexture(GL_TEXTURE_2D_ARRAY, 0);
     return t;
 }
@@ -620,11 +616,7 @@ GLuint Renderer::Impl::textureOf(const Picture& p, bool colour) {
     // Rows top down, as glTF's v runs: v = 0 is the picture's first row.
     gl::TexImage2D(GL_TEXTURE_2D, 0, colour ? GL_SRGB8_ALPHA8 : GL_RGBA8, p.width, p.height, 0,
                    GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl::mipmapRepeating(GL_TEXTURE_2D);
     gl::BindTexture(GL_TEXTURE_2D, 0);
     return it->second;
 }

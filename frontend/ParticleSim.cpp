@@ -111,36 +111,35 @@ void ParticleSim::update(World& world) {
     }
 
     if (service) {
-        for (ParticleEffect* fx : service->effects()) {
-            if (!fx->isActiveAndEnabled()) continue;
-            const ParticleStyle& style = fx->activeStyle();
+        // Effects and one-shots alike, in creation order.
+        for (const Particles::Drawn& fx : service->drawn()) {
+            const ParticleStyle& style = *fx.style;
             if (style.empty()) continue;
-            const GameObject& o = fx->gameObject();
-            const Vec3 pos = o.position();
-            const Quat rot = o.rotation();
-            const bool fresh = !emitters_.contains(o.creationOrder());
-            Emitter& e = emitters_[o.creationOrder()];
+            const Vec3 pos = fx.position;
+            const Quat rot = fx.rotation;
+            const bool fresh = !emitters_.contains(fx.order);
+            Emitter& e = emitters_[fx.order];
             e.present = true;
-            e.layerBit = 1u << (o.layer & 31);
+            e.layerBit = 1u << (fx.layer & 31);
             if (fresh) {
                 e.lastPosition = pos;
                 e.lastRotation = rot;
             }
-            const bool started = fx->isPlaying() && fx->playSerial() != e.serial;
+            const bool started = fx.playing && fx.serial != e.serial;
             if (started) {
                 e.style = style;  // an impact's surface is known once it is placed
-                e.serial = fx->playSerial();
-                e.startedAt = now - fx->time();
+                e.serial = fx.serial;
+                e.startedAt = now - fx.time;
                 e.lastTime = 0;
                 e.carry.assign(style.layers.size(), 0.0f);
                 e.burstDone.assign(style.layers.size(), 0);
-                e.random = seedOf(o.creationOrder(), e.serial);
+                e.random = seedOf(fx.order, e.serial);
                 e.groundKnown = false;
                 e.lastPosition = pos;
                 if (style.marksFigure) marks_.push_back({pos, rot * Vec3::forward(), now});
             }
-            if (fx->isPlaying() && e.serial == fx->playSerial()) {
-                const double t1 = fx->time(), t0 = std::min(e.lastTime, t1);
+            if (fx.playing && e.serial == fx.serial) {
+                const double t1 = fx.time, t0 = std::min(e.lastTime, t1);
                 for (size_t li = 0; li < e.style.layers.size(); ++li) {
                     const ParticleLayer& l = e.style.layers[li];
                     if (!e.burstDone[li] && t1 >= l.delay) {
@@ -170,7 +169,7 @@ void ParticleSim::update(World& world) {
                 if (light.seconds > 0)
                     k = std::max(0.0f, 1 - static_cast<float>(now - e.startedAt) / light.seconds);
                 else
-                    k = fx->isPlaying() ? 1.0f : 0.0f;
+                    k = fx.playing ? 1.0f : 0.0f;
                 if (k > 0)
                     lights_.push_back(
                         {pos,

@@ -38,11 +38,11 @@ struct FigureMark {
     double time = 0;
 };
 
-// The particles outlive their effect: an impact's object is gone after 0.3 s, its dust and its
+// The particles outlive their effect: a shot's impact is gone after 0.3 s, its dust and its
 // pool of blood stay out their lives. Effects without a style are left to the caller. The same
 // game time and frames give the same particles (the randomness is seeded from each effect's
-// object and start). A new scene (a load, a restart) or a step back in game time clears
-// everything.
+// number in the creation order and its start). A new scene (a load, a restart) or a step back
+// in game time clears everything.
 class ParticleSim {
 public:
     static constexpr size_t kMaxParticles = 8000;  // a new particle past it is not made

@@ -789,19 +789,17 @@ void Renderer::Impl::gather(World& world, const Palette& pal) {
 void Renderer::Impl::gatherParticles(World& world) {
     auto* ps = world.findService<Particles>();
     if (!ps) return;
-    for (ParticleEffect* e : ps->effects()) {
-        if (!e->isAlive() || !e->isActiveAndEnabled() || !e->activeStyle().empty()) continue;
-        const GameObject& o = e->gameObject();
-        const float life = std::max(0.05f, e->startLifetime);
-        const double now = e->time();
-        const float rate = std::max(1.0f, e->rate);
+    for (const Particles::Drawn& e : ps->drawn()) {
+        if (!e.alive || !e.style->empty()) continue;
+        const float life = std::max(0.05f, e.startLifetime);
+        const double now = e.time;
+        const float rate = std::max(1.0f, e.rate);
         const double first = std::max(0.0, now - life);
         const int i0 = static_cast<int>(std::ceil(first * rate));
         const int i1 = static_cast<int>(std::floor(now * rate));
         const int count = std::min(i1 - i0 + 1, 200);
         constexpr float speed = 1.5f;  // m/s
-        const uint32_t seed =
-            hash32(static_cast<uint32_t>(o.creationOrder() * 7919u + e->playSerial()));
+        const uint32_t seed = hash32(static_cast<uint32_t>(e.order * 7919u + e.serial));
         for (int k = 0; k < count; ++k) {
             int i = i1 - k;
             if (i < 0) break;
@@ -810,15 +808,15 @@ void Renderer::Impl::gatherParticles(World& world) {
             uint32_t h = hash32(seed ^ static_cast<uint32_t>(i) * 2654435761u);
             Vec3 d{unit(h) * 2 - 1, unit(hash32(h)) * 2 - 1, unit(hash32(h + 1)) * 2 - 1};
             d = d.normalized();
-            Vec3 p = o.position() + d * speed * age;
+            Vec3 p = e.position + d * speed * age;
             float t = age / life;
-            float sz = e->size * (1 - 0.5f * t);
-            Color c = e->color;
+            float sz = e.size * (1 - 0.5f * t);
+            Color c = e.color;
             c.a *= 1 - t * t;
             items.push_back({kBox, nullptr,
                              Mat4::pose(p, Quat::euler(unit(h >> 3) * 90, unit(h >> 7) * 90, 0)) *
                                  Mat4::scale({sz, sz, sz}),
-                             c, 1u << (o.layer & 31)});
+                             c, 1u << (e.layer & 31)});
         }
     }
 }

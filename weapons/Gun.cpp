@@ -67,7 +67,7 @@ void Gun::Shoot() {
     Quat view;
     fpsCam->gameObject().worldPose(eye, view);
     weapons::resolveShot(world(), Ray{eye, view * Vec3::forward()}, range, damage, impectForce,
-                         impectEffect, bloodImpectEffect);
+                         impectEffect, bloodImpectEffect, impectLook, bloodImpectLook);
 }
 
 }  // namespace horde

@@ -2,10 +2,13 @@
 // and its process-wide aim statics, read by the player body.
 #pragma once
 
+#include <memory>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/particles/ParticleEffect.h"
 #include "weapons/WeaponController.h"
 
 namespace horde {
@@ -36,6 +39,8 @@ public:
 
     Template impectEffect{"impectEffect"};            // left on scenery
     Template bloodImpectEffect{"bloodImpectEffect"};  // left on a zombie
+    // Set: the effect is played once where the shot hits, with no object of its own.
+    std::shared_ptr<const EffectLook> impectLook, bloodImpectLook;
     AudioClipRef supressedShootSound;
 
     static inline int isAimingInt = 0;        // 1 while the rifle aims, else 0 (walking speed)

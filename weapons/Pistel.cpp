@@ -49,7 +49,7 @@ void Pistel::Shoot() {
     Quat view;
     fpsCam->gameObject().worldPose(eye, view);
     weapons::resolveShot(world(), Ray{eye, view * Vec3::forward()}, range, damage, impectForce,
-                         impectEffect, bloodImpectEffect);
+                         impectEffect, bloodImpectEffect, impectLook, bloodImpectLook);
 }
 
 Routine Pistel::SlideBack() {

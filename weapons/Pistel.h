@@ -2,11 +2,14 @@
 // button, a 0.1 s empty wait and the slide shown locked back on animation layer 1.
 #pragma once
 
+#include <memory>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/particles/ParticleEffect.h"
 #include "weapons/WeaponController.h"
 
 namespace horde {
@@ -28,6 +31,8 @@ public:
     bool auto_ = false;  // `auto` (a C++ keyword): the handgun fire button ignores this pistol
     Template impectEffect{"impectEffect"};
     Template bloodImpectEffect{"bloodImpectEffect"};
+    // Set: the effect is played once where the shot hits, with no object of its own.
+    std::shared_ptr<const EffectLook> impectLook, bloodImpectLook;
     AudioClipRef supressedShootSound;
     // aimInSound: declared; never played
 

@@ -34,7 +34,8 @@ void Shotgun::Shoot() {
     float x = world().random().range(kSpreadMin, kSpreadMax);
     float y = world().random().range(kSpreadMin, kSpreadMax);
     Ray ray = fpsCam->viewportPointToRay({x, y});
-    weapons::resolveShot(world(), ray, range, damage, impectForce, impectEffect, bloodImpectEffect);
+    weapons::resolveShot(world(), ray, range, damage, impectForce, impectEffect, bloodImpectEffect,
+                         impectLook, bloodImpectLook);
 }
 
 Routine Shotgun::shotgunfiredelaysound() {

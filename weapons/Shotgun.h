@@ -2,11 +2,14 @@
 // of the view per shot, the pump sound 0.3 s after each shot, and its own reload state.
 #pragma once
 
+#include <memory>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/particles/ParticleEffect.h"
 #include "weapons/WeaponController.h"
 
 namespace horde {
@@ -24,6 +27,8 @@ public:
 
     Template impectEffect{"impectEffect"};
     Template bloodImpectEffect{"bloodImpectEffect"};
+    // Set: the effect is played once where the shot hits, with no object of its own.
+    std::shared_ptr<const EffectLook> impectLook, bloodImpectLook;
     AudioClipRef shotgunfirereload;  // the pump, 0.3 s after each shot
     // aimInSound: declared; never played
 

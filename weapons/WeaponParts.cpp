@@ -4,6 +4,7 @@
 #include "base/CombatFeed.h"
 #include "platform/core/World.h"
 #include "platform/particles/ParticleEffect.h"
+#include "platform/particles/Particles.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
@@ -47,7 +48,9 @@ void playClip(AudioSource& source, const AudioClipRef& clip) {
 }
 
 bool resolveShot(World& world, const Ray& ray, float range, float damage, float impectForce,
-                 const Template& impectEffect, const Template& bloodImpectEffect) {
+                 const Template& impectEffect, const Template& bloodImpectEffect,
+                 const std::shared_ptr<const EffectLook>& impectLook,
+                 const std::shared_ptr<const EffectLook>& bloodImpectLook) {
     auto hit = world.service<Physics>().raycast(ray, range);
     if (!hit) return false;
     // Read now: the collider may be gone once TakeDamage has run.
@@ -64,8 +67,14 @@ bool resolveShot(World& world, const Ray& ray, float range, float damage, float 
         if (!wasDead) world.service<CombatFeed>().zombieHit(enemy && enemy->dead());
     }
     if (body) body->addForce(hit->normal * -impectForce, ForceMode::Force);
-    GameObject& effect = world.instantiate(zombie ? bloodImpectEffect : impectEffect, hit->point,
-                                           Quat::lookRotation(hit->normal));
+    const Quat facing = Quat::lookRotation(hit->normal);
+    if (const auto& look = zombie ? bloodImpectLook : impectLook) {
+        world.service<Particles>().playOnce(look, hit->point, facing, surface,
+                                            kImpactEffectSeconds);
+        return true;
+    }
+    GameObject& effect =
+        world.instantiate(zombie ? bloodImpectEffect : impectEffect, hit->point, facing);
     if (auto* fx = effect.getComponent<ParticleEffect>()) fx->surface = surface;
     world.destroy(effect, kImpactEffectSeconds);
     return true;

@@ -1,6 +1,7 @@
 // Pieces the four weapon controllers share: the aim table, playing a clip, and one shot's hit.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/animation/Animator.h"
@@ -14,6 +15,7 @@
 namespace horde {
 
 class World;
+struct EffectLook;
 
 namespace weapons {
 
@@ -62,13 +64,17 @@ void playClip(AudioSource& source, const AudioClipRef& clip);
 
 // What one instant-hit shot does with the first collider on `ray` within `range` metres
 // (default ray-cast layers): TakeDamage(damage) on the hit object's Enemy, a force of
-// -normal x impectForce on the hit body (acting in the next physics step), and a copy of the
-// blood effect (zombie) or the plain effect (anything else) at the hit point facing along the
-// normal (its ParticleEffect told the Surface of the collider hit), removed 0.3 s of game time
-// later. A hit on a living zombie is told to the world's
+// -normal x impectForce on the hit body (acting in the next physics step), and the blood effect
+// (zombie) or the plain effect (anything else) at the hit point facing along the normal, shown
+// for the Surface of the collider hit and gone 0.3 s of game time later. Where that effect's
+// look is given it is played once by the Particles service (no object is made); else a copy
+// of its template is made there (its ParticleEffect told the surface) and removed then.
+// A hit on a living zombie is told to the world's
 // CombatFeed (with whether it killed). Returns whether anything was hit.
 bool resolveShot(World& world, const Ray& ray, float range, float damage, float impectForce,
-                 const Template& impectEffect, const Template& bloodImpectEffect);
+                 const Template& impectEffect, const Template& bloodImpectEffect,
+                 const std::shared_ptr<const EffectLook>& impectLook,
+                 const std::shared_ptr<const EffectLook>& bloodImpectLook);
 
 inline constexpr float kImpactEffectSeconds = 0.3f;
 

@@ -76,6 +76,15 @@ public:
     void destroy(Component& c);
     // Keeps the object's root (and its tree) across scene loads.
     void dontDestroyOnLoad(GameObject& obj);
+    // Takes `count` numbers of the creation order for something that is not an object (an effect
+    // played by a service, say) and returns the first: it then sorts among the objects and
+    // components made before and after it, and what is made after it is numbered as it would
+    // be had `count` objects and components been made in its place.
+    uint64_t takeCreationOrder(int count = 1) {
+        const uint64_t first = nextOrder_;
+        nextOrder_ += static_cast<uint64_t>(count < 1 ? 1 : count);
+        return first;
+    }
 
     // First object active in the hierarchy with this name (creation order), or nullptr.
     GameObject* find(std::string_view name) const;

@@ -27,6 +27,8 @@ namespace horde {
 // A non-looping effect stops by itself after `duration` seconds; a looping one emits until
 // stopped. Disabling it or deactivating its object stops and clears it; with playOnAwake it
 // plays each time it is enabled.
+struct EffectLook;
+
 class ParticleEffect : public Component {
 public:
     float duration = 1;  // seconds
@@ -59,6 +61,8 @@ public:
     uint64_t playSerial() const { return serial_; }
 
     void advance(float dt);  // the Particles service calls it
+    // Takes the settings of `look` (all but the surface).
+    void setLook(const EffectLook& look);
 
 protected:
     void awake() override;
@@ -70,6 +74,28 @@ private:
     double time_ = 0;
     double sinceStop_ = 1e30;
     uint64_t serial_ = 0;
+};
+
+// The settings of an effect that is played once where something happens (a shot's impact):
+// made once, shared by every play of it (Particles::playOnce) and by effects made from it
+// (ParticleEffect::setLook). The fields mean what the effect's fields of the same names do.
+struct EffectLook {
+    std::string look;
+    Color color = Color::white();
+    float size = 0.1f;
+    float rate = 50;
+    float duration = 1;
+    float startLifetime = 0.5f;
+    ParticleStyle style;
+    std::shared_ptr<const ParticleEffect::SurfaceStyles> surfaceStyles;
+
+    // The style for a hit on `surface`: its entry in surfaceStyles when there is one, else style.
+    const ParticleStyle& styleFor(Surface surface) const {
+        if (surfaceStyles)
+            for (const auto& [s, st] : *surfaceStyles)
+                if (s == surface) return st;
+        return style;
+    }
 };
 
 }  // namespace horde

@@ -104,6 +104,8 @@ W& controller(World& w, GameObject& o, const tuning::GunTuning& t, AnimatorContr
         c.impectForce = t.impectForce;
         c.impectEffect = impactEffectTemplate();
         c.bloodImpectEffect = bloodEffectTemplate();
+        c.impectLook = impactEffectLook();
+        c.bloodImpectLook = bloodEffectLook();
     }
     if constexpr (requires { c.redDotOuter; }) {
         c.redDotOuter = piece(w, o.name + "RedDot", o, t, looks, kRedDotPiece, {0, 0.13f, 0.05f},
@@ -143,25 +145,42 @@ Template explosionEffectTemplate() {
             }};
 }
 
-Template impactEffectTemplate() {
-    return {"BulletImpact", [](World& w) -> GameObject& {
-                ParticleEffect& p = effect(w, "BulletImpact", nullptr, "sparks",
-                                           {0.8f, 0.8f, 0.7f, 1}, 0.2f, false);
-                p.style = impactStyle();
-                p.surfaceStyles = impactStylesBySurface();
+const std::shared_ptr<const EffectLook>& impactEffectLook() {
+    static const std::shared_ptr<const EffectLook> look = [] {
+        EffectLook l;
+        l.look = "sparks";
+        l.color = {0.8f, 0.8f, 0.7f, 1};
+        l.duration = 0.2f;
+        l.style = impactStyle();
+        l.surfaceStyles = impactStylesBySurface();
+        return std::make_shared<const EffectLook>(std::move(l));
+    }();
+    return look;
+}
+const std::shared_ptr<const EffectLook>& bloodEffectLook() {
+    static const std::shared_ptr<const EffectLook> look = [] {
+        EffectLook l;
+        l.look = "blood";
+        l.color = {0.6f, 0, 0, 1};
+        l.duration = 0.25f;
+        l.style = bloodStyle();
+        return std::make_shared<const EffectLook>(std::move(l));
+    }();
+    return look;
+}
+
+// An effect object playing `look` from when it wakes.
+static Template lookTemplate(const char* name, const std::shared_ptr<const EffectLook>& look) {
+    return {name, [name, look](World& w) -> GameObject& {
+                GameObject& o = w.createObject(name);
+                auto& p = o.addComponent<ParticleEffect>();
+                p.setLook(*look);
                 p.playOnAwake = true;
-                return p.gameObject();
+                return o;
             }};
 }
-Template bloodEffectTemplate() {
-    return {"BloodImpact", [](World& w) -> GameObject& {
-                ParticleEffect& p =
-                    effect(w, "BloodImpact", nullptr, "blood", {0.6f, 0, 0, 1}, 0.25f, false);
-                p.style = bloodStyle();
-                p.playOnAwake = true;
-                return p.gameObject();
-            }};
-}
+Template impactEffectTemplate() { return lookTemplate("BulletImpact", impactEffectLook()); }
+Template bloodEffectTemplate() { return lookTemplate("BloodImpact", bloodEffectLook()); }
 
 Template missileTemplate() {
     return {

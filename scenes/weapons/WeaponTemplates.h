@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
+#include "platform/particles/ParticleEffect.h"
 #include "weapons/WeaponSelector.h"
 
 namespace horde::scenes {
@@ -19,10 +21,13 @@ namespace horde::scenes {
 Template missileTemplate();
 // "Explosion": a burst effect carrying DestroyExplosionParticle (gone 2 s after it appears).
 Template explosionEffectTemplate();
-// "BulletImpact" and "BloodImpact": the effects a shot leaves (each copy removed after 0.3 s
-// by the controller).
+// "BulletImpact" and "BloodImpact": the effects a shot leaves, as objects (the templates) or as
+// the looks the controllers are given, which a shot plays once in the Particles service with
+// no object (gone after 0.3 s either way). Each template makes an effect of its look.
 Template impactEffectTemplate();
 Template bloodEffectTemplate();
+const std::shared_ptr<const EffectLook>& impactEffectLook();
+const std::shared_ptr<const EffectLook>& bloodEffectLook();
 
 // The HUD pieces the weapons show and hide.
 struct WeaponHud {

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/ParticleFx.h"
 #include "frontend/ParticleSim.h"
 #include "platform/core/World.h"
 #include "platform/particles/ParticleEffect.h"
+#include "platform/particles/Particles.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
@@ -49,6 +53,14 @@ struct Fixture {
             sim.update(w);
         }
     }
+    // The game's shot from (0, 1, 0) straight ahead: its impact played once (`once`) or, as a
+    // weapon without the looks does, a copy of the effect's template.
+    bool shoot(bool once = true) {
+        return weapons::resolveShot(w, Ray{{0, 1, 0}, Vec3::forward()}, 50, 10, 0,
+                                    scenes::impactEffectTemplate(), scenes::bloodEffectTemplate(),
+                                    once ? scenes::impactEffectLook() : nullptr,
+                                    once ? scenes::bloodEffectLook() : nullptr);
+    }
     // Particles out now, of the sprite (and, with `flat`, lying on the ground) asked.
     int count(ParticleSprite sprite, int flat = -1) const {
         int n = 0;
@@ -81,9 +93,7 @@ TEST(ParticleSim, AShotsImpactShowsTheSurfaceItHit) {
         wall.setPosition({0, 1, 5});
         wall.addComponent<BoxCollider>(Vec3{4, 2, 0.5f}).surface = c.surface;
         f.run(1.0 / 60);
-        ASSERT_TRUE(weapons::resolveShot(f.w, Ray{{0, 1, 0}, Vec3::forward()}, 50, 10, 0,
-                                         scenes::impactEffectTemplate(),
-                                         scenes::bloodEffectTemplate()));
+        ASSERT_TRUE(f.shoot());
         f.run(2.0 / 60);
         EXPECT_GT(f.count(c.shows), 0);
         EXPECT_EQ(f.count(c.never), 0);
@@ -98,6 +108,87 @@ TEST(ParticleSim, AShotsImpactShowsTheSurfaceItHit) {
     EXPECT_EQ(maps::surfaceOf("trunk"), Surface::Wood);
 }
 
+// A shot's impact is played once by the service with no object: the same shot in a second
+// world makes a copy of the effect's template instead, and frame after frame the two worlds
+// draw the same list (an effect object made between two shots in its place between them) and
+// the same particles, at the hit point with the metal's look, till the impact is gone at
+// 0.3 s, just as the copy is; a new scene clears what is out.
+TEST(ParticleSim, AShotsImpactPlaysOnceWithNoObjectAndLooksAsItsEffectObjectWould) {
+    Fixture once, copy;
+    for (Fixture* f : {&once, &copy}) {
+        GameObject& wall = f->w.createObject("Wall");
+        wall.setPosition({0, 1, 5});
+        wall.addComponent<BoxCollider>(Vec3{4, 2, 0.5f}).surface = Surface::Metal;
+        f->run(1.0 / 60);
+    }
+    const size_t objects = once.w.objectCount();
+    const uint64_t hash = once.w.stateHash();
+    ASSERT_TRUE(once.shoot(true));
+    ASSERT_TRUE(copy.shoot(false));
+    EXPECT_EQ(once.w.objectCount(), objects);
+    EXPECT_EQ(once.w.stateHash(), hash);
+    EXPECT_EQ(once.w.find("BulletImpact"), nullptr);
+    ASSERT_NE(copy.w.find("BulletImpact"), nullptr);
+    Particles& played = once.w.service<Particles>();
+    ASSERT_EQ(played.oneShots().size(), 1u);
+    const ParticleStyle& metal = scenes::impactEffectLook()->styleFor(Surface::Metal);
+    ASSERT_FALSE(metal.layers.sharedWith(scenes::impactStyle().layers));
+
+    auto drawnList = [](Fixture& f) {
+        std::vector<std::pair<uint64_t, bool>> out;  // order, playing
+        for (const Particles::Drawn& d : f.w.service<Particles>().drawn())
+            out.emplace_back(d.order, d.playing);
+        return out;
+    };
+    auto particles = [](const Fixture& f) {
+        std::vector<std::array<float, 4>> out;  // emitter, where
+        for (const auto& [key, e] : f.sim.emitters())
+            for (const Particle& p : e.particles)
+                out.push_back({float(key), p.position.x, p.position.y, p.position.z});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto copies = [](Fixture& f) {
+        size_t n = 0;
+        for (ParticleEffect* fx : f.w.findObjectsOfType<ParticleEffect>())
+            n += fx->gameObject().name == "BulletImpact";
+        return n;
+    };
+    for (int frame = 1; frame <= 30; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 3) {  // an effect object made between the first shot and the second
+            for (Fixture* f : {&once, &copy})
+                f->w.instantiate(scenes::bloodEffectTemplate(), {2, 1, 3}, Quat::identity());
+        }
+        if (frame == 5) {
+            ASSERT_TRUE(once.shoot(true));
+            ASSERT_TRUE(copy.shoot(false));
+        }
+        once.run(1.0 / 60);
+        copy.run(1.0 / 60);
+        // Each impact is out for the 0.3 s (18 frames) after its shot, and then gone.
+        const size_t out = size_t(frame < 18) + size_t(frame >= 5 && frame < 22);
+        EXPECT_EQ(played.oneShots().size(), out);
+        EXPECT_EQ(copies(copy), out);
+        EXPECT_EQ(once.w.objectCount(), objects + 1 * (frame >= 3));  // the blood effect only
+        EXPECT_EQ(drawnList(once), drawnList(copy));
+        EXPECT_EQ(particles(once), particles(copy));
+        for (const Particles::OneShot& shot : played.oneShots()) {
+            EXPECT_NEAR(shot.position.z, 4.75f, 1e-4f);
+            EXPECT_NEAR(shot.position.y, 1, 1e-4f);
+            EXPECT_TRUE(once.sim.emitters().at(shot.order).style.layers.sharedWith(metal.layers));
+        }
+    }
+    EXPECT_GT(once.sim.count(), 0u);  // the sparks and dust outlive their impacts
+
+    ASSERT_TRUE(once.shoot(true));
+    const uint64_t scene = played.sceneSerial();
+    ASSERT_TRUE(once.w.openScene("Yard"));
+    EXPECT_NE(played.sceneSerial(), scene);
+    EXPECT_TRUE(played.oneShots().empty());
+    EXPECT_TRUE(played.drawn().empty());
+}
+
 // A shot's effect reads its look from the one made for the process: every impact and every blood
 // effect, and the window's emitter drawing it, share the looks' layers and the table by surface
 // instead of copying them shot after shot. A change to a copy's layers gives it a list of its
@@ -108,10 +199,7 @@ TEST(ParticleSim, ShotsShareTheirEffectsLooksAndAChangedCopyKeepsItsOwn) {
     wall.setPosition({0, 1, 5});
     wall.addComponent<BoxCollider>(Vec3{4, 2, 0.5f}).surface = Surface::Metal;
     f.run(1.0 / 60);
-    for (int shot = 0; shot < 2; ++shot)
-        ASSERT_TRUE(weapons::resolveShot(f.w, Ray{{0, 1, 0}, Vec3::forward()}, 50, 10, 0,
-                                         scenes::impactEffectTemplate(),
-                                         scenes::bloodEffectTemplate()));
+    for (int shot = 0; shot < 2; ++shot) ASSERT_TRUE(f.shoot());
     for (int i = 0; i < 2; ++i)
         f.w.instantiate(scenes::bloodEffectTemplate(), {1, 1.3f, 3}, Quat::identity());
     f.run(1.0 / 60);
@@ -120,16 +208,19 @@ TEST(ParticleSim, ShotsShareTheirEffectsLooksAndAChangedCopyKeepsItsOwn) {
             if (surface == Surface::Metal) return style;
         return scenes::impactStyle();
     }();
+    // The shots' impacts are played once in the service; the blood effects are objects.
     int impacts = 0, bloods = 0;
+    for (const Particles::OneShot& shot : f.w.service<Particles>().oneShots()) {
+        impacts += 1;
+        EXPECT_EQ(shot.look->surfaceStyles, scenes::impactStylesBySurface());
+        const ParticleStyle& style = shot.look->styleFor(shot.surface);
+        EXPECT_TRUE(style.layers.sharedWith(metal.layers));
+        EXPECT_TRUE(f.sim.emitters().at(shot.order).style.layers.sharedWith(style.layers));
+    }
     for (ParticleEffect* fx : f.w.findObjectsOfType<ParticleEffect>()) {
         SCOPED_TRACE(fx->gameObject().name);
-        const bool blood = fx->gameObject().name == "BloodImpact";
-        (blood ? bloods : impacts) += 1;
-        EXPECT_TRUE(fx->activeStyle().layers.sharedWith(blood ? scenes::bloodStyle().layers
-                                                              : metal.layers));
-        if (!blood) {
-            EXPECT_EQ(fx->surfaceStyles, scenes::impactStylesBySurface());
-        }
+        bloods += fx->gameObject().name == "BloodImpact";
+        EXPECT_TRUE(fx->activeStyle().layers.sharedWith(scenes::bloodStyle().layers));
         const auto& e = f.sim.emitters().at(fx->gameObject().creationOrder());
         EXPECT_TRUE(e.style.layers.sharedWith(fx->activeStyle().layers));
     }

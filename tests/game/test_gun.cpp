@@ -2,10 +2,13 @@
 // suppressor, the aim table and its statics, the magazine cycle and the reload button.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "base/DataHandler.h"
 #include "platform/input/Input.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/Particles.h"
 #include "player/MobileInputs.h"
 #include "test_weapon_rig.h"
 
@@ -125,6 +128,46 @@ TEST_F(GunTest, AHitOnScenerySpendsNoHealthAndLeavesThePlainEffect) {
     EXPECT_EQ(count("ImpactEffect"), 1);
     EXPECT_EQ(count("BloodEffect"), 0);
     EXPECT_EQ(box.velocity(), Vec3{});
+}
+
+// A weapon given the effects' looks plays the one for what it hit once in the particles
+// service, at the hit point facing back along the normal, and makes no object; it is gone 0.3 s
+// later, as the copy of the template was.
+TEST_F(GunTest, GivenTheLooksAHitPlaysItsEffectOnceWithNoObject) {
+    struct Case {
+        const char* target;
+        bool zombie;
+        float frontZ;  // where the shot meets the target
+    } cases[] = {{"a zombie", true, 9.6f}, {"a wall", false, 19.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        SetUp();
+        if (c.zombie)
+            zombie("Zombie", {0, 1.5f, 10});
+        else
+            wall("Wall", {0, 1.5f, 20}, {10, 10, 1});
+        Gun& g = rifle();
+        auto impact = std::make_shared<EffectLook>(), blood = std::make_shared<EffectLook>();
+        impact->look = "sparks";
+        blood->look = "blood";
+        g.impectLook = impact;
+        g.bloodImpectLook = blood;
+        const size_t objects = world->objectCount();
+        g.fireAxis = true;
+        world->step();
+        g.fireAxis = false;
+        EXPECT_EQ(world->objectCount(), objects);
+        EXPECT_EQ(count("ImpactEffect") + count("BloodEffect"), 0);
+        const auto& shots = world->service<Particles>().oneShots();
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0].look, c.zombie ? blood : impact);
+        EXPECT_NEAR(shots[0].position.z, c.frontZ, 0.05f);
+        EXPECT_NEAR((shots[0].rotation * Vec3::forward()).z, -1, 1e-3);
+        world->runFor(0.25);
+        EXPECT_EQ(world->service<Particles>().oneShots().size(), 1u);
+        world->runFor(0.1);
+        EXPECT_TRUE(world->service<Particles>().oneShots().empty());
+    }
 }
 
 TEST_F(GunTest, TheMenuSuppressorMutesTheShotAndDropsTheFlash) {

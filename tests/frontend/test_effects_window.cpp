@@ -79,20 +79,21 @@ struct EffectsWindow : ::testing::Test {
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) gw->frame(1.0 / 60);
     }
+    // Shows or hides the near zombie's figures, nothing else.
+    void showNearFigure(bool on) {
+        const Enemy* near = zombie->getComponent<Enemy>();
+        for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
+            if (mr->shape == MeshRenderer::Shape::Figure &&
+                mr->gameObject().getComponentInParent<Enemy>() == near)
+                mr->setEnabled(on);
+    }
     // The near zombie's figure shown (into `shown`), and which of its pixels change when that
     // figure alone is hidden: what it covers. Game time stands still meanwhile.
     std::vector<bool> nearFigure(horde::testing::Frame& shown) {
-        const Enemy* near = zombie->getComponent<Enemy>();
-        auto show = [&](bool on) {
-            for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
-                if (mr->shape == MeshRenderer::Shape::Figure &&
-                    mr->gameObject().getComponentInParent<Enemy>() == near)
-                    mr->setEnabled(on);
-        };
         shown = horde::testing::capture(*gw, 1e-6);
-        show(false);
+        showNearFigure(false);
         const horde::testing::Frame hidden = horde::testing::capture(*gw, 1e-6);
-        show(true);
+        showNearFigure(true);
         std::vector<bool> mask(size_t(shown.w) * shown.h);  // rows from the bottom, as at()
         for (int y = 0; y < shown.h; ++y)
             for (int x = 0; x < shown.w; ++x)
@@ -174,17 +175,10 @@ TEST_F(EffectsWindow, TheBlastFillsTheViewWithFireInOneCall) {
 // brightening the zombie (a figure without blood) and the floor.
 TEST_F(EffectsWindow, ABlastsLightFallsOnTheFiguresAndTheFloorAhead) {
     ASSERT_TRUE(zombie);
-    const Enemy* near = zombie->getComponent<Enemy>();
-    auto show = [&](bool on) {
-        for (MeshRenderer* mr : world->findObjectsOfType<MeshRenderer>())
-            if (mr->shape == MeshRenderer::Shape::Figure &&
-                mr->gameObject().getComponentInParent<Enemy>() == near)
-                mr->setEnabled(on);
-    };
     const horde::testing::Frame calm = horde::testing::capture(*gw, 1e-6);
-    show(false);
+    showNearFigure(false);
     const horde::testing::Frame hidden = horde::testing::capture(*gw, 1e-6);
-    show(true);
+    showNearFigure(true);
     world->instantiate(scenes::explosionEffectTemplate(), {0, 1.5f, -4}, Quat::identity());
     gw->frame(1.0 / 60);
     const horde::testing::Frame lit = horde::testing::capture(*gw, 1e-6);
